@@ -1,0 +1,6 @@
+[Help]
+Col=NoCol
+
+[DocSet]
+Wrap=1
+FontAC=1
