@@ -1,0 +1,57 @@
+#pragma once
+// Sectioned settings files ("[section]" lines and "key=value" lines), read and
+// written one key at a time with the rules of the Windows profile functions.
+// Files are Windows-1252; lines end at CR LF, a lone CR or a lone LF.
+//
+// Reading:
+//   - section and key names match without regard to case (ASCII and Latin-1
+//     letters); blanks and tabs around a section name inside the brackets,
+//     around a key and around a value are not part of them;
+//   - the first matching section line and, inside it, the first matching key
+//     win; a later section of the same name is never searched;
+//   - a value written between a matching pair of double or single quotes
+//     ("text" or 'text') comes back without them;
+//   - lines that are neither a section line nor hold "=" are passed over.
+// Writing:
+//   - replaces the value of the first matching key of the first matching
+//     section, keeping the key's spelling and every other line byte for byte;
+//   - a missing key becomes the last entry of its section (before the blank
+//     lines that end it); a missing section is appended at the end of the file
+//     with the key; a missing file is created (its folder must exist);
+//   - CR and LF are removed from section, key and value, so that a value can
+//     never break the file;
+//   - the file is replaced atomically (temporary file and rename), and when
+//     the existing file cannot be read it is not rewritten at all.
+#include <QString>
+
+namespace platform {
+
+// Longest value a profile read gives back; longer values are cut.
+constexpr int kProfileValueMax = 127;
+
+enum class ProfileStatus {
+    Ok,           // read: the key was found; write: the file was written
+    NotFound,     // read only: no file, section or key (the default came back)
+    ReadFailed,   // the file exists but could not be read
+    WriteFailed,  // the new file could not be written
+};
+
+struct ProfileResult {
+    ProfileStatus status = ProfileStatus::Ok;
+    QString value;   // read: the value (or the default), at most kProfileValueMax characters
+    int errorCode = 0;        // errno of the failure, 0 when none
+    QString errorText;        // readable description of the failure
+};
+
+// Reads one key. The value (or, when the file, section or key is absent, the
+// default) is cut to kProfileValueMax characters. A file that cannot be read
+// gives the default with status ReadFailed.
+ProfileResult readProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& path);
+
+// Writes one key (see the rules above). Status Ok, ReadFailed (the existing
+// file could not be read: nothing was written) or WriteFailed.
+ProfileResult writeProfileString(const QString& section, const QString& key,
+                                 const QString& value, const QString& path);
+
+} // namespace platform
