@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Draws the frame windows' pictures into src/frame/res (see make-artwork.cpp).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+g++ -std=c++20 -O1 -fPIC "$root/scripts/make-artwork.cpp" -o "$work/make-artwork" \
+    $(pkg-config --cflags --libs Qt6Gui)
+"$work/make-artwork" "$root/src/frame/res"

@@ -1,0 +1,217 @@
+// The sound host: wave headers, and the rule that every play of an open
+// sound ends with exactly one done() even where no audio device exists.
+#include "platform/SoundHost.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::QtSoundHost;
+using platform::SoundHost;
+
+namespace {
+
+void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
+void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
+
+// A PCM wave file of the given length; the fields can be spoiled by the caller.
+struct WaveSpec {
+    quint16 tag = 1;
+    quint16 channels = 1;
+    quint32 rate = 8000;
+    quint16 bits = 16;
+    int ms = 200;
+    bool withData = true;
+    quint32 claimedDataExtra = 0;   // a data size larger than what follows
+    bool junkChunkFirst = false;
+};
+
+QByteArray makeWave(const WaveSpec& s)
+{
+    const quint16 align = s.channels * s.bits / 8;
+    const quint32 dataBytes = s.rate * align * s.ms / 1000;
+    QByteArray body("WAVE");
+    if (s.junkChunkFirst) {
+        body.append("LIST");
+        put32(body, 3);
+        body.append("abc\0", 4);   // odd size, padded
+    }
+    body.append("fmt ");
+    put32(body, 16);
+    put16(body, s.tag);
+    put16(body, s.channels);
+    put32(body, s.rate);
+    put32(body, s.rate * align);
+    put16(body, align);
+    put16(body, s.bits);
+    if (s.withData) {
+        body.append("data");
+        put32(body, dataBytes + s.claimedDataExtra);
+        body.append(QByteArray(static_cast<int>(dataBytes), '\0'));
+    }
+    QByteArray file("RIFF");
+    put32(file, static_cast<quint32>(body.size()));
+    return file + body;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+// Serves events for ms milliseconds.
+void serveEvents(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Serves events until `done` or the limit; returns the time it took.
+template <typename F> qint64 serveUntil(F done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return t.elapsed();
+}
+
+struct Recorder {
+    std::vector<int> outcomes;
+    explicit Recorder(SoundHost& host)
+    {
+        QObject::connect(&host, &SoundHost::done, [this](int o) { outcomes.push_back(o); });
+    }
+};
+
+} // namespace
+
+TEST(WaveInfo, DeliveredSoundsAreWaveAudioOfAboutASecond)
+{
+    for (const char* name : {"tvoaud", "tvcaud"}) {
+        const auto info = platform::readWaveInfo(QStringLiteral(QP_SOURCE_DIR "/aud/") + name);
+        ASSERT_TRUE(info.valid) << name;
+        EXPECT_GE(info.durationMs, 800) << name;
+        EXPECT_LE(info.durationMs, 1500) << name;
+    }
+}
+
+TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
+{
+    QTemporaryDir dir;
+    struct Case { const char* what; QByteArray bytes; bool valid; qint64 ms; };
+    WaveSpec stereo;
+    stereo.channels = 2; stereo.rate = 22050; stereo.ms = 500;
+    WaveSpec floatTag; floatTag.tag = 3; floatTag.bits = 32;
+    WaveSpec noData; noData.withData = false;
+    WaveSpec junk; junk.junkChunkFirst = true; junk.ms = 250;
+    WaveSpec overlong; overlong.claimedDataExtra = 8000 * 2;   // claims one more second
+    WaveSpec oddBits; oddBits.bits = 12;
+    const Case cases[] = {
+        {"mono 200 ms", makeWave(WaveSpec{}), true, 200},
+        {"stereo 500 ms", makeWave(stereo), true, 500},
+        {"a chunk before the format", makeWave(junk), true, 250},
+        {"data size beyond the file end", makeWave(overlong), true, 200},
+        {"not PCM", makeWave(floatTag), false, 0},
+        {"no data chunk", makeWave(noData), false, 0},
+        {"12-bit samples", makeWave(oddBits), false, 0},
+        {"empty file", QByteArray(), false, 0},
+        {"a text file", QByteArray("RIFF is not enough, this is plain text"), false, 0},
+        {"cut inside the header", makeWave(WaveSpec{}).left(30), false, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto info = platform::readWaveInfo(writeFile(dir, QString::number(n++), c.bytes));
+        EXPECT_EQ(info.valid, c.valid) << c.what;
+        if (c.valid)
+            EXPECT_EQ(info.durationMs, c.ms) << c.what;
+    }
+    EXPECT_FALSE(platform::readWaveInfo(dir.filePath("missing")).valid);
+}
+
+TEST(SilentSoundHost, ReportsTheEndAfterTheSoundsLengthOnce)
+{
+    QTemporaryDir dir;
+    WaveSpec spec;
+    spec.ms = 300;
+    QtSoundHost host(QtSoundHost::Device::Silent);
+    Recorder rec(host);
+    host.setFileName(writeFile(dir, "s", makeWave(spec)));
+    ASSERT_TRUE(host.open());
+    host.play();
+    EXPECT_TRUE(host.isPlaying());
+    serveEvents(150);
+    EXPECT_TRUE(rec.outcomes.empty()) << "ended before the sound's length";
+    const qint64 waited = serveUntil([&] { return !rec.outcomes.empty(); });
+    ASSERT_EQ(rec.outcomes, std::vector<int>{SoundHost::Successful});
+    EXPECT_LT(waited, 2000);
+    EXPECT_FALSE(host.isPlaying());
+    serveEvents(400);
+    EXPECT_EQ(rec.outcomes.size(), 1u) << "a second end notice";
+}
+
+TEST(SilentSoundHost, MissingOrBrokenFilesDoNotOpenAndPlayNothing)
+{
+    QTemporaryDir dir;
+    QtSoundHost host(QtSoundHost::Device::Silent);
+    Recorder rec(host);
+    for (const QString& path : {dir.filePath("absent"), writeFile(dir, "broken", "RIFF....WAVEjunk")}) {
+        host.setFileName(path);
+        EXPECT_FALSE(host.open()) << path.toStdString();
+        EXPECT_FALSE(host.isOpen());
+        host.play();
+        EXPECT_FALSE(host.isPlaying());
+    }
+    serveEvents(100);
+    EXPECT_TRUE(rec.outcomes.empty());
+}
+
+TEST(SilentSoundHost, CloseAbortsAndARestartSupersedes)
+{
+    QTemporaryDir dir;
+    WaveSpec spec;
+    spec.ms = 250;
+    QtSoundHost host(QtSoundHost::Device::Silent);
+    Recorder rec(host);
+    host.setFileName(writeFile(dir, "s", makeWave(spec)));
+
+    // close() while playing: one Aborted, and no late end notice.
+    ASSERT_TRUE(host.open());
+    host.play();
+    host.close();
+    EXPECT_FALSE(host.isOpen());
+    serveEvents(400);
+    EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Aborted});
+
+    // The usual restart: close, open the file named last, play again.
+    rec.outcomes.clear();
+    ASSERT_TRUE(host.open());
+    host.play();
+    serveEvents(100);
+    host.play();   // restarts from the beginning
+    serveEvents(180);
+    EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Superseded}) << "the restart kept the old end time";
+    serveUntil([&] { return rec.outcomes.size() == 2; });
+    EXPECT_EQ(rec.outcomes, (std::vector<int>{SoundHost::Superseded, SoundHost::Successful}));
+}
+
+TEST(SoundHostSeam, TestsCanPutTheirOwnHostInPlace)
+{
+    QtSoundHost mine(QtSoundHost::Device::Silent);
+    platform::setSoundHost(&mine);
+    EXPECT_EQ(platform::soundHost(), &mine);
+    platform::setSoundHost(nullptr);
+    EXPECT_NE(platform::soundHost(), &mine);
+    EXPECT_NE(platform::soundHost(), nullptr);
+}
