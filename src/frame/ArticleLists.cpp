@@ -1,0 +1,236 @@
+#include "frame/ArticleLists.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/IniFileSpec2.h"
+#include "frame/IniFiles.h"
+#include "frame/RecordFiles.h"
+#include "frame/TextChecks.h"
+#include "frame/Tools.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "platform/ShellOpener.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+
+#include <functional>
+
+qint16 OrderNoticeMode = 0;
+
+namespace {
+
+const QChar kIdEnd = QChar(3);
+const QString kLinkOpen = QStringLiteral("<!---IMGAHREF/--->");
+const QString kLinkClose = QStringLiteral("<!---/IMGAHREF--->");
+
+// Blanks (the character 32 only) removed at both ends.
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString field(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, u' ');
+}
+
+bool isBareName(const QString& name)
+{
+    return platform::isBareName(name, platform::NameUse::Existing);
+}
+
+bool articleFileExists(const QString& letterId, const QString& articleId)
+{
+    if (!isBareName(articleId))
+        return false;
+    return QFileInfo(records::articlePath(letterId, articleId)).isFile();
+}
+
+struct Box {
+    std::function<void()> clear;
+    std::function<void(const QString&)> add;
+};
+
+void showOrderNotice()
+{
+    QString code;
+    switch (OrderNoticeMode) {
+    case 0:
+        code = QStringLiteral("007");
+        break;
+    case 1:
+        code = QStringLiteral("060");
+        break;
+    default:
+        return;
+    }
+    platform::messageBox(LangStr(code), platform::Buttons::Ok, platform::Icon::None,
+                         QStringLiteral("Kestrum"), code);
+    if (OrderNoticeMode == 1)
+        OrderNoticeMode = 2;
+}
+
+// Lists the entries of AOrd; false when an entry has no article file.
+bool listOrder(const Box& box, const QString& letterId, const QString& order)
+{
+    box.clear();
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype end = order.indexOf(kIdEnd, from);
+        if (end < 0)
+            return true;  // text after the last Chr(3) is no entry
+        const QString articleId = order.mid(from, end - from);
+        from = end + 1;
+        if (!articleFileExists(letterId, articleId))
+            return false;
+        QString caption =
+            field(MakeListCaption(LoadArticleValue(letterId, articleId, QStringLiteral("Txt0"))),
+                  kArticleCaptionField);
+        if (trimBlanks(caption).isEmpty()) {
+            caption = field(LangStr(QStringLiteral("008")) + QStringLiteral(" - ") + articleId,
+                            kArticleCaptionField);
+            SaveArticleValue(letterId, articleId, QStringLiteral("Txt0"), trimBlanks(caption));
+        }
+        box.add(caption + field(articleId, kListIdField));
+    }
+}
+
+qint16 listArticles(const Box& box, const QString& letterId)
+{
+    box.clear();
+    if (!isBareName(letterId))
+        return 0;
+    QString order = LoadLetterIndexValue(letterId, QStringLiteral("AOrd"), QStringLiteral("LoALFLIn"));
+    // One rebuild per call: when the rebuilt order cannot be stored, the
+    // listing ends with what it could list instead of rebuilding for ever.
+    bool rebuilt = false;
+    while (true) {
+        if (!order.isEmpty() && listOrder(box, letterId, order))
+            return 1;
+        if (rebuilt)
+            break;
+        rebuilt = true;
+        if (RebuildArticleOrder(letterId) == 0)
+            return 0;
+        order = LoadLetterIndexValue(letterId, QStringLiteral("AOrd"), QStringLiteral("LoArFroLeIn8"));
+        if (!order.isEmpty())
+            showOrderNotice();
+    }
+    return 0;
+}
+
+} // namespace
+
+QString MakeIdListItem(const QString& display, const QString& id, int displayWidth)
+{
+    return field(display, displayWidth) + field(id, kListIdField);
+}
+
+QString IdOfListItem(const QString& item)
+{
+    return item.right(kListIdField).trimmed();
+}
+
+QString DisplayOfListItem(const QString& item)
+{
+    return item.left(qMax<qsizetype>(0, item.size() - kListIdField)).trimmed();
+}
+
+qint16 ListArticlesInBox(QListWidget* box, const QString& letterId)
+{
+    if (!box)
+        return 0;
+    return listArticles(Box{[box] { box->clear(); }, [box](const QString& item) { box->addItem(item); }},
+                        letterId);
+}
+
+qint16 ListArticlesInBox(QComboBox* box, const QString& letterId)
+{
+    if (!box)
+        return 0;
+    return listArticles(Box{[box] { box->clear(); }, [box](const QString& item) { box->addItem(item); }},
+                        letterId);
+}
+
+QString MakeListCaption(const QString& caption)
+{
+    QString line = caption;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    // A stray CR or LF would break the one-line list just the same.
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    if (line.size() > 40)
+        line = line.left(37) + QStringLiteral("...");
+    return line;
+}
+
+qint16 RebuildArticleOrder(const QString& letterId)
+{
+    if (!isBareName(letterId))
+        return 0;
+    const QStringList files = platform::listFiles(platform::joinPath(LettersDir, letterId),
+                                                  QStringLiteral("*") + ArticleFileExt);
+    QString order;
+    for (const QString& file : files) {
+        // Only names the listing can find again: the article path is built
+        // with the extension in this case.
+        const QString articleId = StripExtension(file);
+        if (!file.endsWith(ArticleFileExt) || !isBareName(articleId))
+            continue;
+        order += articleId + kIdEnd;
+    }
+    if (order.isEmpty())
+        return 0;
+    SaveLetterIndexValue(letterId, QStringLiteral("AOrd"), order);
+    return 1;
+}
+
+QString RemoveAmpersands(const QString& text)
+{
+    QString result = text;
+    result.remove(u'&');
+    return result;
+}
+
+QString HelpPageCode(const QString& context)
+{
+    static const struct {
+        const char* context;
+        const char* code;
+    } kPages[] = {
+        {"LetterWin", "01"},     {"SubScribers", "02"}, {"InternetSettings", "03"},
+        {"LetterControl", "04"}, {"SendLetter", "05"},
+    };
+    for (const auto& page : kPages) {
+        if (context == QLatin1String(page.context))
+            return QLatin1String(page.code);
+    }
+    return QString();
+}
+
+void ShowNetHelp(QWidget* /*owner*/, const QString& context)
+{
+    // A failure to open the browser is not reported, as before.
+    platform::openWebAddress(WebAddresses.HelpUrl + HelpPageCode(context));
+}
+
+QString MakeImageLinks(const QString& html, const QString& letterId)
+{
+    if (leadingInt32(LoadLetterIndexValue(letterId, QStringLiteral("AHREFAuto"), QStringLiteral("AHREF1")))
+        != 1)
+        return html;
+    QString address = LoadLetterIndexValue(letterId, QStringLiteral("AHREF"), QStringLiteral("AHREF2"));
+    if (address.isEmpty())
+        address = ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1,
+                                   NetSettingsFile);
+    const QString anchor = QStringLiteral("<A HREF=\"") + address.toHtmlEscaped() + QStringLiteral("\">");
+    return ReplaceAll(ReplaceAll(html, anchor, kLinkOpen), QStringLiteral("</A>"), kLinkClose);
+}

@@ -1,0 +1,392 @@
+#include "frame/Tools.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/IniFiles.h"
+#include "frame/TextChecks.h"
+#include "platform/Prompter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlTableModel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QValidator>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBackspace = 8;
+
+bool isForbiddenFileChar(char16_t u)
+{
+    switch (u) {
+    case u'"':
+    case u'*':
+    case u'/':
+    case u':':
+    case u'<':
+    case u'>':
+    case u'?':
+    case u'\\':
+    case u'|':
+        return true;
+    default:
+        return u < 32;
+    }
+}
+
+qsizetype lastSeparator(const QString& path)
+{
+    return qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+}
+
+// Position of the dot that starts the extension of the last path part, or -1.
+qsizetype extensionDot(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > lastSeparator(name) ? dot : -1;
+}
+
+// Refuses any text that holds a character the key filter drops, so that
+// pasting cannot bring in what typing cannot.
+class KeyFilterValidator : public QValidator {
+public:
+    KeyFilterValidator(int (*filter)(int), QObject* parent) : QValidator(parent), m_filter(filter) {}
+
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input) {
+            if (m_filter(c.unicode()) == 0)
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    int (*m_filter)(int);
+};
+
+// Lines of a text: each CR LF ends a line (a lone CR or LF, as widgets give
+// them, too). A last line without its break counts as a line.
+QStringList linesOf(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n' || c == QChar(0x2029) || c == QChar(0x2028)) {
+            lines.append(line);
+            line.clear();
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+template <typename Box, typename Holds, typename Add>
+void addLines(Box* box, const QString& text, Holds holds, Add add)
+{
+    if (!box || text.trimmed().isEmpty())
+        return;
+    for (const QString& line : linesOf(text)) {
+        if (line.isEmpty() || holds(box, line))
+            continue;
+        add(box, line);
+    }
+}
+
+qint32 linesToTwips(int lines, const QFont& font)
+{
+    // The height of one line of text ("Xy": ascent and descent) in twips, at
+    // 15 twips to the pixel.
+    const double lineTwips = QFontMetricsF(font).height() * 15.0;
+    const double height = std::round(lines * (lineTwips + 30.0));
+    return height > 2147483647.0 ? 2147483647 : qint32(height);
+}
+
+// A box that has not been shown yet keeps its resize pending, so its text is
+// not yet wrapped at its width. Deliver the resize as showing it would.
+void layOutAtCurrentSize(QWidget* box)
+{
+    if (!box->testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    box->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent event(box->size(), QSize());
+    QCoreApplication::sendEvent(box, &event);
+}
+
+int wrappedLineCount(QTextDocument* document)
+{
+    auto* plainLayout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    if (!plainLayout)
+        document->documentLayout()->documentSize();  // lays the document out
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        if (plainLayout)
+            plainLayout->ensureBlockLayout(block);
+        lines += block.layout() ? qMax(1, block.layout()->lineCount()) : 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+qint16 TryKillFile(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    const QFileInfo info(path);
+    if (!info.isSymLink() && (!info.exists() || info.isDir()))
+        return -1;
+    return QFile::remove(path) ? 1 : -1;
+}
+
+void CenterForm(QWidget* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+}
+
+qint16 CenterDialog(QWidget* window)
+{
+    CenterForm(window);
+    return 0;
+}
+
+QString GetFolderPart(const QString& path)
+{
+    const qsizetype at = lastSeparator(path);
+    return at < 0 ? QString() : path.left(at);
+}
+
+QString GetFileNamePart(const QString& path)
+{
+    const qsizetype at = lastSeparator(path);
+    return at < 0 ? QString() : path.mid(at + 1);
+}
+
+QString GetExtension(const QString& name)
+{
+    const qsizetype dot = extensionDot(name);
+    if (dot >= 0)
+        return name.mid(dot + 1);
+    // Never hand back a folder as part of an "extension": callers build file
+    // names from it.
+    return lastSeparator(name) < 0 ? name : GetFileNamePart(name);
+}
+
+QString StripExtension(const QString& name)
+{
+    const qsizetype dot = extensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool HasForbiddenFileChars(const QString& text)
+{
+    for (const QChar c : text) {
+        if (isForbiddenFileChar(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+int FilterFileNameKey(int keyCode)
+{
+    if (keyCode == kBackspace)
+        return keyCode;
+    if (keyCode >= 0 && keyCode <= 0xFFFF && isForbiddenFileChar(char16_t(keyCode)))
+        return 0;
+    return keyCode < 0 ? 0 : keyCode;
+}
+
+int FilterDigitKey(int keyCode)
+{
+    if (keyCode == kBackspace || (keyCode >= '0' && keyCode <= '9'))
+        return keyCode;
+    return 0;
+}
+
+void UseFileNameKeyFilter(QLineEdit* box)
+{
+    if (box)
+        box->setValidator(new KeyFilterValidator(&FilterFileNameKey, box));
+}
+
+void UseDigitKeyFilter(QLineEdit* box)
+{
+    if (box)
+        box->setValidator(new KeyFilterValidator(&FilterDigitKey, box));
+}
+
+void AddLinesToListBox(QListWidget* list, const QString& text)
+{
+    addLines(
+        list, text,
+        [](QListWidget* box, const QString& line) {
+            for (int i = 0; i < box->count(); ++i) {
+                if (box->item(i)->text() == line)
+                    return true;
+            }
+            return false;
+        },
+        [](QListWidget* box, const QString& line) { box->addItem(line); });
+}
+
+void AddLinesToListBox(QComboBox* list, const QString& text)
+{
+    addLines(
+        list, text,
+        [](QComboBox* box, const QString& line) {
+            for (int i = 0; i < box->count(); ++i) {
+                if (box->itemText(i) == line)
+                    return true;
+            }
+            return false;
+        },
+        [](QComboBox* box, const QString& line) { box->addItem(line); });
+}
+
+qint32 RecordCountOf(QSqlQueryModel* model)
+{
+    if (!model)
+        return 0;
+    if (auto* table = qobject_cast<QSqlTableModel*>(model)) {
+        if (!table->select())
+            return 0;
+    }
+    if (model->lastError().isValid())
+        return 0;
+    while (model->canFetchMore())
+        model->fetchMore();
+    return model->lastError().isValid() ? 0 : model->rowCount();
+}
+
+qint32 RecordCountOf(const QSqlDatabase& database, const QString& table)
+{
+    if (!database.isOpen() || table.isEmpty())
+        return 0;
+    QSqlQuery query(database);
+    const QString name = database.driver()->escapeIdentifier(table, QSqlDriver::TableName);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + name) || !query.next())
+        return 0;
+    bool ok = false;
+    const qint64 count = query.value(0).toLongLong(&ok);
+    return ok ? qint32(qBound<qint64>(0, count, qint64(2147483647))) : 0;
+}
+
+void SetHelpColor(QLabel* label)
+{
+    if (!label)
+        return;
+    const QString value =
+        ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QStringLiteral("NoCol"), SettingsFile);
+    const QColor color = value == QLatin1String("NoCol") ? colorFromValue(65535)
+                                                         : colorFromValue(leadingInt32(value));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void DeleteSelectedListItems(QListWidget* list)
+{
+    if (!list || list->count() == 0 || list->currentRow() < 0)
+        return;
+    const auto answer = platform::messageBox(LangStr(QStringLiteral("013")), platform::Buttons::YesNo,
+                                             platform::Icon::None, QStringLiteral("Kestrum"),
+                                             QStringLiteral("013"));
+    if (answer != platform::Answer::Yes)
+        return;
+    if (list->selectedItems().isEmpty()) {
+        platform::messageBox(LangLong(QStringLiteral("040")), platform::Buttons::Ok,
+                             platform::Icon::None, QStringLiteral("Kestrum"), QStringLiteral("040"));
+        return;
+    }
+    QStringList kept;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->item(i)->isSelected())
+            kept.append(list->item(i)->text());
+    }
+    list->clear();
+    list->addItems(kept);
+}
+
+qint32 TextHeightOfTextBox(QTextEdit* box)
+{
+    if (!box)
+        return 0;
+    layOutAtCurrentSize(box);
+    return linesToTwips(wrappedLineCount(box->document()), box->font());
+}
+
+qint32 TextHeightOfTextBox(QPlainTextEdit* box)
+{
+    if (!box)
+        return 0;
+    layOutAtCurrentSize(box);
+    return linesToTwips(wrappedLineCount(box->document()), box->font());
+}
+
+QString ProductCaption(qint16 code)
+{
+    return code == 1 ? QStringLiteral("Tarnvik Divududezo") : QString();
+}
+
+qint32 ShowColorDialog(qint32 startColor)
+{
+    platform::ColourRequest request;
+    request.initial = colorFromValue(startColor);
+    const QColor chosen = platform::prompter().colour(request);
+    return chosen.isValid() ? valueFromColor(chosen) : -1;
+}
+
+QColor colorFromValue(qint32 value)
+{
+    if (value < 0 || value > 0xFFFFFF)
+        value = 0;
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+qint32 valueFromColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return qint32(rgb.red()) | (qint32(rgb.green()) << 8) | (qint32(rgb.blue()) << 16);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Small helpers that windows of every subsystem share: centring, path and
+// file-name parts, key filters for name and number boxes, list boxes, help
+// label colours, text measuring, record counts, the product caption and the
+// colour dialog. None of them keeps state.
+#include <QString>
+#include <QtGlobal>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QSqlDatabase;
+class QSqlQueryModel;
+class QTextEdit;
+class QWidget;
+
+// Deletes the file (never a folder; a symbolic link itself, not its target).
+// 1 when deleted, -1 on any failure, without a message.
+qint16 TryKillFile(const QString& path);
+
+// Centres the window on its screen's available area.
+void CenterForm(QWidget* window);
+// The same; always 0.
+qint16 CenterDialog(QWidget* window);
+
+// Paths: "/" and "\" both separate folders.
+// The text before the last separator; empty when there is none.
+QString GetFolderPart(const QString& path);
+// The text after the last separator; empty when there is none.
+QString GetFileNamePart(const QString& path);
+// The text after the last "." of the file name; a name without a dot comes
+// back whole (a path without a dot in its last part gives that last part).
+QString GetExtension(const QString& name);
+// The text before the last "." of the file name; the whole input when the
+// file name has no dot.
+QString StripExtension(const QString& name);
+
+// True when a character is below code 32 or one of  " * / : < > ? \ |
+bool HasForbiddenFileChars(const QString& text);
+// Key filters for key-press handling: the key code, or 0 to drop the key.
+// File names: backspace passes, control codes and  " * / : < > ? \ |  drop.
+int FilterFileNameKey(int keyCode);
+// Numbers: backspace and the digits pass, all else drops.
+int FilterDigitKey(int keyCode);
+// Attach the filters to a line edit: typed and pasted characters that the
+// filter drops are refused.
+void UseFileNameKeyFilter(QLineEdit* box);
+void UseDigitKeyFilter(QLineEdit* box);
+
+// Adds every non-empty line of the text (lines end at CR LF; a lone LF or CR
+// from a widget counts too) that the list does not hold yet, exact comparison.
+void AddLinesToListBox(QListWidget* list, const QString& text);
+void AddLinesToListBox(QComboBox* list, const QString& text);
+
+// Number of rows of the model's query (fetching all of them); 0 on any
+// failure. The table form counts the rows of a table of the database.
+qint32 RecordCountOf(QSqlQueryModel* model);
+qint32 RecordCountOf(const QSqlDatabase& database, const QString& table);
+
+// Text colour of a help label from let.in [Help] Col: "NoCol" (or no key)
+// yellow, else the decimal colour value (&HBBGGRR); not a number is black.
+void SetHelpColor(QLabel* label);
+
+// Asks "013" and removes the selected items, keeping the others in order;
+// "040" when nothing is selected. Nothing happens for an empty list or one
+// without a current item.
+void DeleteSelectedListItems(QListWidget* list);
+
+// The height in twips that the box's text needs as the box wraps it: the
+// number of lines times (the height of "Xy" in the box's font + 30 twips).
+qint32 TextHeightOfTextBox(QTextEdit* box);
+qint32 TextHeightOfTextBox(QPlainTextEdit* box);
+
+// "Tarnvik Divududezo" for code 1, the empty text for any other code.
+QString ProductCaption(qint16 code);
+
+// The colour dialog, opened with the start colour (&HBBGGRR). The chosen
+// colour, or -1 when cancelled.
+qint32 ShowColorDialog(qint32 startColor);
+
+// Colour values (&HBBGGRR, red in the lowest byte) and QColor.
+class QColor;
+QColor colorFromValue(qint32 value);
+qint32 valueFromColor(const QColor& color);
