@@ -1,0 +1,117 @@
+#include "platform/Cp1252Guard.h"
+
+#include "platform/Codec1252.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace platform {
+
+QString stripNonCp1252(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        // Paragraph and line separators are line breaks of a text widget,
+        // which the file boundary turns into CR LF; they are kept.
+        if (canEncodeCp1252(c) || c == QChar(0x2029) || c == QChar(0x2028))
+            out += c;
+    }
+    return out;
+}
+
+Cp1252Validator::Cp1252Validator(QObject* parent)
+    : QValidator(parent)
+{
+}
+
+QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
+{
+    Q_UNUSED(pos);
+    if (canEncodeCp1252(input))
+        return Acceptable;
+    QApplication::beep();
+    return Invalid;
+}
+
+namespace {
+
+// Removes refused characters from a plain or rich text box after each change.
+template <typename Edit>
+void guardTextDocument(Edit* edit)
+{
+    QPointer<Edit> guarded(edit);
+    QObject::connect(edit, &Edit::textChanged, edit, [guarded]() {
+        if (!guarded)
+            return;
+        const QString text = guarded->toPlainText();
+        bool clean = true;
+        for (const QChar c : text) {
+            if (!canEncodeCp1252(c) && c != QChar(0x2029) && c != QChar(0x2028)) {
+                clean = false;
+                break;
+            }
+        }
+        if (clean)
+            return;
+        QTextCursor cursor(guarded->document());
+        // Walk backwards so positions of characters not yet visited stay valid.
+        for (int i = text.size() - 1; i >= 0; --i) {
+            const QChar c = text.at(i);
+            if (canEncodeCp1252(c) || c == QChar(0x2029) || c == QChar(0x2028))
+                continue;
+            int start = i;
+            // A surrogate pair is one character: remove both halves.
+            if (c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
+                start = --i;
+            cursor.setPosition(start);
+            cursor.setPosition(start + (text.at(start).isHighSurrogate() ? 2 : 1),
+                               QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        QApplication::beep();
+    });
+}
+
+void guardLineEdit(QLineEdit* edit)
+{
+    if (!edit->validator()) {
+        edit->setValidator(new Cp1252Validator(edit));
+        // setText() bypasses the validator: filter what code puts in too.
+    }
+    QPointer<QLineEdit> guarded(edit);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [guarded](const QString& text) {
+        if (!guarded || canEncodeCp1252(text))
+            return;
+        const int pos = guarded->cursorPosition();
+        const QString clean = stripNonCp1252(text);
+        guarded->setText(clean);
+        guarded->setCursorPosition(qMin(pos, int(clean.size())));
+        QApplication::beep();
+    });
+}
+
+} // namespace
+
+void guardCp1252(QWidget* textWidget)
+{
+    if (!textWidget)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(textWidget)) {
+        guardLineEdit(line);
+    } else if (auto* combo = qobject_cast<QComboBox*>(textWidget)) {
+        if (combo->isEditable() && combo->lineEdit())
+            guardLineEdit(combo->lineEdit());
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(textWidget)) {
+        guardTextDocument(plain);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(textWidget)) {
+        guardTextDocument(rich);
+    }
+}
+
+} // namespace platform
