@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QWidget;
+
 // --- paths and names (all paths joined with '/', none ends with a separator)
 extern QString CrLf;             // "\r\n"
 extern QString ArticleFileExt;   // ".news"
@@ -42,6 +44,40 @@ struct WebAddressesRecord {
     QString ThirdUrl;            // page code 103, built but not opened
 };
 extern WebAddressesRecord WebAddresses;
+
+// The redirect page of the product's web site that the web addresses start
+// with; the language number and a page code are appended to its "pID=".
+extern const QString HelpRedirect;
+
+// --- start-up
+
+// Sets every path and name above from the program folder and the settings,
+// writes the product title into the marker file "app", then makes what is
+// missing: the folders, the trash letter and the subscriber database.
+void MakeGlobalValues();
+
+// The two-digit language number of a language code (case ignored):
+// "10" English (and any unknown code), "20" Swedish ("SV", "SE"), "30" Finnish.
+QString LangCodeNumber(const QString& code);
+
+// Creates the program's folders (ltrs, the trash, data's template work
+// folders, mlst, web and its four folders, sav, mod), each on its own,
+// ignoring errors. Never creates data or aud.
+void MakeDirs();
+
+// Writes the trash letter's index, named by the trash name, when it is missing.
+void MakeTrashIndex();
+
+// Copies the empty subscriber database data/sdat to data/sbscrs when sbscrs
+// is missing. An existing sbscrs is never touched.
+void MakeSubscriberDatabase();
+
+// Gives the window the main window's icon.
+void SetFormIcon(QWidget* form);
+
+// Writes one value into the per-user settings store.
+void SaveRegSetting(const QString& appName, const QString& section, const QString& key,
+                    const QString& value);
 
 // --- dialog slots: a caller sets a slot, shows a dialog modally, reads it back
 extern QString DialogStrings[10];
