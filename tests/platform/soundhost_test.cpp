@@ -134,8 +134,9 @@ TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
     for (const auto& c : cases) {
         const auto info = platform::readWaveInfo(writeFile(dir, QString::number(n++), c.bytes));
         EXPECT_EQ(info.valid, c.valid) << c.what;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(info.durationMs, c.ms) << c.what;
+        }
     }
     EXPECT_FALSE(platform::readWaveInfo(dir.filePath("missing")).valid);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// The About box: the program's version and the user's name over a picture,
+// closed by its picture button.
+#include <QDialog>
+
+class QLabel;
+
+// The program's own version information.
+inline constexpr int VersionMajor = 1;
+inline constexpr int VersionMinor = 6;
+inline constexpr int VersionRevision = 0;
+
+// "Version: 1.6.0"
+QString VersionLine();
+
+class KaAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit KaAbout(QWidget* parent = nullptr);
+
+    QLabel* lblVer = nullptr;
+    QLabel* lblA[2] = {};
+    QLabel* imgOKBtn = nullptr;
+    QPixmap imgOK[2];   // released, pressed
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPixmap m_background;
+};

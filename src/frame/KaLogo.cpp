@@ -1,0 +1,308 @@
+#include "frame/KaLogo.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/KaMDI.h"
+#include "platform/SoundHost.h"
+#include "platform/Timers.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+// Resource registration has to happen outside any namespace.
+void InitFrameArtwork()
+{
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(frame_art);
+        done = true;
+    }
+}
+
+namespace {
+
+QPointer<KaLogo> g_logo;
+
+// Places in pixels (the designed twips divided by 15).
+struct Place { int x, y, w, h; };
+constexpr Place kImage1{51, 15, 360, 58};
+constexpr Place kFlyIn[4] = {{15, 300, 29, 35}, {207, 357, 83, 58}, {411, 306, 166, 69}, {498, 195, 258, 117}};
+constexpr Place kTarnvik{597, 60, 141, 147};
+constexpr Place kFlyAway[3] = {{534, 72, 155, 73}, {507, 45, 95, 42}, {513, 21, 40, 18}};
+constexpr int kWidth = 768;
+constexpr int kHeight = 475;
+
+QLabel* picture(QWidget* parent, const QString& name, const QString& file, const Place& at, bool visible)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(QPixmap(QStringLiteral(":/frame/res/") + file));
+    label->setScaledContents(true);
+    label->setGeometry(at.x, at.y, at.w, at.h);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setVisible(visible);
+    return label;
+}
+
+} // namespace
+
+KaLogo::KaLogo(QWidget* parent)
+    : QWidget(parent)
+{
+    InitFrameArtwork();
+    setObjectName(QStringLiteral("KaLogo"));
+    setFixedSize(kWidth, kHeight);
+    m_background = QPixmap(QStringLiteral(":/frame/res/logo-back.png"));
+
+    Image1 = picture(this, QStringLiteral("Image1"), QStringLiteral("logo-title.png"), kImage1, true);
+    for (int i = 0; i < 4; ++i)
+        imgFlyIn[i] = picture(this, QStringLiteral("imgFlyIn(%1)").arg(i),
+                              QStringLiteral("flyin%1.png").arg(i), kFlyIn[i], false);
+    imgTarnvik = picture(this, QStringLiteral("imgTarnvik"), QStringLiteral("maker.png"), kTarnvik, false);
+    imgTarnvik->setCursor(Qt::PointingHandCursor);
+    imgTarnvik->installEventFilter(this);
+    for (int i = 0; i < 3; ++i)
+        imgFlyAway[i] = picture(this, QStringLiteral("imgFlyAway(%1)").arg(i),
+                                QStringLiteral("flyaway%1.png").arg(i), kFlyAway[i], false);
+
+    lblC[0] = new QLabel(ProductTitle, this);
+    lblC[0]->setObjectName(QStringLiteral("lblC(0)"));
+    QFont small = lblC[0]->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    lblC[0]->setFont(small);
+    lblC[0]->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
+    lblC[0]->adjustSize();
+    lblC[0]->move(549, 0);
+
+    tmrFlyIn = platform::createTimer(this, 50);
+    tmrFlyIn->setObjectName(QStringLiteral("tmrFlyIn"));
+    connect(tmrFlyIn, &QTimer::timeout, this, &KaLogo::flyInTick);
+    tmrFlyAway = platform::createTimer(this, 50);
+    tmrFlyAway->setObjectName(QStringLiteral("tmrFlyAway"));
+    connect(tmrFlyAway, &QTimer::timeout, this, &KaLogo::flyAwayTick);
+    tmrEnd = platform::createTimer(this, 300);
+    tmrEnd->setObjectName(QStringLiteral("tmrEnd"));
+    connect(tmrEnd, &QTimer::timeout, this, &KaLogo::endTick);
+
+    connect(platform::soundHost(), &platform::SoundHost::done, this, &KaLogo::onSoundDone);
+
+    // Load: the maker's picture stands in its place, at once when the
+    // pictures do not fly.
+    imgTarnvik->move(kTarnvik.x, kTarnvik.y);
+    if (NoFlyIn == 1)
+        imgTarnvik->show();
+}
+
+KaLogo::~KaLogo() = default;
+
+bool KaLogo::closeSoundReady() const
+{
+    return SoundOff == 0 && m_closeSoundOpened;
+}
+
+void KaLogo::flyInTick()
+{
+    platform::SoundHost* sound = platform::soundHost();
+    if (NoFlyIn == 1 && SoundOff == 0) {
+        sound->play();
+        tmrFlyIn->stop();
+        return;
+    }
+    switch (FlyInState) {
+    case 0:
+        if (SoundOff == 0)
+            sound->play();
+        imgFlyIn[0]->show();
+        FlyInState = 1;
+        break;
+    case 1:
+    case 2:
+    case 3:
+        imgFlyIn[FlyInState - 1]->hide();
+        imgFlyIn[FlyInState]->show();
+        ++FlyInState;
+        break;
+    case 4:
+        imgFlyIn[3]->hide();
+        FlyInState = 5;
+        // A farewell that has begun meanwhile owns the maker's place and the
+        // sound: the bird is not shown again and the close sound plays on.
+        if (FlyAwayState == 0)
+            imgTarnvik->show();
+        if (!closeSoundReady())
+            sound->close();
+        tmrFlyIn->stop();
+        break;
+    default:
+        tmrFlyIn->stop();
+        break;
+    }
+}
+
+void KaLogo::flyAwayTick()
+{
+    platform::SoundHost* sound = platform::soundHost();
+    const bool ready = closeSoundReady();
+    if (NoFlyIn == 1 && ready) {
+        if (SoundFinished == 0) {
+            SoundFinished = 1;
+            sound->play();
+        } else if (SoundFinished == 99) {
+            FlyAwayState = 99;
+            tmrFlyAway->stop();
+            tmrEnd->start();
+        }
+        return;
+    }
+    if (NoFlyIn != 1 && ready && SoundFinished == 0) {
+        SoundFinished = 1;
+        sound->play();
+        return;
+    }
+    if (SoundFinished == 1)
+        return;
+    switch (FlyAwayState) {
+    case 0:
+        imgTarnvik->hide();
+        imgFlyAway[0]->show();
+        FlyAwayState = 1;
+        break;
+    case 1:
+    case 2:
+        imgFlyAway[FlyAwayState - 1]->hide();
+        imgFlyAway[FlyAwayState]->show();
+        ++FlyAwayState;
+        break;
+    case 3:
+        imgFlyAway[2]->hide();
+        FlyAwayState = 99;
+        tmrFlyAway->stop();
+        tmrEnd->start();
+        break;
+    default:
+        // A second close request after the pictures have flown: the sound
+        // has played again, the end is already on its way.
+        tmrFlyAway->stop();
+        if (!tmrEnd->isActive() && !m_ended)
+            tmrEnd->start();
+        break;
+    }
+}
+
+void KaLogo::endTick()
+{
+    tmrEnd->stop();
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (m_endHandler)
+        m_endHandler();
+    else
+        QCoreApplication::exit(0);
+}
+
+void KaLogo::makerClicked()
+{
+    platform::SoundHost* sound = platform::soundHost();
+    sound->close();
+    if (sound->open())
+        sound->play();
+}
+
+void KaLogo::onSoundDone(int outcome)
+{
+    // A sound that has ended, or that could not be played at all, lets the
+    // farewell go on; one that was stopped or restarted by the program does not.
+    if (outcome == platform::SoundHost::Successful || outcome == platform::SoundHost::Failure)
+        SoundFinished = 99;
+}
+
+void KaLogo::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawPixmap(0, 0, m_background);
+}
+
+void KaLogo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        sendBehind();
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool KaLogo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == imgTarnvik && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && imgTarnvik->rect().contains(mouse->position().toPoint()))
+            makerClicked();
+        return true;
+    }
+    if (watched == imgTarnvik && event->type() == QEvent::MouseButtonPress)
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void KaLogo::closeEvent(QCloseEvent* event)
+{
+    if (FlyAwayState < 99)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void KaLogo::sendBehind()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub)
+        return lower();
+    sub->lower();
+    if (QMdiArea* area = sub->mdiArea()) {
+        const auto stack = area->subWindowList(QMdiArea::StackingOrder);
+        if (!stack.isEmpty() && stack.last() != sub)
+            area->setActiveSubWindow(stack.last());
+    }
+}
+
+KaLogo* LogoWindow()
+{
+    return g_logo;
+}
+
+void ShowLogo(qint16 mode)
+{
+    KaMDI* main = MainWindow();
+    if (mode != 1) {
+        if (g_logo) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(g_logo->parentWidget()))
+                sub->close();
+            else
+                g_logo->close();
+        }
+        return;
+    }
+    if (!g_logo) {
+        g_logo = new KaLogo;
+        if (main) {
+            QMdiSubWindow* sub = main->addChild(g_logo, Qt::FramelessWindowHint);
+            sub->setObjectName(QStringLiteral("KaLogoFrame"));
+            sub->setFixedSize(kWidth, kHeight);
+            sub->setAttribute(Qt::WA_TranslucentBackground, false);
+        }
+    }
+    QWidget* frame = g_logo->parentWidget() ? g_logo->parentWidget() : static_cast<QWidget*>(g_logo);
+    if (main) {
+        // Centred in the client area, and back in view after every resize.
+        const QSize area = main->mdiArea()->viewport()->size();
+        frame->move(qMax(0, (area.width() - frame->width()) / 2), qMax(0, (area.height() - frame->height()) / 2));
+    }
+    frame->show();
+    g_logo->show();
+}

@@ -1,0 +1,145 @@
+#include "platform/MdiMainWindow.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The self-pipe of the signal handler: the handler only writes one byte,
+// the event loop reads it and asks the window to close.
+int g_signalPipe[2] = {-1, -1};
+QPointer<MdiMainWindow> g_watcher;
+
+extern "C" void onEndSignal(int)
+{
+    const char byte = 1;
+    if (g_signalPipe[0] >= 0) {
+        const ssize_t ignored = ::write(g_signalPipe[0], &byte, 1);
+        (void)ignored;
+    }
+}
+
+} // namespace
+
+MdiMainWindow::MdiMainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , m_area(new QMdiArea(this))
+{
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this] { updateMenuBar(); });
+}
+
+MdiMainWindow::~MdiMainWindow()
+{
+    // The client area and its children go after this part of the window:
+    // their signals must not reach it any more.
+    for (QWidget* child : childWindows())
+        child->disconnect(this);
+    m_area->disconnect(this);
+}
+
+void MdiMainWindow::setMainMenus(const QList<QMenu*>& menus)
+{
+    m_mainMenus = menus;
+    updateMenuBar();
+}
+
+QMdiSubWindow* MdiMainWindow::addChild(QWidget* child, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* sub = m_area->addSubWindow(child, flags);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A child that goes away (closed or deleted) may have owned the menus
+    // that stand in the bar.
+    connect(child, &QObject::destroyed, this, [this] { updateMenuBar(); });
+    return sub;
+}
+
+QList<QWidget*> MdiMainWindow::childWindows() const
+{
+    QList<QWidget*> out;
+    for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::StackingOrder))
+        if (sub->widget())
+            out.append(sub->widget());
+    return out;
+}
+
+bool MdiMainWindow::closeChildWindows(const QList<QWidget*>& keep)
+{
+    const QList<QMdiSubWindow*> subs = m_area->subWindowList(QMdiArea::StackingOrder);
+    // Top of the stack first, as the user sees them.
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it) {
+        QPointer<QMdiSubWindow> sub = *it;
+        if (!sub || keep.contains(sub->widget()))
+            continue;
+        if (!sub->close())
+            return false;
+    }
+    return true;
+}
+
+void MdiMainWindow::updateMenuBar()
+{
+    QList<QMenu*> menus = m_mainMenus;
+    if (QMdiSubWindow* active = m_area->activeSubWindow()) {
+        if (auto* provider = dynamic_cast<MdiMenuProvider*>(active->widget())) {
+            const QList<QMenu*> own = provider->mdiMenus();
+            if (!own.isEmpty())
+                menus = own;
+        }
+    }
+    QMenuBar* bar = menuBar();
+    QList<QAction*> wanted;
+    for (QMenu* menu : menus)
+        if (menu)
+            wanted.append(menu->menuAction());
+    if (bar->actions() == wanted)
+        return;
+    bar->clear();
+    bar->addActions(wanted);
+}
+
+void MdiMainWindow::watchEndRequests()
+{
+    if (g_watcher == this)
+        return;
+    g_watcher = this;
+    if (g_signalPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+            g_signalPipe[0] = g_signalPipe[1] = -1;
+        if (g_signalPipe[1] >= 0) {
+            auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
+            QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+                char byte;
+                const ssize_t ignored = ::read(g_signalPipe[1], &byte, 1);
+                (void)ignored;
+                if (g_watcher)
+                    g_watcher->close();
+            });
+            struct sigaction action = {};
+            action.sa_handler = onEndSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            ::sigaction(SIGTERM, &action, nullptr);
+            ::sigaction(SIGHUP, &action, nullptr);
+        }
+    }
+    // The desktop session asks the program to save its work before it ends:
+    // that is the same request as the user's Exit command.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { close(); });
+}
+
+} // namespace platform
