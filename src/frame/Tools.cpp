@@ -5,7 +5,7 @@
 #include "frame/TextChecks.h"
 #include "platform/Prompter.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QColor>
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,11 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QResizeEvent>
 #include <QScreen>
-#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -132,29 +129,38 @@ qint32 linesToTwips(int lines, const QFont& font)
     return height > 2147483647.0 ? 2147483647 : qint32(height);
 }
 
-// A box that has not been shown yet keeps its resize pending, so its text is
-// not yet wrapped at its width. Deliver the resize as showing it would.
-void layOutAtCurrentSize(QWidget* box)
+// Width that the box wraps its text at: its viewport less the document
+// margins. A box that has not been shown yet has not placed its viewport, so
+// the width comes from the box's own contents area then.
+qreal wrapWidth(QAbstractScrollArea* box, const QTextDocument* document)
 {
-    if (!box->testAttribute(Qt::WA_PendingResizeEvent))
-        return;
-    box->setAttribute(Qt::WA_PendingResizeEvent, false);
-    QResizeEvent event(box->size(), QSize());
-    QCoreApplication::sendEvent(box, &event);
+    int width = box->viewport()->width();
+    if (!box->isVisible()) {
+        width = box->contentsRect().width();
+        if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            width -= box->verticalScrollBar()->sizeHint().width();
+    }
+    return qMax<qreal>(1.0, width - 2 * document->documentMargin());
 }
 
-int wrappedLineCount(QTextDocument* document)
+// Lines of the document's text as the box wraps them at `width`.
+int wrappedLineCount(const QTextDocument* document, const QFont& font, qreal width,
+                     QTextOption::WrapMode mode, bool wraps)
 {
-    auto* plainLayout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
-    if (!plainLayout)
-        document->documentLayout()->documentSize();  // lays the document out
+    QTextOption option;
+    option.setWrapMode(wraps ? mode : QTextOption::NoWrap);
     int lines = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        if (plainLayout)
-            plainLayout->ensureBlockLayout(block);
-        lines += block.layout() ? qMax(1, block.layout()->lineCount()) : 1;
+        QTextLayout layout(block.text(), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int blockLines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++blockLines;
+        }
+        layout.endLayout();
+        lines += qMax(1, blockLines);
     }
     return lines;
 }
@@ -353,16 +359,18 @@ qint32 TextHeightOfTextBox(QTextEdit* box)
 {
     if (!box)
         return 0;
-    layOutAtCurrentSize(box);
-    return linesToTwips(wrappedLineCount(box->document()), box->font());
+    const int lines = wrappedLineCount(box->document(), box->font(), wrapWidth(box, box->document()),
+                                       box->wordWrapMode(), box->lineWrapMode() != QTextEdit::NoWrap);
+    return linesToTwips(lines, box->font());
 }
 
 qint32 TextHeightOfTextBox(QPlainTextEdit* box)
 {
     if (!box)
         return 0;
-    layOutAtCurrentSize(box);
-    return linesToTwips(wrappedLineCount(box->document()), box->font());
+    const int lines = wrappedLineCount(box->document(), box->font(), wrapWidth(box, box->document()),
+                                       box->wordWrapMode(), box->lineWrapMode() != QPlainTextEdit::NoWrap);
+    return linesToTwips(lines, box->font());
 }
 
 QString ProductCaption(qint16 code)
