@@ -109,14 +109,18 @@ bool KaLogo::closeSoundReady() const
 void KaLogo::flyInTick()
 {
     platform::SoundHost* sound = platform::soundHost();
+    // Once the close request has opened the close sound, the start sound is
+    // gone: the fly-in must not play the farewell's sound as its own.
+    const bool startSound = SoundOff == 0 && !closeSoundReady();
     if (NoFlyIn == 1 && SoundOff == 0) {
-        sound->play();
+        if (startSound)
+            sound->play();
         tmrFlyIn->stop();
         return;
     }
     switch (FlyInState) {
     case 0:
-        if (SoundOff == 0)
+        if (startSound)
             sound->play();
         imgFlyIn[0]->show();
         FlyInState = 1;

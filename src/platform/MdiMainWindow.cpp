@@ -44,10 +44,8 @@ MdiMainWindow::MdiMainWindow(QWidget* parent)
 
 MdiMainWindow::~MdiMainWindow()
 {
-    // The client area and its children go after this part of the window:
-    // their signals must not reach it any more.
-    for (QWidget* child : childWindows())
-        child->disconnect(this);
+    // The client area goes after this part of the window: its signals must
+    // not reach it any more.
     m_area->disconnect(this);
 }
 
@@ -61,9 +59,8 @@ QMdiSubWindow* MdiMainWindow::addChild(QWidget* child, Qt::WindowFlags flags)
 {
     QMdiSubWindow* sub = m_area->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A child that goes away (closed or deleted) may have owned the menus
-    // that stand in the bar.
-    connect(child, &QObject::destroyed, this, [this] { updateMenuBar(); });
+    // When it closes, the client area activates another child (or none),
+    // which brings the right menus back.
     return sub;
 }
 

@@ -273,17 +273,25 @@ TEST_F(LogoTest, AClickOnTheMakerRestartsTheCloseSoundAndTheFarewellWaitsForIt)
 
 TEST_F(LogoTest, AFarewellDuringTheFlyInKeepsItsCloseSound)
 {
-    KaLogo logo;
-    logo.flyInTick();   // the start sound plays, the first picture shows
-    host.setFileName(QStringLiteral("close"));
-    host.open();
-    logo.setCloseSoundOpened(true);
-    SoundFinished = 0;
-    logo.flyAwayTick();
-    ASSERT_TRUE(host.isPlaying());
-    for (int i = 0; i < 4; ++i)
-        logo.flyInTick();
-    EXPECT_EQ(logo.FlyInState, 5);
-    EXPECT_TRUE(host.isPlaying()) << "the end of the fly-in stopped the close sound";
-    EXPECT_EQ(SoundFinished, 1);
+    for (const int flyInTicksBefore : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "farewell after " << flyInTicksBefore << " fly-in ticks");
+        KaLogo logo;
+        host.setFileName(QStringLiteral("start"));
+        host.open();
+        for (int i = 0; i < flyInTicksBefore; ++i)
+            logo.flyInTick();
+        host.setFileName(QStringLiteral("close"));
+        host.close();
+        host.open();
+        logo.setCloseSoundOpened(true);
+        SoundFinished = 0;
+        logo.flyAwayTick();
+        ASSERT_TRUE(host.isPlaying());
+        host.commands.clear();
+        while (logo.FlyInState < 5)
+            logo.flyInTick();
+        EXPECT_EQ(host.commands.join(QLatin1Char(' ')).toStdString(), "")
+            << "the fly-in played or stopped the close sound";
+        EXPECT_EQ(SoundFinished, 1);
+    }
 }
