@@ -127,7 +127,8 @@ sub encode_qp {
 # words of their own. A text that readers could not decode from that form
 # (leading or trailing blanks, control characters, "=" or "?", Windows-only
 # letters, or a very long line) goes out whole in standard RFC 2047 encoded
-# words instead.
+# words instead, as does a text with blanks between two characters that
+# become encoded words.
 sub encode_qp_headers {
     my ($self, @texts) = @_;
     my @encoded;
@@ -150,6 +151,8 @@ sub word_encodable {
     return 0 if $text =~ /[^\x20-\x7E\xA0-\xFF]/;
     return 0 if $text =~ /[=?]/;
     return 0 if $text =~ /\A | \z/;
+    # Blanks between two encoded words do not count when a reader decodes.
+    return 0 if $text =~ /[^ \t\n!=<\x3E-\x7E][ \t]+[^ \t\n!=<\x3E-\x7E]/;
     return 1;
 }
 

@@ -1,0 +1,103 @@
+# A request that dies in the middle of a batch, a mailer that dies, and job
+# files that cannot be rewritten: nobody is mailed twice.
+use strict;
+use warnings;
+use FindBin;
+use lib "$FindBin::Bin/lib";
+use Test::More;
+use File::Temp qw(tempdir);
+use JobFixture;
+
+alarm 300;
+
+my $tools = tempdir(CLEANUP => 1);
+
+# A capture mailer that, after storing the message for the marked address,
+# does something drastic once.
+sub fault_mailer {
+    my ($capture, $address, $action) = @_;
+    my $path = "$tools/mailer-" . int(rand(1e9)) . '.sh';
+    JobFixture::spew($path, <<"SH", 0755);
+#!/bin/sh
+f=\$(mktemp '$capture/msg.XXXXXX')
+cat > "\$f"
+if grep -q '^To: $address\$' "\$f" && [ ! -e '$capture/done-fault' ]; then
+  : > '$capture/done-fault'
+  $action
+fi
+exit 0
+SH
+    return $path;
+}
+
+sub to_counts {
+    my ($job) = @_;
+    my %n;
+    $n{ $_->{to} }++ foreach JobFixture::messages($job);
+    return \%n;
+}
+
+foreach my $case (
+    ['the request is killed while the mailer runs', 'kill -9 $PPID'],
+    ['the mailer is killed', 'kill -9 $$'],
+) {
+    my ($name, $action) = @$case;
+    subtest $name => sub {
+        my @addresses = JobFixture::addresses(9);
+        my $capture_dir = tempdir(CLEANUP => 1);
+        my $mailer = fault_mailer($capture_dir, $addresses[4], $action);
+        my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
+        $job->{capture} = $capture_dir;
+        my @words;
+        for (1 .. 10) {
+            push @words, JobFixture::status_word(JobFixture::request($job));
+            last if $words[-1] eq 'OK 200';
+        }
+        is($words[-1], 'OK 200', 'the job ends');
+        is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'every address mailed exactly once');
+        my $pack = JobFixture::entries("$job->{dir}/000002.pack");
+        is($pack->{completed}, '1', 'the interrupted batch file completes');
+        if ($action =~ /PPID/) {
+            unlike($words[1], qr/OK/, 'the killed request gave no status word');
+            is($pack->{next_start}, '2', 'it had recorded the address it handed over');
+            is($pack->{$addresses[3]}, '1', 'and the status of the one before');
+        } else {
+            is($pack->{$addresses[4]}, '0', 'the killed mailer gives status 0');
+            is(JobFixture::entries("$job->{dir}/vexsend.ini")->{send_fail}, '1', 'counted as failed');
+        }
+    };
+}
+
+subtest 'a request killed after its last address' => sub {
+    my @addresses = JobFixture::addresses(3);
+    my $capture_dir = tempdir(CLEANUP => 1);
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
+        mailer => fault_mailer($capture_dir, $addresses[2], 'kill -9 $PPID'));
+    $job->{capture} = $capture_dir;
+    unlike(JobFixture::status_word(JobFixture::request($job)), qr/OK/, 'killed');
+    my @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[3 .. $#lines]], ['1', '2', '1', 'Job completed.', 'OK 200'], 'nothing left to mail');
+    is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'each once');
+};
+
+# With files that cannot be rewritten no progress can be recorded, so nothing
+# is mailed and the reply carries no status word.
+subtest 'job files that cannot be rewritten' => sub {
+    my $job = JobFixture::new_job(addresses => [JobFixture::addresses(3)]);
+    JobFixture::spew("$job->{dir}/norename.pl", join('',
+        "#!$^X\n",
+        "BEGIN { *CORE::GLOBAL::rename = sub { \$! = 13; return 0 } }\n",
+        "use FindBin; use lib \$FindBin::Bin;\n",
+        "use VexSend;\n",
+        "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
+    my $before = JobFixture::slurp("$job->{dir}/000001.pack");
+    my @lines = JobFixture::reply_lines(JobFixture::request($job, script => './norename.pl'));
+    like($lines[-1], qr/^Error: /, 'an error line') or diag(join("\n", @lines));
+    unlike(join("\n", @lines), qr/NOK|OK 200/, 'no status word');
+    is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
+    is(JobFixture::slurp("$job->{dir}/000001.pack"), $before, 'batch file unchanged');
+    opendir(my $dh, $job->{dir});
+    is_deeply([grep { /\.tmp/ } readdir $dh], [], 'no temporary files left');
+};
+
+done_testing;

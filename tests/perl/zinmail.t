@@ -1,0 +1,159 @@
+# The mail as the server hands it to the mailer: its structure, the
+# quoted-printable body, the subject as mail readers decode it, and the
+# mailer's start and result.
+use strict;
+use warnings;
+use FindBin;
+use lib "$FindBin::Bin/lib";
+use Test::More;
+binmode(Test::More->builder->$_, ':utf8') for qw(output failure_output todo_output);
+use File::Temp qw(tempdir);
+use MIME::QuotedPrint qw(decode_qp);
+use JobFixture;
+use lib $JobFixture::MODULE_DIR;
+use ZinMail;
+
+alarm 120;
+
+my $dir = tempdir(CLEANUP => 1);
+my $capture = "$dir/capture";
+mkdir $capture;
+my $mailer = "$dir/mailer.sh";
+JobFixture::spew($mailer, JobFixture::capture_mailer_text($capture), 0755);
+
+sub send_one {
+    my (@args) = @_;
+    opendir(my $dh, $capture);
+    unlink map { "$capture/$_" } grep { !/^\./ } readdir $dh;
+    my $mail = ZinMail->new(@args);
+    my ($file) = glob("$capture/msg.*");
+    return ($mail, $file ? JobFixture::slurp($file) : undef, $file);
+}
+
+# Python's email package with its default policy stands for the mail readers.
+sub python_read {
+    my ($file) = @_;
+    my $script = <<'PY';
+import sys, email
+from email import policy
+m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=policy.default)
+part = [p for p in m.walk() if p.get_content_type() == 'text/html'][0]
+sys.stdout.buffer.write(str(m['subject']).encode('utf-8') + b'\0' + part.get_payload(decode=True))
+PY
+    open(my $py, '-|', 'python3', '-c', $script, $file) or die;
+    binmode $py;
+    local $/;
+    my $out = <$py>;
+    close $py;
+    my ($subject, $body) = split /\0/, $out, 2;
+    utf8::decode($subject);
+    return ($subject, $body);
+}
+
+subtest 'structure of the message' => sub {
+    my $page = "<HTML>\r\n<BODY>Caf\xe9 = 100%, \x80 5</BODY>  \r\n" . ('x' x 90) . "\r\n</HTML>\r\n";
+    my ($mail, $msg, $file) = send_one('Spring letter', $page, $mailer, 'reader@example.org', 'news@example.org');
+    is($mail->get_status, 1, 'status 1');
+    ok(defined $msg, 'the mailer got a message') or return;
+    my $layout = qr/\A
+        To:\ reader\@example\.org\n
+        From:\ news\@example\.org\n
+        Subject:\ Spring\ letter\n
+        Mime-Version:\ 1\.0\n
+        Content-Type:\ multipart\/mixed;\ boundary=([A-Za-z0-9]+)\n
+        \n
+        This\ is\ a\ MIME-encapsulated\ message\.\n
+        \n
+        --\1\n
+        Content-Type:\ text\/html;\ charset=windows-1252\n
+        Content-Transfer-Encoding:\ quoted-printable\n
+        \n
+        (.*\n)\n\n
+        --\1--\n\z/xs;
+    my ($boundary, $body) = $msg =~ $layout;
+    ok(defined $body, 'lines in order') or return diag($msg);
+    ok(length($boundary) >= 20, 'boundary of process number, random letters and time');
+    is(decode_qp($body), $page, 'the body decodes back to the page');
+    ok(!grep({ length($_) > 76 } split /\n/, $body), 'no encoded line over 76 characters');
+    my (undef, $read) = python_read($file);
+    # The first of the two empty lines before the closing boundary belongs to
+    # the part.
+    is($read, $page . "\n", 'a mail reader gets the page byte for byte');
+    my ($args) = glob("$capture/args.*");
+    is(JobFixture::slurp($args), "-t -i\n", 'mailer started with -t -i');
+
+    (undef, $msg) = send_one('s', "<P>plain</P>\n", $mailer, 'reader@example.org', 'news@example.org');
+    like($msg, qr/charset=iso-8859-1\n/, 'ISO-8859-1 unless Windows-only letters occur');
+};
+
+subtest 'body encoding' => sub {
+    my @cases = (
+        ['empty body', '', ''],
+        ['equals sign', "a=b\n", "a=3Db\n"],
+        ['trailing blanks and tab', "ab  \nc\t", "ab=20=20\nc=09\n"],
+        ['CR', "a\r\n", "a=0D\n"],
+        ['last line without LF', "abc", "abc\n"],
+        ['80 characters', ('y' x 80) . "\n", ('y' x 75) . "=\n" . ('y' x 5) . "\n"],
+    );
+    foreach my $case (@cases) {
+        my ($name, $in, $out) = @$case;
+        is(ZinMail->encode_qp($in), $out, $name);
+    }
+    # An escape is never cut at a soft line break.
+    my $enc = ZinMail->encode_qp(('a' x 72) . "\xe9\xe9\xe9 end\n");
+    like($enc, qr/\A a{72}=E9=\n =E9=E9 \ end\n\z/x, 'escape kept whole');
+    my $all = join('', map { chr } 0 .. 255) x 3 . "\n" . (" \t" x 50) . "\nlast";
+    my $round = decode_qp(ZinMail->encode_qp($all));
+    is($round, $all . "\n", 'every byte survives');
+};
+
+subtest 'subject as mail readers decode it' => sub {
+    my @subjects = (
+        ['Spring letter', 'Spring letter'],
+        ['Letter 12, part 3: "news"', 'Letter 12, part 3: "news"'],
+        ["Caf\xe9 m\xf6te", "Caf\x{e9} m\x{f6}te"],
+        ["Price 5 \x80 \x93quoted\x94", "Price 5 \x{20ac} \x{201c}quoted\x{201d}"],
+        ['  two leading blanks', '  two leading blanks'],
+        ['a =?iso-8859-1?Q?x?= b', 'a =?iso-8859-1?Q?x?= b'],
+        ['Why? 5 = five', 'Why? 5 = five'],
+        ["tab\there", "tab\there"],
+        ["line\r\nBcc: victim\@example.org", 'lineBcc: victim@example.org'],
+        ['long ' . ('word ' x 80) . '2026', 'long ' . ('word ' x 80) . '2026'],
+        ['1234567890' x 12, '1234567890' x 12],
+    );
+    foreach my $case (@subjects) {
+        my ($subject, $expected) = @$case;
+        my ($mail, $msg, $file) = send_one($subject, "x\n", $mailer, 'reader@example.org', 'news@example.org');
+        my ($read) = python_read($file);
+        is($read, $expected, "subject '$expected'");
+        my ($head) = split /\n\n/, $msg, 2;
+        is(scalar(() = $head =~ /^\S/mg), 5, "still five header lines for '$expected'");
+    }
+    my ($digits) = ZinMail->encode_qp_headers('No 7');
+    is($digits, 'No =?iso-8859-1?Q?=37?=', 'a digit is an encoded word of its own');
+    my ($plain) = ZinMail->encode_qp_headers('Only letters and blanks');
+    is($plain, 'Only letters and blanks', 'letters and blanks stay');
+};
+
+subtest 'header fields cannot carry a line break' => sub {
+    my (undef, $msg) = send_one('s', "x\n", $mailer, 'reader@example.org', "news\@example.org\r\nBcc: victim\@example.org");
+    like($msg, qr/^From: news\@example\.orgBcc: victim\@example\.org$/m, 'sender on one line');
+    unlike($msg, qr/^Bcc:/m, 'no header of its own');
+    (undef, $msg) = send_one('', '', $mailer, '', '');
+    like($msg, qr/\ATo: Empty receiver\nFrom: Empty sender\nSubject: Empty subject line\n/, 'empty fields replaced');
+};
+
+subtest 'mailer result' => sub {
+    JobFixture::spew("$dir/fail.sh", "#!/bin/sh\ncat >/dev/null\nexit 75\n", 0755);
+    is(ZinMail->new('s', "x\n", "$dir/fail.sh", 'a@example.org', 'b@example.org')->get_status, 0, 'exit status 75');
+    is(ZinMail->new('s', "x\n", "$dir/none", 'a@example.org', 'b@example.org')->get_status, 0, 'mailer missing');
+    is(ZinMail->new('s', "x\n", '', 'a@example.org', 'b@example.org')->get_status, 0, 'no mailer path');
+    # A mailer that quits without reading: the writer gets EPIPE, not SIGPIPE.
+    JobFixture::spew("$dir/quit.sh", "#!/bin/sh\nexit 0\n", 0755);
+    my $big = ("<P>" . ('z' x 70) . "</P>\n") x 20000;
+    is(ZinMail->new('s', $big, "$dir/quit.sh", 'a@example.org', 'b@example.org')->get_status, 0,
+        'a mailer that quits early');
+    pass('the script lives on');
+};
+
+done_testing;
