@@ -14,8 +14,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     KaMDI window;
-    window.load();
+    // From here on SIGTERM, SIGHUP and the session's end ask the window to
+    // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();
+    window.load();
     window.show();
     window.activateWindow();
     return app.exec();

@@ -150,7 +150,7 @@ KaDefaultSettings2::KaDefaultSettings2(QWidget* parent)
     lblCaption[4] = label(tab0, QStringLiteral("lblCaption(4)"), onTab(135, 1320, 1485, 240), false);
     chkWrap = check(tab0, QStringLiteral("chkWrap"), onTab(1620, 1290, 6000, 300));
     line(tab0, 1680);
-    lblCaption[3] = label(tab0, QStringLiteral("lblCaption(3)"), onTab(135, 1845, 1485, 240), true);
+    lblCaption[3] = label(tab0, QStringLiteral("lblCaption(3)"), onTab(135, 1845, 1485, 600), true);
     txtCancelSubscription = new QPlainTextEdit(tab0);
     txtCancelSubscription->setObjectName(QStringLiteral("txtCancelSubscription"));
     txtCancelSubscription->setGeometry(onTab(1620, 1845, 6405, 1400));
