@@ -58,6 +58,7 @@ KaLogo::KaLogo(QWidget* parent)
     InitFrameArtwork();
     setObjectName(QStringLiteral("KaLogo"));
     setFixedSize(kWidth, kHeight);
+    SetFormIcon(this);
     m_background = QPixmap(QStringLiteral(":/frame/res/logo-back.png"));
 
     Image1 = picture(this, QStringLiteral("Image1"), QStringLiteral("logo-title.png"), kImage1, true);
