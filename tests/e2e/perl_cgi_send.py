@@ -8,6 +8,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import perl_cgi_job as pj  # noqa: E402
 
 failures = []
+FINAL = ("OK 200", "NOK 600", "NOK 601 job comlpleted already", "NOK 602 no patches, nothing to send")
 
 
 def check(ok, what):
@@ -20,12 +21,14 @@ def post_until_done(server, path, limit=20, timeout=30):
     words = []
     for _ in range(limit):
         words.append(pj.status_word(server.post(path, timeout=timeout)))
-        if words[-1] not in ("NOK 400 rock n roll", None) and not (words[-1] or "").startswith("Divududezo"):
+        if words[-1] in FINAL:
             break
     return words
 
 
-def check_job(label, folder, capture, addresses, page_path, subject):
+def check_job(label, folder, capture, addresses, page_path, subject, unrecorded=()):
+    """`unrecorded`: addresses handed to the mailer by a request that died
+    before the mailer's answer came back; they count nowhere."""
     got = sorted(str(m["to"]) for m in pj.messages(capture))
     check(got == sorted(addresses), f"{label}: every address received exactly one message")
     msgs = pj.messages(capture)
@@ -36,14 +39,16 @@ def check_job(label, folder, capture, addresses, page_path, subject):
               for m in msgs]
     check(all(b == page + b"\n" for b in bodies), f"{label}: the body is the page")
     ini = pj.entries(os.path.join(folder, "vexsend.ini"))
+    sent = len(addresses) - len(unrecorded)
     check(ini.get("completed") == "1" and ini.get("current_patch") == "3"
-          and ini.get("send_succe") == str(len(addresses)) and ini.get("send_fail") == "0",
-          f"{label}: settings file completed=1 current_patch=3 send_succe={len(addresses)} send_fail=0 "
+          and ini.get("send_succe") == str(sent) and ini.get("send_fail") == "0",
+          f"{label}: settings file completed=1 current_patch=3 send_succe={sent} send_fail=0 "
           f"(got {ini.get('completed')} {ini.get('current_patch')} {ini.get('send_succe')} {ini.get('send_fail')})")
     for n in (1, 2, 3):
         pack = pj.entries(os.path.join(folder, f"{n:06d}.pack"))
-        statuses = [pack.get(pack[str(k)]) for k in range(1, int(pack["recipients_count"]) + 1)]
-        check(pack.get("completed") == "1" and all(s == "1" for s in statuses),
+        batch = [pack[str(k)] for k in range(1, int(pack["recipients_count"]) + 1)]
+        check(pack.get("completed") == "1"
+              and all(pack.get(a) == ("1" if a not in unrecorded else None) for a in batch),
               f"{label}: batch file {n} completed with every status 1")
 
 
@@ -77,6 +82,25 @@ exit 0
     timeout_folder = os.path.join(scripts, "timeout")
     pj.make_job(timeout_folder, addresses, pack=3, mailer=slow, subject=subject)
 
+    # The killed job: the mailer kills the request's script after storing the
+    # message for reader05, so the web server answers with a broken reply.
+    killer = os.path.join(work, "killer-mailer.sh")
+    killer_capture = os.path.join(work, "killer-capture")
+    os.makedirs(killer_capture)
+    with open(killer, "w") as f:
+        f.write(f"""#!/bin/sh
+f=$(mktemp '{killer_capture}/msg.XXXXXX')
+cat > "$f"
+if grep -q '^To: reader05@' "$f" && [ ! -e '{killer_capture}/killed' ]; then
+  : > '{killer_capture}/killed'
+  kill -9 $PPID
+fi
+exit 0
+""")
+    os.chmod(killer, 0o755)
+    killed_folder = os.path.join(scripts, "killed")
+    pj.make_job(killed_folder, addresses, pack=3, mailer=killer, subject=subject)
+
     server = pj.Server(work, root)
     try:
         for label, (folder, capture) in jobs.items():
@@ -100,6 +124,13 @@ exit 0
         check(pj.status_word(first) == "NOK 400 rock n roll", "timeout: first batch")
         check_job("timeout", timeout_folder, slow_capture, addresses,
                   os.path.join(timeout_folder, "index.html"), subject)
+
+        path = "cgi-bin/news/killed/vexsend.pl"
+        words = post_until_done(server, path)
+        check(words[-1] == "OK 200" and words[1] not in FINAL + ("NOK 400 rock n roll",),
+              f"killed: the killed request gave no status word, posting again ends with OK 200 (got {words})")
+        check_job("killed", killed_folder, killer_capture, addresses,
+                  os.path.join(killed_folder, "index.html"), subject, unrecorded=("reader05@example.org",))
     finally:
         server.stop()
         if failures:
