@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <memory>
+
 namespace platform {
 
 QString stripNonCp1252(const QString& text)
@@ -46,8 +48,11 @@ template <typename Edit>
 void guardTextDocument(Edit* edit)
 {
     QPointer<Edit> guarded(edit);
-    QObject::connect(edit, &Edit::textChanged, edit, [guarded]() {
-        if (!guarded)
+    // Removing characters changes the text again: the nested call must not
+    // work on positions that the outer one is about to use.
+    auto busy = std::make_shared<bool>(false);
+    QObject::connect(edit, &Edit::textChanged, edit, [guarded, busy]() {
+        if (!guarded || *busy)
             return;
         const QString text = guarded->toPlainText();
         bool clean = true;
@@ -59,21 +64,25 @@ void guardTextDocument(Edit* edit)
         }
         if (clean)
             return;
+        *busy = true;
         QTextCursor cursor(guarded->document());
+        cursor.beginEditBlock();
         // Walk backwards so positions of characters not yet visited stay valid.
-        for (int i = text.size() - 1; i >= 0; --i) {
+        for (qsizetype i = text.size() - 1; i >= 0; --i) {
             const QChar c = text.at(i);
             if (canEncodeCp1252(c) || c == QChar(0x2029) || c == QChar(0x2028))
                 continue;
-            int start = i;
-            // A surrogate pair is one character: remove both halves.
+            qsizetype start = i;
+            // A surrogate pair is one character: remove both halves at once.
             if (c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
                 start = --i;
-            cursor.setPosition(start);
-            cursor.setPosition(start + (text.at(start).isHighSurrogate() ? 2 : 1),
-                               QTextCursor::KeepAnchor);
+            const qsizetype length = text.at(start).isHighSurrogate() ? 2 : 1;
+            cursor.setPosition(int(start));
+            cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
+        cursor.endEditBlock();
+        *busy = false;
         QApplication::beep();
     });
 }

@@ -105,12 +105,17 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& bytes)
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return failure(EISDIR);
+    // Devices, pipes and sockets are never replaced by a file.
+    if (exists && !S_ISREG(old.st_mode))
+        return failure(EINVAL);
     // A file we may not write is not replaced behind the owner's back, even
     // though its folder would let us rename over it.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return failure(errno);
 
-    QByteArray temp = target + ".XXXXXX";
+    // A short name of its own, so that a long target name cannot make it too long.
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temp = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".~qp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return failure(errno);

@@ -1,0 +1,62 @@
+#pragma once
+// Small scopes that put one platform seam into a known state for a test and
+// restore it afterwards.
+#include "platform/Clock.h"
+#include "platform/Modal.h"
+#include "platform/ShellOpener.h"
+#include "platform/Timers.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace qptest {
+
+// Fixes the clock while it lives.
+class FakeClock {
+public:
+    explicit FakeClock(const QDateTime& when) { platform::setFakeNow(when); }
+    ~FakeClock() { platform::clearFakeNow(); }
+    void advance(qint64 ms) { platform::advanceFakeNow(ms); }
+};
+
+// Runs program time faster (e.g. 0.001: a 30-second wait takes 30 ms).
+class TimeScale {
+public:
+    explicit TimeScale(double scale)
+        : m_old(platform::timeScale())
+    {
+        platform::setTimeScale(scale);
+    }
+    ~TimeScale() { platform::setTimeScale(m_old); }
+
+private:
+    double m_old;
+};
+
+// Hands every modal window to `hook` instead of running its event loop.
+class ModalHookScope {
+public:
+    explicit ModalHookScope(platform::ModalHook hook)
+        : m_old(platform::setModalHook(std::move(hook)))
+    {
+    }
+    ~ModalHookScope() { platform::setModalHook(std::move(m_old)); }
+
+private:
+    platform::ModalHook m_old;
+};
+
+// Records the addresses that would be opened in the browser.
+class RecordingLauncher : public platform::UrlLauncher {
+public:
+    RecordingLauncher() { platform::setUrlLauncher(this); }
+    ~RecordingLauncher() override { platform::setUrlLauncher(nullptr); }
+    bool launch(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+} // namespace qptest

@@ -1,0 +1,115 @@
+#include "common/TempProgramFolder.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/IniFiles.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserSettings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qptest {
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString item = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(item);
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(item, target);
+    }
+}
+
+TempProgramFolder::TempProgramFolder(bool withShippedData)
+{
+    m_hadHome = qEnvironmentVariableIsSet("QUILLPOST_HOME");
+    m_oldHome = qgetenv("QUILLPOST_HOME");
+    qputenv("QUILLPOST_HOME", QFile::encodeName(m_dir.path()));
+    platform::resetProgramFolder();
+    platform::setUserSettingsFolder(m_dir.path() + QStringLiteral("/.usersettings"));
+    if (withShippedData) {
+        copyFolder(QStringLiteral(QP_SOURCE_DIR "/data"), file(QStringLiteral("data")));
+        if (QFileInfo::exists(QStringLiteral(QP_SOURCE_DIR "/aud")))
+            copyFolder(QStringLiteral(QP_SOURCE_DIR "/aud"), file(QStringLiteral("aud")));
+    } else {
+        QDir().mkpath(file(QStringLiteral("data")));
+    }
+    setPathGlobals();
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (m_hadHome)
+        qputenv("QUILLPOST_HOME", m_oldHome);
+    else
+        qunsetenv("QUILLPOST_HOME");
+    platform::resetProgramFolder();
+    platform::setUserSettingsFolder(QString());
+}
+
+QString TempProgramFolder::file(const QString& relative) const
+{
+    return platform::joinPath(m_dir.path(), relative);
+}
+
+void TempProgramFolder::write(const QString& relative, const QByteArray& bytes) const
+{
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray TempProgramFolder::read(const QString& relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool TempProgramFolder::exists(const QString& relative) const
+{
+    return QFileInfo::exists(file(relative));
+}
+
+void TempProgramFolder::setPathGlobals() const
+{
+    const QString p = m_dir.path();
+    ProgramDir = p;
+    LettersDir = p + QStringLiteral("/ltrs");
+    SettingsFile = p + QStringLiteral("/data/let.in");
+    const QString lng = QFileInfo::exists(SettingsFile)
+                            ? ReadIni(QStringLiteral("F"), QStringLiteral("Lng"), QString(), SettingsFile)
+                            : QStringLiteral("english.lng");
+    LanguageFile = p + QStringLiteral("/data/") + lng;
+    TempTemplateDir = p + QStringLiteral("/data/tvttemp");
+    DraftDir = p + QStringLiteral("/data/tvtdraft");
+    DefaultsDir = p + QStringLiteral("/data/tvtdef");
+    OrigTemplateDir = p + QStringLiteral("/data/tvotmpl");
+    ModelsDir = p + QStringLiteral("/mod");
+    MailListDir = p + QStringLiteral("/mlst");
+    NetSettingsFile = p + QStringLiteral("/data/kanet");
+    UsedIdFile = p + QStringLiteral("/data/usedid");
+    WebDir = p + QStringLiteral("/web");
+    WebTestDir = WebDir + QStringLiteral("/test");
+    WebUploadDir = WebDir + QStringLiteral("/upl");
+    WebMailListDir = WebDir + QStringLiteral("/mlst");
+    WebTempDir = WebDir + QStringLiteral("/temp");
+    const QString trash = LangStr(QStringLiteral("014"));
+    TrashNames.TrashName = trash.isEmpty() ? QStringLiteral("Trash") : trash;
+    TrashNames.TrashFolderName = QStringLiteral("LtrBin");
+    TrashNames.TrashDir = LettersDir + QStringLiteral("/LtrBin");
+    TrashNames.TrashIndexFile = TrashNames.TrashDir + QStringLiteral("/indx.i");
+}
+
+} // namespace qptest

@@ -1,0 +1,44 @@
+#pragma once
+// A temporary program folder for a test: QUILLPOST_HOME points at it, the
+// program folder is looked up afresh, the path globals of the frame point
+// into it, and the per-user settings store lives inside it. Everything is
+// put back and deleted when the object goes out of scope.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace qptest {
+
+class TempProgramFolder {
+public:
+    // `withShippedData`: copy the project's data (and aud) folders in, so the
+    // language file and let.in are there.
+    explicit TempProgramFolder(bool withShippedData = false);
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // Path of `relative` inside the folder ("data/let.in").
+    QString file(const QString& relative) const;
+
+    // Writes raw bytes (folders are created); reads them back ("" when missing).
+    void write(const QString& relative, const QByteArray& bytes) const;
+    QByteArray read(const QString& relative) const;
+    bool exists(const QString& relative) const;
+
+    // Sets every path global (ProgramDir, SettingsFile, LanguageFile, LettersDir,
+    // ...) from this folder without touching the disk. LanguageFile follows
+    // let.in [F] Lng when let.in exists, else names data/english.lng.
+    void setPathGlobals() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome = false;
+};
+
+// Copies the folder `from` into `to` (recursively).
+void copyFolder(const QString& from, const QString& to);
+
+} // namespace qptest

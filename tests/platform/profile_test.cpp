@@ -1,0 +1,78 @@
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("p.ini"));
+
+    void put(const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray bytes() const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(ProfileTest, ReadReportsWhetherTheKeyWasThere)
+{
+    put("[S]\r\nk=\r\n");
+    EXPECT_EQ(readProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d"), path).status,
+              ProfileStatus::Ok);
+    const ProfileResult absent = readProfileString(QStringLiteral("S"), QStringLiteral("x"), QStringLiteral("d"), path);
+    EXPECT_EQ(absent.status, ProfileStatus::NotFound);
+    EXPECT_EQ(absent.value, QStringLiteral("d"));
+}
+
+TEST_F(ProfileTest, WriteKeepsEverythingElseByteForByte)
+{
+    // Comments, odd spacing, a lone-LF line, bytes above 127 and a last line
+    // without a line break all survive a write elsewhere in the file.
+    put("; comment\r\n[A]\r\n  key = spaced \r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1");
+    ASSERT_EQ(writeProfileString(QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("2"), path).status,
+              ProfileStatus::Ok);
+    EXPECT_EQ(bytes(), QByteArray("; comment\r\n[A]\r\n  key = spaced \r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
+
+    // The replaced line keeps the key's spelling from the file.
+    ASSERT_EQ(writeProfileString(QStringLiteral("A"), QStringLiteral("KEY"), QStringLiteral("new"), path).status,
+              ProfileStatus::Ok);
+    EXPECT_EQ(bytes(), QByteArray("; comment\r\n[A]\r\nkey=new\r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
+}
+
+TEST_F(ProfileTest, NewKeyGoesToTheFirstSectionOfThatName)
+{
+    put("[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n[A]\r\nc=1\r\n");
+    writeProfileString(QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("2"), path);
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\na=1\r\nc=2\r\n\r\n[B]\r\nb=1\r\n[A]\r\nc=1\r\n"));
+    EXPECT_EQ(readProfileString(QStringLiteral("A"), QStringLiteral("c"), QString(), path).value, QStringLiteral("2"));
+}
+
+TEST_F(ProfileTest, WritingIntoAMissingFolderFailsWithItsReason)
+{
+    const ProfileResult r = writeProfileString(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1"),
+                                               dir.filePath(QStringLiteral("none/p.ini")));
+    EXPECT_EQ(r.status, ProfileStatus::WriteFailed);
+    EXPECT_EQ(r.errorCode, ENOENT);
+}
+
+TEST_F(ProfileTest, WriteLeavesNoTemporaryFilesBehind)
+{
+    writeProfileString(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1"), path);
+    writeProfileString(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("2"), path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("p.ini")});
+}
+
+} // namespace

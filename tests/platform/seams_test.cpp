@@ -1,0 +1,263 @@
+#include "platform/Clock.h"
+#include "platform/Cp1252Guard.h"
+#include "platform/LineBreaks.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "platform/ShellOpener.h"
+#include "platform/Timers.h"
+#include "platform/UserSettings.h"
+
+#include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
+#include "common/TempProgramFolder.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(LineBreaks, WidgetBreaksBecomeCrLfAndBack)
+{
+    const struct {
+        QString widget;
+        QString file;
+    } cases[] = {
+        {QStringLiteral("a\nb"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("a\rb"), QStringLiteral("a\r\nb")},
+        {QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b") + QChar(0x2028), QStringLiteral("a\r\nb\r\n")},
+        {QStringLiteral("\n\n"), QStringLiteral("\r\n\r\n")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toCrLf(c.widget), c.file) << c.widget.toStdString();
+    EXPECT_EQ(fromCrLf(QStringLiteral("a\r\nb\rc")), QStringLiteral("a\nb\nc"));
+}
+
+TEST(ProgramFolder, FollowsQuillpostHomeAndJoinsWithSlashes)
+{
+    {
+        qptest::TempProgramFolder home;
+        EXPECT_EQ(programFolder(), QDir(home.path()).absolutePath());
+    }
+    const struct {
+        const char* a;
+        const char* b;
+        const char* joined;
+    } cases[] = {
+        {"/p", "data", "/p/data"},
+        {"/p/", "/data", "/p/data"},
+        {"C:\\x", "data\\let.in", "C:/x/data/let.in"},
+        {"", "data", "data"},
+        {"/p", "", "/p"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joinPath(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), QString::fromLatin1(c.joined));
+}
+
+TEST(Clock, FakeTimeHoldsUntilCleared)
+{
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    {
+        qptest::FakeClock clock(when);
+        EXPECT_EQ(now(), when);
+        clock.advance(1000);
+        EXPECT_EQ(now(), when.addSecs(1));
+        EXPECT_EQ(today(), QDate(2026, 1, 2));
+    }
+    EXPECT_FALSE(hasFakeNow());
+    EXPECT_LT(qAbs(now().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(Timers, ScaledTimeRunsAThirtySecondWaitQuickly)
+{
+    qptest::TimeScale fast(0.001);
+    EXPECT_EQ(scaledMs(30000), 30);
+    EXPECT_EQ(scaledMs(100), 1); // never 0 for a positive interval
+    EXPECT_EQ(scaledMs(0), 0);
+
+    bool fired = false;
+    QObject context;
+    singleShot(5000, &context, [&] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([&] { return fired; }, 30000));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    // A flag that is never set: the wait ends at its time-out.
+    clock.restart();
+    EXPECT_FALSE(waitUntil([] { return false; }, 20000));
+    EXPECT_GE(clock.elapsed(), 19);
+}
+
+TEST(Modal, HookGetsTheWindowInsteadOfItsEventLoop)
+{
+    QDialog dialog;
+    QWidget* seen = nullptr;
+    {
+        qptest::ModalHookScope hook([&](QWidget* w) {
+            seen = w;
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(showModal(&dialog), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(seen, &dialog);
+    EXPECT_FALSE(dialog.isVisible());
+
+    // Without a hook the dialog runs its own loop until it is closed.
+    QTimer::singleShot(0, &dialog, [&] { dialog.done(7); });
+    EXPECT_EQ(showModal(&dialog), 7);
+
+    // A plain widget is waited for until it is hidden.
+    QWidget plain;
+    bool closed = false;
+    QTimer::singleShot(0, &plain, [&] { plain.hide(); closed = true; });
+    showModal(&plain);
+    EXPECT_TRUE(closed);
+}
+
+TEST(QtPrompterBoxes, ButtonsGiveTheWindowsAnswers)
+{
+    const struct {
+        Buttons buttons;
+        QMessageBox::StandardButton click; // NoButton: closed with Escape
+        Answer answer;
+    } cases[] = {
+        {Buttons::YesNoCancel, QMessageBox::No, Answer::No},
+        {Buttons::RetryCancel, QMessageBox::Retry, Answer::Retry},
+        {Buttons::RetryCancel, QMessageBox::NoButton, Answer::Cancel},
+        {Buttons::YesNo, QMessageBox::NoButton, Answer::No},
+        {Buttons::AbortRetryIgnore, QMessageBox::Ignore, Answer::Ignore},
+        {Buttons::Ok, QMessageBox::NoButton, Answer::Ok},
+    };
+    QtPrompter qt;
+    for (const auto& c : cases) {
+        QString title;
+        qptest::ModalHookScope hook([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            title = box->windowTitle();
+            if (c.click == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.click)->click();
+            return 0;
+        });
+        MessageRequest request;
+        request.text = QStringLiteral("question");
+        request.buttons = c.buttons;
+        EXPECT_EQ(qt.message(request), c.answer) << int(c.buttons);
+        EXPECT_EQ(title, QStringLiteral("DivuDudezo"));
+    }
+}
+
+TEST(ScriptedPrompterSeam, AnswersByCodeOrTextAndNotesTheUnexpected)
+{
+    qptest::ScriptedPrompter script;
+    script.setFailOnUnexpected(false);
+    script.answer(QStringLiteral("056a"), Answer::Yes).answerPrefix(QStringLiteral("Disk"), Answer::Retry);
+    EXPECT_EQ(messageBox(QStringLiteral("text from the language file"), Buttons::YesNo, Icon::Question,
+                         QString(), QStringLiteral("056a")),
+              Answer::Yes);
+    EXPECT_EQ(messageBox(QStringLiteral("Disk full"), Buttons::RetryCancel), Answer::Retry);
+    EXPECT_EQ(messageBox(QStringLiteral("surprise"), Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(script.unexpected(), QStringList{QStringLiteral("surprise")});
+    EXPECT_TRUE(script.unused().isEmpty());
+}
+
+class ShellOpenerTest : public ::testing::Test {
+protected:
+    qptest::RecordingLauncher launcher;
+    QTemporaryDir dir;
+};
+
+TEST_F(ShellOpenerTest, OnlyWebAddressesAreOpened)
+{
+    const struct {
+        const char* address;
+        bool opened;
+    } cases[] = {
+        {"http://example.org/index.html", true},
+        {"HTTPS://example.org/autoredirs/index.php?pID=10102", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"/usr/bin/xterm", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openWebAddress(QString::fromLatin1(c.address)), c.opened) << c.address;
+    ASSERT_EQ(launcher.opened.size(), 2);
+    EXPECT_EQ(launcher.opened.first().host(), QStringLiteral("example.org"));
+}
+
+TEST_F(ShellOpenerTest, PreviewPageMustLieInItsFolder)
+{
+    const QString web = dir.filePath(QStringLiteral("web/test"));
+    QDir().mkpath(web);
+    QFile page(web + QStringLiteral("/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    QFile outside(dir.filePath(QStringLiteral("other.html")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    QFile::link(dir.filePath(QStringLiteral("other.html")), web + QStringLiteral("/link.html"));
+
+    EXPECT_TRUE(openPreviewPage(web + QStringLiteral("/index.html"), web));
+    EXPECT_FALSE(openPreviewPage(dir.filePath(QStringLiteral("other.html")), web));
+    EXPECT_FALSE(openPreviewPage(web + QStringLiteral("/../other.html"), web));
+    EXPECT_FALSE(openPreviewPage(web + QStringLiteral("/link.html"), web));
+    EXPECT_FALSE(openPreviewPage(web + QStringLiteral("/missing.html"), web));
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_TRUE(launcher.opened.first().isLocalFile());
+}
+
+TEST(Cp1252Guard, TextBoxesRefuseWhatTheFileCannotStore)
+{
+    QLineEdit line;
+    guardCp1252(&line);
+    for (const QString& typed : {QStringLiteral("G"), QStringLiteral("\u00FC"), QStringLiteral("\u20AC"),
+                                QStringLiteral("\u65E5")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(&line, &press);
+    }
+    line.insert(QStringLiteral("\u65E5"));
+    EXPECT_EQ(line.text(), QStringLiteral("G\u00FC\u20AC"));
+    line.setText(QStringLiteral("a\u65E5b")); // text set by code is cleaned too
+    EXPECT_EQ(line.text(), QStringLiteral("ab"));
+
+    QPlainTextEdit edit;
+    guardCp1252(&edit);
+    edit.insertPlainText(QStringLiteral("one\ntwo \U0001F600\u65E5three"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("one\ntwo three"));
+}
+
+TEST(UserSettings, ValuesSurviveInTheirOwnStore)
+{
+    QTemporaryDir dir;
+    setUserSettingsFolder(dir.path());
+    saveUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"),
+                    QStringLiteral("/opt/quillpost"));
+    EXPECT_EQ(readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path")),
+              QStringLiteral("/opt/quillpost"));
+    EXPECT_EQ(readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Other"), QStringLiteral("Path"),
+                              QStringLiteral("none")),
+              QStringLiteral("none"));
+    setUserSettingsFolder(QString());
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
