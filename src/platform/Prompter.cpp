@@ -91,7 +91,9 @@ Answer QtPrompter::message(const MessageRequest& request)
     QMessageBox box(dialogParent());
     box.setWindowTitle(request.title.isEmpty() ? defaultMessageTitle() : request.title);
     QString text = request.text;
+    // Disk-error contexts break their lines as LF CR; show every break once.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);

@@ -12,6 +12,38 @@
 
 namespace qptest {
 
+struct TempProgramFolder::SavedGlobals {
+    QString programDir = ProgramDir, lettersDir = LettersDir, settingsFile = SettingsFile,
+            languageFile = LanguageFile, tempTemplateDir = TempTemplateDir, draftDir = DraftDir,
+            defaultsDir = DefaultsDir, origTemplateDir = OrigTemplateDir, modelsDir = ModelsDir,
+            mailListDir = MailListDir, netSettingsFile = NetSettingsFile, usedIdFile = UsedIdFile,
+            webDir = WebDir, webTestDir = WebTestDir, webUploadDir = WebUploadDir,
+            webMailListDir = WebMailListDir, webTempDir = WebTempDir;
+    TrashNamesRecord trash = TrashNames;
+
+    void restore() const
+    {
+        ProgramDir = programDir;
+        LettersDir = lettersDir;
+        SettingsFile = settingsFile;
+        LanguageFile = languageFile;
+        TempTemplateDir = tempTemplateDir;
+        DraftDir = draftDir;
+        DefaultsDir = defaultsDir;
+        OrigTemplateDir = origTemplateDir;
+        ModelsDir = modelsDir;
+        MailListDir = mailListDir;
+        NetSettingsFile = netSettingsFile;
+        UsedIdFile = usedIdFile;
+        WebDir = webDir;
+        WebTestDir = webTestDir;
+        WebUploadDir = webUploadDir;
+        WebMailListDir = webMailListDir;
+        WebTempDir = webTempDir;
+        TrashNames = trash;
+    }
+};
+
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -29,6 +61,7 @@ void copyFolder(const QString& from, const QString& to)
 }
 
 TempProgramFolder::TempProgramFolder(bool withShippedData)
+    : m_saved(std::make_unique<SavedGlobals>())
 {
     m_hadHome = qEnvironmentVariableIsSet("QUILLPOST_HOME");
     m_oldHome = qgetenv("QUILLPOST_HOME");
@@ -53,6 +86,7 @@ TempProgramFolder::~TempProgramFolder()
         qunsetenv("QUILLPOST_HOME");
     platform::resetProgramFolder();
     platform::setUserSettingsFolder(QString());
+    m_saved->restore();
 }
 
 QString TempProgramFolder::file(const QString& relative) const

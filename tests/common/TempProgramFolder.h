@@ -2,10 +2,13 @@
 // A temporary program folder for a test: QUILLPOST_HOME points at it, the
 // program folder is looked up afresh, the path globals of the frame point
 // into it, and the per-user settings store lives inside it. Everything is
-// put back and deleted when the object goes out of scope.
+// put back (the path globals too) and deleted when the object goes out of
+// scope.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace qptest {
 
@@ -33,7 +36,9 @@ public:
     void setPathGlobals() const;
 
 private:
+    struct SavedGlobals;
     QTemporaryDir m_dir;
+    std::unique_ptr<SavedGlobals> m_saved;
     QByteArray m_oldHome;
     bool m_hadHome = false;
 };
