@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,6 +67,27 @@ TEST(ProgramFolder, FollowsQuillpostHomeAndJoinsWithSlashes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(joinPath(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), QString::fromLatin1(c.joined));
+}
+
+TEST(ProgramFolder, WithoutHomeOrDataBesideTheProgramUsesThePerUserFolder)
+{
+    // The test program's own folder holds no data folder.
+    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/data")));
+    QTemporaryDir xdg;
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray oldHome = qgetenv("QUILLPOST_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("QUILLPOST_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+    qunsetenv("QUILLPOST_HOME");
+    resetProgramFolder();
+    const QString folder = programFolder();
+    hadXdg ? qputenv("XDG_DATA_HOME", oldXdg) : qunsetenv("XDG_DATA_HOME");
+    hadHome ? qputenv("QUILLPOST_HOME", oldHome) : qunsetenv("QUILLPOST_HOME");
+    resetProgramFolder();
+
+    EXPECT_EQ(folder, xdg.path() + QStringLiteral("/quillpost"));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(Clock, FakeTimeHoldsUntilCleared)
