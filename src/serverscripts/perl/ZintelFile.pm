@@ -135,18 +135,21 @@ sub write_entries {
     my $file = ${ $self->{filename} };
     return 0 unless length $file;
     my $eol = $self->{eol};
-    my $text = ${ $self->{pretext} } . ${ $self->{header} };
     my $table = $self->{table};
+    my @lines;
     foreach my $key (@$keys) {
         my $value = $table->{$key};
         $value = '' unless defined $value;
-        # A value that holds line breaks (a repeated key) is written as one
-        # line per part; reading them back joins them again.
-        my @parts = length $value ? split(/\r\n|\n|\r/, $value, -1) : ('');
-        foreach my $part (@parts) {
-            $text .= $key . '=' . $part . $eol;
+        if ($value =~ /[\r\n]/) {
+            # A value that holds line breaks (a repeated key) is written as
+            # one line per part; reading them back joins them again.
+            push @lines, map { $key . '=' . $_ } split(/\r\n|\n|\r/, $value, -1);
+        } else {
+            push @lines, $key . '=' . $value;
         }
     }
+    my $text = ${ $self->{pretext} } . ${ $self->{header} }
+        . join('', map { $_ . $eol } @lines);
     my $tmp = $file . '.tmp' . $$;
     my $fh;
     open($fh, '>', $tmp) or return 0;
