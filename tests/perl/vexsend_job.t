@@ -186,6 +186,13 @@ subtest 'mailer results' => sub {
     is_deeply([@lines[-6 .. -2]], ['Status: 0', 'a@example.org=0', '2', '1', 'Job completed.'], 'a missing mailer')
         or diag(join("\n", @lines));
 
+    # What the mailer prints does not reach the reply.
+    JobFixture::spew("$dir/chatty", "#!/bin/sh\ncat >/dev/null\necho 'OK 200 from the mailer'\n", 0755);
+    $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], pack => 1, mailer => "$dir/chatty");
+    my $reply = JobFixture::request($job);
+    unlike($reply, qr/from the mailer/, 'mailer output kept out of the reply');
+    is(JobFixture::status_word($reply), 'NOK 400 rock n roll', 'status word of the script');
+
     # The mailer path is never given to a shell.
     $job = JobFixture::new_job(addresses => ['a@example.org'], mailer => "$dir/failing; touch $dir/owned");
     JobFixture::request($job);

@@ -138,6 +138,8 @@ sub new_job {
     my $page = defined $o{page} ? $o{page}
         : lines($eol, '<HTML><BODY>', '<P>Hello readers</P>', '</BODY></HTML>');
     spew("$dir/index.html", $page) unless $o{no_page};
+    # With CR LF kept, the kernel would look for an interpreter named with a
+    # trailing CR; an argument after the path takes the CR instead.
     my $interpreter = $o{interpreter} || ($eol eq "\n" ? "#!$^X" : "#!$^X --");
     spew("$dir/vexsend.pl", script_text($eol, $interpreter), 0755);
     return \%job;
