@@ -13,8 +13,10 @@ alarm 300;    # a lock that is never released must not hang the test run
 sub run_until_done {
     my ($job, $limit) = @_;
     my @words;
+    $job->{all_errors} = '';
     for (1 .. $limit) {
         push @words, JobFixture::status_word(JobFixture::request($job));
+        $job->{all_errors} .= $job->{last_errors} // '';
         last if $words[-1] ne 'NOK 400 rock n roll';
     }
     return @words;
@@ -30,6 +32,7 @@ foreach my $variant (["\r\n", 'CR LF'], ["\n", 'LF']) {
         my @words = run_until_done($job, 10);
         is_deeply(\@words, ['NOK 400 rock n roll', 'NOK 400 rock n roll', 'OK 200'], 'status words')
             or diag($job->{last_errors});
+        is($job->{all_errors}, '', 'no warnings in the error log');
         is(JobFixture::status_word(JobFixture::request($job)), 'NOK 601 job comlpleted already',
             'a request after the end');
         my @to = sort map { $_->{to} } JobFixture::messages($job);

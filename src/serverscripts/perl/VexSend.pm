@@ -133,6 +133,7 @@ sub send_email_patches_process {
     }
     my $current = $self->{data}->get_value('current_patch');
     $current = 1 unless defined $current && length $current;
+    $current = $current + 0 if $current =~ /\A[0-9]+\z/;
     my $file = $self->{data}->get_value($current);
     $self->reply('1');
     my $probe;
