@@ -39,6 +39,13 @@ class Server:
     """lighttpd serving `root`, running *.pl files as CGI by their own first line."""
 
     def __init__(self, work, root):
+        # The free port may be taken again before lighttpd binds it: try anew.
+        for _ in range(3):
+            if self._start(work, root):
+                return
+        raise RuntimeError("lighttpd did not start")
+
+    def _start(self, work, root):
         self.port = free_port()
         self.conf = os.path.join(work, "lighttpd.conf")
         self.pidfile = os.path.join(work, "lighttpd.pid")
@@ -53,14 +60,14 @@ cgi.assign = ( ".pl" => "" )
 """)
         self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
         deadline = time.time() + 10
-        while time.time() < deadline:
+        while time.time() < deadline and self.proc.poll() is None:
             try:
                 socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
-                return
+                return True
             except OSError:
                 time.sleep(0.05)
         self.stop()
-        raise RuntimeError("lighttpd did not start")
+        return False
 
     def stop(self):
         if self.proc.poll() is None:
