@@ -174,10 +174,10 @@ sub send_email_patches_process {
 }
 
 sub same_number {
-    my ($a, $b) = @_;
-    return 0 unless defined $a && defined $b;
+    my ($x, $y) = @_;
+    return 0 unless defined $x && defined $y;
     no warnings 'numeric';
-    return ($a + 0) == ($b + 0) ? 1 : 0;
+    return ($x + 0) == ($y + 0) ? 1 : 0;
 }
 
 # The batch run on one batch file: 1 when the file is complete, 0 when not,
