@@ -1,7 +1,7 @@
 #include "frame/IniFiles.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 #include "frame/SaveFiles.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"

@@ -3,7 +3,7 @@
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/KaAbout.h"
 #include "frame/KaDefaultSettings2.h"

@@ -1,7 +1,7 @@
 #include "frame/LetIn.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/TextChecks.h"
 

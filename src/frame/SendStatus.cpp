@@ -1,7 +1,7 @@
 #include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
 #include "frame/TextChecks.h"

@@ -5,7 +5,7 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/KaDefaultSettings2.h"
 #include "frame/KaLogo.h"

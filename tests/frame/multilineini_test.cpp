@@ -1,4 +1,4 @@
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 
 #include "common/ScriptedPrompter.h"
 #include "common/TempProgramFolder.h"

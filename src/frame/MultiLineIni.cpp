@@ -1,4 +1,4 @@
-#include "frame/IniFileSpec2.h"
+#include "frame/MultiLineIni.h"
 
 #include "frame/SaveFiles.h"
 #include "platform/Codec1252.h"
