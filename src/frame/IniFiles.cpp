@@ -71,38 +71,7 @@ QString LangLong(const QString& code)
         return QString();
     }
 
-    const QString text = platform::fromCp1252(bytes);
-    const QString prefix = code + QLatin1Char('=');
-    bool inStr = false;
     QString value;
-    qsizetype begin = 0;
-    const qsizetype n = text.size();
-    while (begin < n) {
-        // A line ends at CR LF or at a lone CR.
-        qsizetype end = text.indexOf(QLatin1Char('\r'), begin);
-        if (end < 0)
-            end = n;
-        const QStringView line = QStringView(text).mid(begin, end - begin);
-        begin = end + 1;
-        if (begin < n && end < n && text.at(begin) == QLatin1Char('\n'))
-            ++begin;
-
-        if (line.startsWith(QLatin1Char('['))) {
-            inStr = line.startsWith(QLatin1String("[Str]"));
-            continue;
-        }
-        if (inStr && line.startsWith(prefix)) {
-            value = line.mid(prefix.size()).toString();
-            break;
-        }
-    }
-
-    qsizetype b = 0;
-    qsizetype e = value.size();
-    while (b < e && value.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && value.at(e - 1) == QLatin1Char(' '))
-        --e;
-    value = value.mid(b, e - b);
+    findSectionEntry(platform::fromCp1252(bytes), QStringLiteral("Str"), code, value);
     return value.isEmpty() ? value : UnpackLineBreaks(value);
 }

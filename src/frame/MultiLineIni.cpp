@@ -63,26 +63,11 @@ QString UnpackLineBreaks(const QString& text)
     return out;
 }
 
-QString ReadMultiLineIni(const QString& section, const QString& key, const QString& defaultValue,
-                         qint16 useDefaultWhenEmpty, const QString& path)
+bool findSectionEntry(const QString& text, const QString& section, const QString& key, QString& value)
 {
-    if (path.isEmpty() || !platform::isExistingFile(path))
-        return QString();
-
-    QByteArray bytes;
-    const platform::IoResult io = platform::readWholeFileBytes(path, bytes);
-    if (!io) {
-        platform::messageBox(QStringLiteral("The information file couldn't be read.") + kCrLf + kCrLf
-                             + QStringLiteral("ErrOpenFile, ") + kCrLf + path + kCrLf + QStringLiteral("ID="));
-        return QString();
-    }
-
-    const QString text = platform::fromCp1252(bytes);
     const QString head = QLatin1Char('[') + section + QLatin1Char(']');
     const QString prefix = key + QLatin1Char('=');
     bool inSection = false;
-    bool found = false;
-    QString value;
     qsizetype begin = 0;
     const qsizetype n = text.size();
     while (begin < n) {
@@ -98,15 +83,32 @@ QString ReadMultiLineIni(const QString& section, const QString& key, const QStri
             continue;
         }
         if (inSection && line.startsWith(prefix)) {
-            value = line.mid(prefix.size()).toString();
-            found = true;
-            break;
+            value = trimBlanks(line.mid(prefix.size()).toString());
+            return true;
         }
     }
+    value.clear();
+    return false;
+}
 
+QString ReadMultiLineIni(const QString& section, const QString& key, const QString& defaultValue,
+                         qint16 useDefaultWhenEmpty, const QString& path)
+{
+    if (path.isEmpty() || !platform::isExistingFile(path))
+        return QString();
+
+    QByteArray bytes;
+    const platform::IoResult io = platform::readWholeFileBytes(path, bytes);
+    if (!io) {
+        platform::messageBox(QStringLiteral("The information file couldn't be read.") + kCrLf + kCrLf
+                             + QStringLiteral("ErrOpenFile, ") + kCrLf + path + kCrLf + QStringLiteral("ID="));
+        return QString();
+    }
+
+    QString value;
+    const bool found = findSectionEntry(platform::fromCp1252(bytes), section, key, value);
     if (!found)
         return defaultValue;
-    value = trimBlanks(value);
     if (value.isEmpty())
         return useDefaultWhenEmpty != 0 ? defaultValue : QString();
     return UnpackLineBreaks(value);
