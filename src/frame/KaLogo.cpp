@@ -152,12 +152,10 @@ void KaLogo::flyInTick()
 
 void KaLogo::flyAwayTick()
 {
-    platform::SoundHost* sound = platform::soundHost();
     const bool ready = closeSoundReady();
     if (NoFlyIn == 1 && ready) {
         if (SoundFinished == 0) {
-            SoundFinished = 1;
-            sound->play();
+            playCloseSound();
         } else if (SoundFinished == 99) {
             FlyAwayState = 99;
             tmrFlyAway->stop();
@@ -166,8 +164,7 @@ void KaLogo::flyAwayTick()
         return;
     }
     if (NoFlyIn != 1 && ready && SoundFinished == 0) {
-        SoundFinished = 1;
-        sound->play();
+        playCloseSound();
         return;
     }
     if (SoundFinished == 1)
@@ -212,12 +209,31 @@ void KaLogo::endTick()
         QCoreApplication::exit(0);
 }
 
+void KaLogo::playCloseSound()
+{
+    platform::SoundHost* sound = platform::soundHost();
+    // Set before the play, so that an end notice that comes at once is kept.
+    SoundFinished = 1;
+    sound->play();
+    endWaitWhenSilent();
+}
+
+void KaLogo::endWaitWhenSilent()
+{
+    // A farewell that waits for the close sound must not wait for one that
+    // is not playing (its file gone or spoiled since the close request): that
+    // counts as a sound that failed.
+    if (SoundFinished == 1 && !platform::soundHost()->isPlaying())
+        SoundFinished = 99;
+}
+
 void KaLogo::makerClicked()
 {
     platform::SoundHost* sound = platform::soundHost();
     sound->close();
     if (sound->open())
         sound->play();
+    endWaitWhenSilent();
 }
 
 void KaLogo::onSoundDone(int outcome)

@@ -59,6 +59,8 @@ protected:
 
 private:
     void onSoundDone(int outcome);
+    void playCloseSound();
+    void endWaitWhenSilent();
     void sendBehind();
 
     QPixmap m_background;

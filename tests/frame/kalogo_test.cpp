@@ -295,3 +295,36 @@ TEST_F(LogoTest, AFarewellDuringTheFlyInKeepsItsCloseSound)
         EXPECT_EQ(SoundFinished, 1);
     }
 }
+
+TEST_F(LogoTest, ACloseSoundThatCannotBeOpenedAgainDoesNotHoldUpTheFarewell)
+{
+    // The file may go away (or be spoiled) while the farewell runs; a click on
+    // the maker then finds nothing to play. Clicked while the sound plays, and
+    // before the first farewell tick.
+    for (const bool clickWhilePlaying : {true, false}) {
+        SCOPED_TRACE(clickWhilePlaying ? "clicked while the close sound plays" : "clicked before it plays");
+        KaLogo logo;
+        int ends = 0;
+        logo.setEndHandler([&] { ++ends; });
+        runFlyIn(logo);
+        host.openSucceeds = true;
+        host.setFileName(QStringLiteral("close"));
+        host.open();
+        logo.setCloseSoundOpened(true);
+        SoundFinished = 0;
+        logo.tmrFlyAway->start();
+        if (clickWhilePlaying) {
+            logo.flyAwayTick();
+            ASSERT_TRUE(host.isPlaying());
+        }
+        host.openSucceeds = false;
+        logo.makerClicked();
+        for (int i = 0; i < 10 && logo.tmrFlyAway->isActive(); ++i)
+            logo.flyAwayTick();
+        EXPECT_FALSE(logo.tmrFlyAway->isActive()) << "the farewell waits for a sound that cannot play";
+        EXPECT_EQ(logo.FlyAwayState, 99);
+        logo.endTick();
+        EXPECT_EQ(ends, 1);
+    }
+    host.openSucceeds = true;
+}
