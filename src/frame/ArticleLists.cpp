@@ -25,18 +25,6 @@ const QChar kIdEnd = QChar(3);
 const QString kLinkOpen = QStringLiteral("<!---IMGAHREF/--->");
 const QString kLinkClose = QStringLiteral("<!---/IMGAHREF--->");
 
-// Blanks (the character 32 only) removed at both ends.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 QString field(const QString& text, int width)
 {
     return text.left(width).leftJustified(width, u' ');
@@ -218,7 +206,7 @@ QString HelpPageCode(const QString& context)
 
 void ShowNetHelp(QWidget* /*owner*/, const QString& context)
 {
-    // A failure to open the browser is not reported, as before.
+    // A browser that cannot be opened is not reported: help is a convenience.
     platform::openWebAddress(WebAddresses.HelpUrl + HelpPageCode(context));
 }
 

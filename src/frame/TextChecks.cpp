@@ -20,18 +20,6 @@ bool isAllowedInAddress(QChar c)
         || u == '-' || u == '.' || u == '_';
 }
 
-// Blanks (the character 32 only) removed at both ends.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 qint16 checkAddress(const QString& address)
 {
     if (trimBlanks(address).isEmpty())
@@ -94,6 +82,17 @@ Int roundedClamped(double value)
 
 } // namespace
 
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
 qint16 CheckEMailAddress(const QString& address, qint16 showMessage)
 {
     const qint16 result = checkAddress(address);
@@ -118,8 +117,8 @@ QStringList StrSplit(QString text, const QString& delimiter, qint32 count, qint3
 {
     QStringList pieces;
     pieces.append(StrCutToken(text, delimiter, compare));
-    // The further cuts compare exactly, as the program always has; every
-    // caller splits at CR LF, where the mode makes no difference.
+    // The further cuts compare exactly whatever the mode says; every caller
+    // splits at CR LF, where the mode makes no difference.
     while (count == -1 || pieces.size() < count) {
         const QString piece = StrCutToken(text, delimiter, CompareExact);
         if (piece.isEmpty())

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// The text with its blanks (the character 32 only, not tabs or line breaks)
+// removed at both ends.
+QString trimBlanks(const QString& text);
+
 // Result codes of CheckEMailAddress.
 enum : qint16 {
     EMailValid = 0,
