@@ -88,6 +88,18 @@ TEST_F(FontFlagsTest, ReadOneAndZeroAndFallBackPerPartForOtherNumbers)
     EXPECT_TRUE(LoadFontItalic(letter, 1));  // 2: fallback on for the preamble
     EXPECT_FALSE(LoadFontItalic(letter, 2)); // 7: fallback off for the body text
     EXPECT_FALSE(LoadFontItalic(letter, 3)); // missing key reads as 0
+
+    // A missing key is 0, not the fallback: off also for the caption and the
+    // preamble, whose fallback would be on.
+    ASSERT_TRUE(QDir().mkpath(LettersDir + QStringLiteral("/L2")));
+    QFile bare(records::letterIndexPath(QStringLiteral("L2")));
+    ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
+    bare.write(records::entry(QStringLiteral("ID"), QStringLiteral("L2")).toLatin1() + "\r\n");
+    bare.close();
+    for (qint16 part = 0; part < 2; ++part) {
+        EXPECT_FALSE(LoadFontBold(QStringLiteral("L2"), part)) << part;
+        EXPECT_FALSE(LoadFontItalic(QStringLiteral("L2"), part)) << part;
+    }
 }
 
 } // namespace
