@@ -302,8 +302,11 @@ void KaDefaultSettings2::LoadLangFileList()
             continue;
         entries.append({entryText(display, file), display.left(100), file});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.sortKey < b.sortKey; });
+    // Alphabetical as people read it: letter case only breaks ties.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int byLetters = a.sortKey.compare(b.sortKey, Qt::CaseInsensitive);
+        return byLetters != 0 ? byLetters < 0 : a.sortKey < b.sortKey;
+    });
     cmbUserLang->clear();
     for (const Entry& e : entries)
         cmbUserLang->addItem(e.display, e.file);

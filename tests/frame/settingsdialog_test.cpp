@@ -282,11 +282,13 @@ TEST_F(SettingsDialogTest, RemoveDeletesOnlyTheUsersOwnCopiesInTheSoundFolder)
         KaDefaultSettings2 dialog;
         dialog.cmdKillSound[0]->click();
         EXPECT_TRUE(dialog.txtSoundFile[0]->text().isEmpty());
-        if (row.gone)
+        if (row.gone) {
             EXPECT_FALSE(QFileInfo(folder.file(QLatin1String(row.gone))).exists()
                          || QFileInfo(folder.file(QLatin1String(row.gone))).isSymLink());
-        if (row.kept)
+        }
+        if (row.kept) {
             EXPECT_TRUE(folder.exists(QLatin1String(row.kept)));
+        }
         // Removing changes the setting only with Save.
         EXPECT_EQ(s(letIn("Audio", "User1")), row.name);
     }
@@ -296,6 +298,7 @@ TEST_F(SettingsDialogTest, TheLanguageListIsSortedByNameAndHiddenWhenEmpty)
 {
     folder.write(QStringLiteral("data/zeta.lng"), "[Me]\r\nL=Alpha speech\r\n");
     folder.write(QStringLiteral("data/alpha.lng"), "[Me]\r\nL=Zulu speech\r\n");
+    folder.write(QStringLiteral("data/beta.lng"), "[Me]\r\nL=beta speech\r\n");
     folder.write(QStringLiteral("data/nameless.lng"), "[Me]\r\nLID=XX\r\n");
     folder.write(QStringLiteral("data/") + QString(47, QLatin1Char('x')) + QStringLiteral(".lng"), "[Me]\r\nL=Too long\r\n");
     writeLetIn("[F]\r\nLng=Zeta.lng\r\n");
@@ -308,14 +311,14 @@ TEST_F(SettingsDialogTest, TheLanguageListIsSortedByNameAndHiddenWhenEmpty)
         for (int i = 0; i < dialog.cmbUserLang->count(); ++i)
             entries << dialog.cmbUserLang->itemText(i) + QLatin1Char('=') + dialog.cmbUserLang->itemData(i).toString();
         EXPECT_EQ(s(entries.join(QStringLiteral(", "))),
-                  "Alpha speech=zeta.lng, English=english.lng, Zulu speech=alpha.lng");
+                  "Alpha speech=zeta.lng, beta speech=beta.lng, English=english.lng, Zulu speech=alpha.lng");
         // "Zeta.lng" is not "zeta.lng": the first entry is selected.
         EXPECT_EQ(dialog.cmbUserLang->currentIndex(), 0);
-        dialog.cmbUserLang->setCurrentIndex(2);
+        dialog.cmbUserLang->setCurrentIndex(3);
         dialog.saveClicked();
         EXPECT_EQ(s(letIn("F", "Lng")), "alpha.lng");
     }
-    for (const char* name : {"zeta.lng", "alpha.lng", "english.lng"})
+    for (const char* name : {"zeta.lng", "alpha.lng", "beta.lng", "english.lng"})
         QFile::remove(folder.file(QStringLiteral("data/") + QLatin1String(name)));
     KaDefaultSettings2 dialog;
     EXPECT_TRUE(dialog.cmbUserLang->isHidden());
