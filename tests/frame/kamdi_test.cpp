@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -412,4 +413,20 @@ TEST_F(MainWindowTest, OpeningALetterClosesTheEditorFirstAndOpensTheChosenLetter
               "KaOpen mode 0 cancelled 1 editors 0\n"
               "KaOpen mode 0 cancelled 1 editors 0");
     EXPECT_EQ(s(CurrentLetter.ID), "A1B2C3");
+}
+
+TEST_F(MainWindowTest, EachMenusAccessKeysAreDistinct)
+{
+    KaMDI w;
+    w.load();
+    for (QMenu* menu : {w.mnuFile, w.mnuPublishing, w.mnuAbout}) {
+        QStringList keys;
+        for (QAction* a : menu->actions()) {
+            const int amp = a->text().indexOf(QLatin1Char('&'));
+            if (!a->isSeparator() && amp >= 0 && amp + 1 < a->text().size())
+                keys << a->text().mid(amp + 1, 1).toLower();
+        }
+        EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+            << s(menu->title()) << ": " << s(keys.join(QLatin1Char(' ')));
+    }
 }
