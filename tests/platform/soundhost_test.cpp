@@ -20,7 +20,7 @@ void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.appen
 void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
 
 // A PCM wave file of the given length; the fields can be spoiled by the caller.
-struct WaveSpec {
+struct WaveShape {
     quint16 tag = 1;
     quint16 channels = 1;
     quint32 rate = 8000;
@@ -31,7 +31,7 @@ struct WaveSpec {
     bool junkChunkFirst = false;
 };
 
-QByteArray makeWave(const WaveSpec& s)
+QByteArray makeWave(const WaveShape& s)
 {
     const quint16 align = s.channels * s.bits / 8;
     const quint32 dataBytes = s.rate * align * s.ms / 1000;
@@ -111,15 +111,15 @@ TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
 {
     QTemporaryDir dir;
     struct Case { const char* what; QByteArray bytes; bool valid; qint64 ms; };
-    WaveSpec stereo;
+    WaveShape stereo;
     stereo.channels = 2; stereo.rate = 22050; stereo.ms = 500;
-    WaveSpec floatTag; floatTag.tag = 3; floatTag.bits = 32;
-    WaveSpec noData; noData.withData = false;
-    WaveSpec junk; junk.junkChunkFirst = true; junk.ms = 250;
-    WaveSpec overlong; overlong.claimedDataExtra = 8000 * 2;   // claims one more second
-    WaveSpec oddBits; oddBits.bits = 12;
+    WaveShape floatTag; floatTag.tag = 3; floatTag.bits = 32;
+    WaveShape noData; noData.withData = false;
+    WaveShape junk; junk.junkChunkFirst = true; junk.ms = 250;
+    WaveShape overlong; overlong.claimedDataExtra = 8000 * 2;   // claims one more second
+    WaveShape oddBits; oddBits.bits = 12;
     const Case cases[] = {
-        {"mono 200 ms", makeWave(WaveSpec{}), true, 200},
+        {"mono 200 ms", makeWave(WaveShape{}), true, 200},
         {"stereo 500 ms", makeWave(stereo), true, 500},
         {"a chunk before the format", makeWave(junk), true, 250},
         {"data size beyond the file end", makeWave(overlong), true, 200},
@@ -128,7 +128,7 @@ TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
         {"12-bit samples", makeWave(oddBits), false, 0},
         {"empty file", QByteArray(), false, 0},
         {"a text file", QByteArray("RIFF is not enough, this is plain text"), false, 0},
-        {"cut inside the header", makeWave(WaveSpec{}).left(30), false, 0},
+        {"cut inside the header", makeWave(WaveShape{}).left(30), false, 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -144,11 +144,11 @@ TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
 TEST(SilentSoundHost, ReportsTheEndAfterTheSoundsLengthOnce)
 {
     QTemporaryDir dir;
-    WaveSpec spec;
-    spec.ms = 300;
+    WaveShape wave;
+    wave.ms = 300;
     QtSoundHost host(QtSoundHost::Device::Silent);
     Recorder rec(host);
-    host.setFileName(writeFile(dir, "s", makeWave(spec)));
+    host.setFileName(writeFile(dir, "s", makeWave(wave)));
     ASSERT_TRUE(host.open());
     host.play();
     EXPECT_TRUE(host.isPlaying());
@@ -181,11 +181,11 @@ TEST(SilentSoundHost, MissingOrBrokenFilesDoNotOpenAndPlayNothing)
 TEST(SilentSoundHost, CloseAbortsAndARestartSupersedes)
 {
     QTemporaryDir dir;
-    WaveSpec spec;
-    spec.ms = 250;
+    WaveShape wave;
+    wave.ms = 250;
     QtSoundHost host(QtSoundHost::Device::Silent);
     Recorder rec(host);
-    host.setFileName(writeFile(dir, "s", makeWave(spec)));
+    host.setFileName(writeFile(dir, "s", makeWave(wave)));
 
     // close() while playing: one Aborted, and no late end notice.
     ASSERT_TRUE(host.open());
