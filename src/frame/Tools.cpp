@@ -74,8 +74,10 @@ public:
 
     State validate(QString& input, int&) const override
     {
+        // Backspace passes the filters as a key but is no character of a
+        // name or a number: pasted, it is refused like any control code.
         for (const QChar c : input) {
-            if (m_filter(c.unicode()) == 0)
+            if (c.unicode() == kBackspace || m_filter(c.unicode()) == 0)
                 return Invalid;
         }
         return Acceptable;

@@ -106,6 +106,7 @@ TEST(FileNameChecks, BoxFiltersRefuseTypedAndPastedCharacters)
     name.insert(QStringLiteral("?"));
     name.insert(QStringLiteral("a/b"));  // a paste holding a separator
     name.insert(QStringLiteral(" 2024"));
+    name.insert(QStringLiteral("\b"));  // a pasted backspace character
     EXPECT_EQ(name.text(), QStringLiteral("spring 2024"));
 
     QLineEdit number;
@@ -113,6 +114,7 @@ TEST(FileNameChecks, BoxFiltersRefuseTypedAndPastedCharacters)
     number.insert(QStringLiteral("12"));
     number.insert(QStringLiteral("-3"));
     number.insert(QStringLiteral("4"));
+    number.insert(QStringLiteral("5\b"));
     EXPECT_EQ(number.text(), QStringLiteral("124"));
 }
 
