@@ -3,6 +3,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/TextChecks.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
 #include <QColor>
@@ -173,10 +174,12 @@ qint16 TryKillFile(const QString& path)
 {
     if (path.isEmpty())
         return -1;
-    const QFileInfo info(path);
+    // A "\" in a path is a folder separator here as in every file access.
+    const QString file = platform::normalizeSeparators(path);
+    const QFileInfo info(file);
     if (!info.isSymLink() && (!info.exists() || info.isDir()))
         return -1;
-    return QFile::remove(path) ? 1 : -1;
+    return QFile::remove(file) ? 1 : -1;
 }
 
 void CenterForm(QWidget* window)

@@ -170,6 +170,10 @@ TEST(TryKillFile, DeletesFilesOnlyAndReportsFailureAsMinusOne)
     EXPECT_EQ(TryKillFile(link), 1);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(target));
+
+    // A path joined with "\" names the same file.
+    EXPECT_EQ(TryKillFile(dir.path() + QStringLiteral("\\target.txt")), 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 class SettingsTest : public ::testing::Test {
