@@ -134,8 +134,10 @@ void MakeTrashIndex()
 {
     if (QFileInfo::exists(TrashNames.TrashIndexFile))
         return;
-    MakeLetterIndex(TrashNames.TrashFolderName);
-    SaveLetterIndexValue(TrashNames.TrashFolderName, QStringLiteral("Name"), TrashNames.TrashName);
+    // The name goes only into an index that was made: written into a missing
+    // one it would leave an index of that one key, which is never remade.
+    if (MakeLetterIndex(TrashNames.TrashFolderName) == 1)
+        SaveLetterIndexValue(TrashNames.TrashFolderName, QStringLiteral("Name"), TrashNames.TrashName);
 }
 
 void MakeSubscriberDatabase()

@@ -66,6 +66,7 @@ QString LangCodeNumber(const QString& code);
 void MakeDirs();
 
 // Writes the trash letter's index, named by the trash name, when it is missing.
+// An index that could not be written is not followed by the name alone.
 void MakeTrashIndex();
 
 // Copies the empty subscriber database data/sdat to data/sbscrs when sbscrs

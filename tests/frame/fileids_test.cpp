@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <utility>
+
 namespace {
 
 using platform::Answer;
@@ -202,6 +207,69 @@ TEST_F(FileIdsTest, NewLettersMadeInOneSecondGetTheirOwnFolders)
     const QString second = MakeNewLetter();
     EXPECT_EQ(second, hex(base + 2));
     EXPECT_TRUE(QFileInfo(LettersDir + QStringLiteral("/") + second + QStringLiteral("/indx.i")).isFile());
+}
+
+// Runs an action the first time a box with the given key comes, then answers
+// it from the script: a way to make the disk change in the middle of a call.
+class ActingPrompter : public qptest::ScriptedPrompter {
+public:
+    void actOn(const QString& key, std::function<void()> action)
+    {
+        m_key = key;
+        m_action = std::move(action);
+    }
+    Answer message(const platform::MessageRequest& request) override
+    {
+        if (m_action && request.key() == m_key)
+            std::exchange(m_action, nullptr)();
+        return ScriptedPrompter::message(request);
+    }
+
+private:
+    QString m_key;
+    std::function<void()> m_action;
+};
+
+TEST(FileIdsNewLetter, ALetterThatCannotBeMadeLeavesNothingBehind)
+{
+    qptest::TempProgramFolder home;
+    qptest::FakeClock clock{at(2026, 12, 15, 1, 33, 8)};
+    fileids::resetRunState();
+    home.write(QStringLiteral("data/usedid"), "iempty\x03\r\n");
+
+    // No letters folder: no candidate's folder can be made; after twelve the
+    // attempt ends.
+    {
+        ActingPrompter prompter;
+        prompter.answer(QStringLiteral("000"), Answer::Ok);
+        EXPECT_EQ(MakeNewLetter(), QString());
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("Kestrum"));
+        EXPECT_EQ(fileids::counter(), 11);
+        EXPECT_FALSE(home.exists(QStringLiteral("ltrs")));
+    }
+
+    // The folder is made but its index cannot be written (a pipe stands in
+    // its place by then, put there while the index is being built): the new
+    // folder goes again.
+    ASSERT_TRUE(QDir().mkpath(LettersDir));
+    ActingPrompter prompter;
+    prompter.actOn(QStringLiteral("088"), [&] {
+        const QByteArray fifo = QFile::encodeName(LettersDir + QStringLiteral("/") + hex(0x6B69C5 + 12)
+                                                  + QStringLiteral("/indx.i"));
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    });
+    prompter.answer(QStringLiteral("088"), Answer::Ok);  // no language file for the unsubscribe text
+    prompter.answerPrefix(QStringLiteral("Intern diskerror. #57"), Answer::Cancel);
+    prompter.answer(QStringLiteral("001"), Answer::Ok);
+    EXPECT_EQ(MakeNewLetter(), QString());
+    ASSERT_EQ(prompter.messages().size(), 3);
+    EXPECT_EQ(prompter.messages()[1].title, QStringLiteral("Disk Error"));
+    EXPECT_EQ(prompter.messages()[2].code, QStringLiteral("001"));
+    EXPECT_EQ(prompter.messages()[2].title, QStringLiteral("Kestrum"));
+    EXPECT_EQ(QDir(LettersDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList());
+    fileids::resetRunState();
 }
 
 TEST_F(FileIdsTest, LetterFoldersAreMadeAndRemovedOnlyInsideTheLettersFolder)

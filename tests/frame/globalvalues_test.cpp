@@ -198,6 +198,20 @@ TEST_F(GlobalValuesTest, TheLanguageFileNamesTheTrashAndTheWebAddresses)
               QStringLiteral("Papperskorg"));
 }
 
+// A trash index that could not be written gets no index with its name alone:
+// that index would stand for good, since an existing one is never remade.
+TEST_F(GlobalValuesTest, ATrashIndexThatCouldNotBeWrittenIsNotFollowedByItsName)
+{
+    qptest::TempProgramFolder home(true);
+    home.write(QStringLiteral("ltrs/LtrBin"), "a file where the trash folder belongs\r\n");
+    qptest::ScriptedPrompter prompter;  // any further box fails the test
+    prompter.answerPrefix(QStringLiteral("Path does not exist. #76"), Answer::Cancel);
+    MakeGlobalValues();
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=MkLI")));
+    EXPECT_EQ(home.read(QStringLiteral("ltrs/LtrBin")), QByteArray("a file where the trash folder belongs\r\n"));
+}
+
 TEST_F(GlobalValuesTest, WithoutALanguageFileTheTrashIsCalledTrash)
 {
     qptest::TempProgramFolder home;
