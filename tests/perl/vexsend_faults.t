@@ -81,23 +81,34 @@ subtest 'a request killed after its last address' => sub {
 };
 
 # With files that cannot be rewritten no progress can be recorded, so nothing
-# is mailed and the reply carries no status word.
-subtest 'job files that cannot be rewritten' => sub {
-    my $job = JobFixture::new_job(addresses => [JobFixture::addresses(3)]);
-    JobFixture::spew("$job->{dir}/norename.pl", join('',
-        "#!$^X\n",
-        "BEGIN { *CORE::GLOBAL::rename = sub { \$! = 13; return 0 } }\n",
-        "use FindBin; use lib \$FindBin::Bin;\n",
-        "use VexSend;\n",
-        "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
-    my $before = JobFixture::slurp("$job->{dir}/000001.pack");
-    my @lines = JobFixture::reply_lines(JobFixture::request($job, script => './norename.pl'));
-    like($lines[-1], qr/^Error: /, 'an error line') or diag(join("\n", @lines));
-    unlike(join("\n", @lines), qr/NOK|OK 200/, 'no status word');
-    is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
-    is(JobFixture::slurp("$job->{dir}/000001.pack"), $before, 'batch file unchanged');
-    opendir(my $dh, $job->{dir});
-    is_deeply([grep { /\.tmp/ } readdir $dh], [], 'no temporary files left');
-};
+# is mailed and the reply carries no status word. When only the settings file
+# cannot be replaced, the batch file must not claim an address as handled
+# either: a later request would pass over it.
+foreach my $case (
+    ['no job file can be rewritten', 'return 0'],
+    ['the settings file cannot be rewritten', "return CORE::rename(\$_[0], \$_[1]) unless \$_[1] eq 'vexsend.ini'; return 0"],
+) {
+    my ($name, $rename) = @$case;
+    subtest $name => sub {
+        my @addresses = JobFixture::addresses(3);
+        my $job = JobFixture::new_job(addresses => \@addresses);
+        JobFixture::spew("$job->{dir}/norename.pl", join('',
+            "#!$^X\n",
+            "BEGIN { *CORE::GLOBAL::rename = sub { \$! = 13; $rename } }\n",
+            "use FindBin; use lib \$FindBin::Bin;\n",
+            "use VexSend;\n",
+            "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
+        my $before = JobFixture::slurp("$job->{dir}/000001.pack");
+        my @lines = JobFixture::reply_lines(JobFixture::request($job, script => './norename.pl'));
+        like($lines[-1], qr/^Error: /, 'an error line') or diag(join("\n", @lines));
+        unlike(join("\n", @lines), qr/NOK|OK 200/, 'no status word');
+        is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
+        is(JobFixture::slurp("$job->{dir}/000001.pack"), $before, 'batch file unchanged');
+        opendir(my $dh, $job->{dir});
+        is_deeply([grep { /\.tmp/ } readdir $dh], [], 'no temporary files left');
+        is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'a later request mails the batch');
+        is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'every address once');
+    };
+}
 
 done_testing;

@@ -213,7 +213,9 @@ sub send_patch {
         }
         my $recipient = $self->get_recipient($i);
         $pack->set_value('next_start', $i);
-        return undef unless $self->save_recipients && $self->save_data;
+        # The settings file first: a batch file that names this address as
+        # handled while the request cannot go on would lose it for good.
+        return undef unless $self->save_data && $self->save_recipients;
 
         my $status;
         if (ZintelBasic->check_emailaddr($recipient)) {
