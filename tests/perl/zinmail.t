@@ -151,9 +151,9 @@ subtest 'mailer result' => sub {
     # A mailer that quits without reading: the writer gets EPIPE, not SIGPIPE.
     JobFixture::spew("$dir/quit.sh", "#!/bin/sh\nexit 0\n", 0755);
     my $big = ("<P>" . ('z' x 70) . "</P>\n") x 20000;
+    # Reaching this check at all shows that the script outlived the closed pipe.
     is(ZinMail->new('s', $big, "$dir/quit.sh", 'a@example.org', 'b@example.org')->get_status, 0,
         'a mailer that quits early');
-    pass('the script lives on');
 };
 
 done_testing;
