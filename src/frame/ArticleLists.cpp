@@ -1,4 +1,5 @@
 #include "frame/ArticleLists.h"
+#include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
 #include "frame/MultiLineIni.h"
@@ -217,8 +218,7 @@ QString MakeImageLinks(const QString& html, const QString& letterId)
         return html;
     QString address = LoadLetterIndexValue(letterId, QStringLiteral("AHREF"), QStringLiteral("AHREF2"));
     if (address.isEmpty())
-        address = ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1,
-                                   NetSettingsFile);
+        address = homePageAddress();
     const QString anchor = QStringLiteral("<A HREF=\"") + address.toHtmlEscaped() + QStringLiteral("\">");
     return ReplaceAll(ReplaceAll(html, anchor, kLinkOpen), QStringLiteral("</A>"), kLinkClose);
 }

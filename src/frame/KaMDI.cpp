@@ -1,4 +1,5 @@
 #include "frame/KaMDI.h"
+#include "frame/SendStatus.h"
 
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
@@ -353,7 +354,7 @@ void KaMDI::showSettings()
 
 void KaMDI::openMyHomepage()
 {
-    QString address = ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1, NetSettingsFile).trimmed();
+    QString address = homePageAddress().trimmed();
     if (address.isEmpty()) {
         platform::messageBox(LangLong(QStringLiteral("089")), platform::Buttons::Ok, platform::Icon::None,
                              QString(), QStringLiteral("089"));

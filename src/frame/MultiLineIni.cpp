@@ -1,6 +1,7 @@
 #include "frame/MultiLineIni.h"
 
 #include "frame/SaveFiles.h"
+#include "frame/TextChecks.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 #include "platform/Prompter.h"
@@ -12,17 +13,6 @@ namespace {
 // byte 0x82 of the file, U+201A in memory.
 const QChar kPackedBreak(0x201A);
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 // Position of the first line that begins with "[section]", or -1.
 qsizetype sectionStart(const QString& text, const QString& section)
