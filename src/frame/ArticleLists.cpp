@@ -2,6 +2,7 @@
 #include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
+#include "frame/FileIds.h"
 #include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
@@ -22,7 +23,6 @@ qint16 OrderNoticeMode = 0;
 
 namespace {
 
-const QChar kIdEnd = QChar(3);
 const QString kLinkOpen = QStringLiteral("<!---IMGAHREF/--->");
 const QString kLinkClose = QStringLiteral("<!---/IMGAHREF--->");
 
@@ -71,13 +71,8 @@ void showOrderNotice()
 bool listOrder(const Box& box, const QString& letterId, const QString& order)
 {
     box.clear();
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype end = order.indexOf(kIdEnd, from);
-        if (end < 0)
-            return true;  // text after the last Chr(3) is no entry
-        const QString articleId = order.mid(from, end - from);
-        from = end + 1;
+    const QStringList articleIds = idListEntries(order);
+    for (const QString& articleId : articleIds) {
         if (!articleFileExists(letterId, articleId))
             return false;
         QString caption =
@@ -90,6 +85,7 @@ bool listOrder(const Box& box, const QString& letterId, const QString& order)
         }
         box.add(caption + field(articleId, kListIdField));
     }
+    return true;
 }
 
 qint16 listArticles(const Box& box, const QString& letterId)
@@ -174,7 +170,7 @@ qint16 RebuildArticleOrder(const QString& letterId)
         const QString articleId = StripExtension(file);
         if (!file.endsWith(ArticleFileExt) || !isBareName(articleId))
             continue;
-        order += articleId + kIdEnd;
+        order = idListAdd(order, articleId);
     }
     if (order.isEmpty())
         return 0;

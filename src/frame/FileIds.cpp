@@ -74,6 +74,17 @@ bool idListContains(const QString& list, const QString& id)
     return entryOffset(list, id) >= 0;
 }
 
+QStringList idListEntries(const QString& list)
+{
+    QStringList entries;
+    qsizetype from = 0;
+    for (qsizetype end = list.indexOf(IdListEnd); end >= 0; end = list.indexOf(IdListEnd, from)) {
+        entries.append(list.mid(from, end - from));
+        from = end + 1;
+    }
+    return entries;
+}
+
 QString idListAdd(const QString& list, const QString& id)
 {
     return list + id + IdListEnd;

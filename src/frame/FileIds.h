@@ -10,6 +10,7 @@
 // An ID list is a text of IDs, each followed by Chr(3) ("A1B2C3\x03D4E5F6\x03").
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 inline constexpr QChar IdListEnd = QChar(3);
@@ -19,6 +20,8 @@ QString fileIdAt(const QDateTime& when, qint32 counter);
 
 // True when the list holds the ID as one of its entries.
 bool idListContains(const QString& list, const QString& id);
+// The entries of the list in order; text after the last Chr(3) is no entry.
+QStringList idListEntries(const QString& list);
 // The list with the ID and its Chr(3) appended.
 QString idListAdd(const QString& list, const QString& id);
 // The list without the first entry equal to the ID; everything else stays as

@@ -65,6 +65,11 @@ TEST(IdList, EntriesAreWholeIdsEachEndedByChr3)
     EXPECT_FALSE(idListContains(list, QString()));
     EXPECT_FALSE(idListContains(QString(), QStringLiteral("AAAAAA")));
 
+    EXPECT_EQ(idListEntries(list), (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("B69C50"),
+                                                QStringLiteral("AAAAAA")}));
+    EXPECT_EQ(idListEntries(E + QStringLiteral("C1") + E), (QStringList{QString(), QStringLiteral("C1")}));
+    EXPECT_TRUE(idListEntries(QStringLiteral("tail")).isEmpty());
+
     EXPECT_EQ(idListAdd(QString(), QStringLiteral("C1")), QStringLiteral("C1") + E);
     EXPECT_EQ(idListAdd(list, QStringLiteral("C1")), list + QStringLiteral("C1") + E);
 
