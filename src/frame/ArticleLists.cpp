@@ -1,11 +1,11 @@
 #include "frame/ArticleLists.h"
-#include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
 #include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
+#include "frame/SendStatus.h"
 #include "frame/TextChecks.h"
 #include "frame/Tools.h"
 #include "platform/FileSystem.h"

@@ -1,5 +1,4 @@
 #include "frame/KaMDI.h"
-#include "frame/SendStatus.h"
 
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
@@ -11,6 +10,7 @@
 #include "frame/KaLogo.h"
 #include "frame/LetIn.h"
 #include "frame/RecordFiles.h"
+#include "frame/SendStatus.h"
 #include "frame/Tools.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
