@@ -62,7 +62,7 @@ QString LangCodeNumber(const QString& code)
     return QStringLiteral("10");
 }
 
-void MakeGlobalValues()
+void SetGlobalValues()
 {
     ProgramDir = platform::programFolder();
 
@@ -101,14 +101,18 @@ void MakeGlobalValues()
     UsedIdFile = inProgram(QStringLiteral("data/usedid"));
 
     ProductTitle = QStringLiteral("Tarnvik Divududezo");
-    SaveTextFile(ProductTitle, inProgram(QStringLiteral("app")), QStringLiteral("AppC"));
 
     WebDir = inProgram(QStringLiteral("web"));
     WebTestDir = platform::joinPath(WebDir, QStringLiteral("test"));
     WebUploadDir = platform::joinPath(WebDir, QStringLiteral("upl"));
     WebMailListDir = platform::joinPath(WebDir, QStringLiteral("mlst"));
     WebTempDir = platform::joinPath(WebDir, QStringLiteral("temp"));
+}
 
+void MakeGlobalValues()
+{
+    SetGlobalValues();
+    SaveTextFile(ProductTitle, inProgram(QStringLiteral("app")), QStringLiteral("AppC"));
     MakeDirs();
     MakeTrashIndex();
     MakeSubscriberDatabase();

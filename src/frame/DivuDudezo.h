@@ -54,6 +54,11 @@ extern const QString HelpRedirect;
 // Sets every path and name above from the program folder and the settings,
 // writes the product title into the marker file "app", then makes what is
 // missing: the folders, the trash letter and the subscriber database.
+// Sets every value above from the program folder and its settings; reads
+// files but writes nothing.
+void SetGlobalValues();
+// SetGlobalValues, then writes the marker file and makes what is missing: the
+// folders, the trash letter and the subscriber database.
 void MakeGlobalValues();
 
 // The two-digit language number of a language code (case ignored):

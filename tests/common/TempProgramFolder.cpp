@@ -118,32 +118,11 @@ bool TempProgramFolder::exists(const QString& relative) const
 
 void TempProgramFolder::setPathGlobals() const
 {
-    const QString p = m_dir.path();
-    ProgramDir = p;
-    LettersDir = p + QStringLiteral("/ltrs");
-    SettingsFile = p + QStringLiteral("/data/let.in");
-    const QString lng = QFileInfo::exists(SettingsFile)
-                            ? ReadIni(QStringLiteral("F"), QStringLiteral("Lng"), QString(), SettingsFile)
-                            : QStringLiteral("english.lng");
-    LanguageFile = p + QStringLiteral("/data/") + lng;
-    TempTemplateDir = p + QStringLiteral("/data/tvttemp");
-    DraftDir = p + QStringLiteral("/data/tvtdraft");
-    DefaultsDir = p + QStringLiteral("/data/tvtdef");
-    OrigTemplateDir = p + QStringLiteral("/data/tvotmpl");
-    ModelsDir = p + QStringLiteral("/mod");
-    MailListDir = p + QStringLiteral("/mlst");
-    NetSettingsFile = p + QStringLiteral("/data/kanet");
-    UsedIdFile = p + QStringLiteral("/data/usedid");
-    WebDir = p + QStringLiteral("/web");
-    WebTestDir = WebDir + QStringLiteral("/test");
-    WebUploadDir = WebDir + QStringLiteral("/upl");
-    WebMailListDir = WebDir + QStringLiteral("/mlst");
-    WebTempDir = WebDir + QStringLiteral("/temp");
-    const QString trash = LangStr(QStringLiteral("014"));
-    TrashNames.TrashName = trash.isEmpty() ? QStringLiteral("Trash") : trash;
-    TrashNames.TrashFolderName = QStringLiteral("LtrBin");
-    TrashNames.TrashDir = LettersDir + QStringLiteral("/LtrBin");
-    TrashNames.TrashIndexFile = TrashNames.TrashDir + QStringLiteral("/indx.i");
+    SetGlobalValues();
+    // A folder without let.in names no language file at all; tests of such a
+    // folder expect the shipped file's name, present or not.
+    if (!QFileInfo::exists(SettingsFile))
+        LanguageFile = m_dir.path() + QStringLiteral("/data/english.lng");
 }
 
 } // namespace qptest

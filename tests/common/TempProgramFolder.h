@@ -31,8 +31,8 @@ public:
     bool exists(const QString& relative) const;
 
     // Sets every path global (ProgramDir, SettingsFile, LanguageFile, LettersDir,
-    // ...) from this folder without touching the disk. LanguageFile follows
-    // let.in [F] Lng when let.in exists, else names data/english.lng.
+    // ...) from this folder as the program does at start-up, without writing
+    // anything. Without let.in, LanguageFile names data/english.lng.
     void setPathGlobals() const;
 
 private:
