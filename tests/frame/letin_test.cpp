@@ -29,10 +29,12 @@ void expectCrLfLines(const QByteArray& bytes, const char* name)
     ASSERT_FALSE(bytes.isEmpty()) << name;
     EXPECT_TRUE(bytes.endsWith("\r\n")) << name;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
+        if (bytes[i] == '\n') {
             EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << ": lone LF at byte " << i;
-        if (bytes[i] == '\r')
+        }
+        if (bytes[i] == '\r') {
             EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << ": lone CR at byte " << i;
+        }
     }
 }
 
