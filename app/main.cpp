@@ -8,8 +8,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillpost"));
-    QApplication::setApplicationVersion(
-        QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision));
+    QApplication::setApplicationVersion(VersionNumber());
     // The main window ends the program itself, after its farewell.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QWidget;
 
 // --- paths and names (all paths joined with '/', none ends with a separator)
 extern QString CrLf;             // "\r\n"
@@ -49,41 +48,15 @@ extern WebAddressesRecord WebAddresses;
 // with; the language number and a page code are appended to its "pID=".
 extern const QString HelpRedirect;
 
-// --- start-up
-
-// Sets every path and name above from the program folder and the settings,
-// writes the product title into the marker file "app", then makes what is
-// missing: the folders, the trash letter and the subscriber database.
-// Sets every value above from the program folder and its settings; reads
-// files but writes nothing.
-void SetGlobalValues();
-// SetGlobalValues, then writes the marker file and makes what is missing: the
-// folders, the trash letter and the subscriber database.
-void MakeGlobalValues();
+// --- values of the main window, read once at start-up
+extern qint16 SoundOff;       // let.in [Audio] NoPlay: sounds play only while 0
+extern qint16 NoFlyIn;        // let.in [Audio] NoFly: 1 no flying pictures (while sounds play)
+extern qint16 SoundFinished;  // the close sound: 0 not played yet, 1 playing, 99 ended
+extern QString UserName;      // let.in [C] Name
 
 // The two-digit language number of a language code (case ignored):
 // "10" English (and any unknown code), "20" Swedish ("SV", "SE"), "30" Finnish.
 QString LangCodeNumber(const QString& code);
-
-// Creates the program's folders (ltrs, the trash, data's template work
-// folders, mlst, web and its four folders, sav, mod), each on its own,
-// ignoring errors. Never creates data or aud.
-void MakeDirs();
-
-// Writes the trash letter's index, named by the trash name, when it is missing.
-// An index that could not be written is not followed by the name alone.
-void MakeTrashIndex();
-
-// Copies the empty subscriber database data/sdat to data/sbscrs when sbscrs
-// is missing. An existing sbscrs is never touched.
-void MakeSubscriberDatabase();
-
-// Gives the window the main window's icon.
-void SetFormIcon(QWidget* form);
-
-// Writes one value into the per-user settings store.
-void SaveRegSetting(const QString& appName, const QString& section, const QString& key,
-                    const QString& value);
 
 // --- dialog slots: a caller sets a slot, shows a dialog modally, reads it back
 extern QString DialogStrings[10];

@@ -4,6 +4,7 @@
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
+#include "frame/Lang.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"

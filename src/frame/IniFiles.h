@@ -1,7 +1,6 @@
 #pragma once
 // One key at a time from sectioned settings files (let.in, set.inf,
-// print.inf, drafts, language files), and the texts of the user-interface
-// language.
+// print.inf, drafts, language files).
 //
 // ReadIni/WriteIni follow the Windows profile rules (platform/Profile.h):
 // section and key names match without regard to case, the first match wins,
@@ -26,20 +25,3 @@ qint16 WriteIni(const QString& section, const QString& key, const QString& value
 
 // Every character 130 (byte 0x82, U+201A in memory) becomes CR LF.
 QString DecodeIniLineBreaks(const QString& text);
-
-// Language texts of the current language file (the global LanguageFile).
-// All return the empty text for a missing file or key.
-
-// Section "Str", read with ReadIni (at most 127 characters), line breaks decoded.
-QString LangStr(const QString& code);
-
-// Any section ("Cap", "Btn") and key, read with ReadIni, line breaks decoded.
-QString LangText(const QString& section, const QString& key);
-
-// Section "Str", read by the program's own line reader: any length, trimmed of
-// blanks, line breaks decoded. The section line must be exactly "[Str]" at the
-// start of a line (text after "]" allowed) and the entry must start its line
-// with the code directly followed by "="; the first match in any [Str] section
-// wins. A missing language file shows the message LangStr("088"); a read error
-// "The information file couldn't be read." with the file's path.
-QString LangLong(const QString& code);

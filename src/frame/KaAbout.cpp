@@ -3,16 +3,22 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/KaLogo.h"
-#include "frame/KaMDI.h"
-#include "frame/Tools.h"
+#include "frame/FormTools.h"
+#include "frame/FrameArtwork.h"
+#include "frame/Lang.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
+QString VersionNumber()
+{
+    return QStringLiteral("%1.%2.%3").arg(QP_VERSION_MAJOR).arg(QP_VERSION_MINOR).arg(QP_VERSION_PATCH);
+}
+
 QString VersionLine()
 {
-    return QStringLiteral("Version: %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
+    return QStringLiteral("Version: ") + VersionNumber();
 }
 
 KaAbout::KaAbout(QWidget* parent)

@@ -5,12 +5,9 @@
 
 class QLabel;
 
-// The program's own version information.
-inline constexpr int VersionMajor = 1;
-inline constexpr int VersionMinor = 6;
-inline constexpr int VersionRevision = 0;
-
-// "Version: 1.6.0"
+// The program's version number, as the build files give it ("1.6.0").
+QString VersionNumber();
+// "Version: " and the version number.
 QString VersionLine();
 
 class KaAbout : public QDialog {

@@ -1,7 +1,9 @@
 #include "frame/KaLogo.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/KaMDI.h"
+#include "frame/FormTools.h"
+#include "frame/FrameArtwork.h"
+#include "platform/MdiMainWindow.h"
 #include "platform/SoundHost.h"
 #include "platform/Timers.h"
 
@@ -16,15 +18,6 @@
 #include <QTimer>
 
 // Resource registration has to happen outside any namespace.
-void InitFrameArtwork()
-{
-    static bool done = false;
-    if (!done) {
-        Q_INIT_RESOURCE(frame_art);
-        done = true;
-    }
-}
-
 namespace {
 
 QPointer<KaLogo> g_logo;
@@ -299,7 +292,7 @@ KaLogo* LogoWindow()
 
 void ShowLogo(qint16 mode)
 {
-    KaMDI* main = MainWindow();
+    platform::MdiMainWindow* main = platform::MdiMainWindow::mainWindow();
     if (mode != 1) {
         if (g_logo) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(g_logo->parentWidget()))

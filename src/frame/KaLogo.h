@@ -76,7 +76,3 @@ void ShowLogo(qint16 mode);
 
 // The logo window once made, else nullptr.
 KaLogo* LogoWindow();
-
-// Makes the frame's pictures (icon, logo, About box) available as
-// ":/frame/res/..." resources.
-void InitFrameArtwork();

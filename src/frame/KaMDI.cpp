@@ -11,7 +11,11 @@
 #include "frame/LetIn.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
-#include "frame/Tools.h"
+#include "frame/FormTools.h"
+#include "frame/FrameArtwork.h"
+#include "frame/HomePage.h"
+#include "frame/Lang.h"
+#include "frame/StartUp.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -32,10 +36,6 @@
 
 #include <memory>
 
-qint16 SoundOff = 0;
-qint16 NoFlyIn = 0;
-qint16 SoundFinished = 0;
-QString UserName;
 
 namespace {
 
@@ -347,8 +347,7 @@ void KaMDI::showSettings()
         KaDefaultSettings2 dialog(this);
         platform::showModal(&dialog);
     }
-    LanguageFile = platform::joinPath(ProgramDir, QStringLiteral("data")) + QLatin1Char('/')
-        + ReadIni(QStringLiteral("F"), QStringLiteral("Lng"), QString(), SettingsFile);
+    LanguageFile = LanguageFileFromSettings();
     LoadLang();
 }
 

@@ -15,12 +15,6 @@ class QMenu;
 class QTimer;
 class KaLogo;
 
-// Start-up values of the program (read once by KaMDI::load()).
-extern qint16 SoundOff;       // let.in [Audio] NoPlay: sounds play only while 0
-extern qint16 NoFlyIn;        // let.in [Audio] NoFly: 1 no flying pictures (while sounds play)
-extern qint16 SoundFinished;  // the close sound: 0 not played yet, 1 playing, 99 ended
-extern QString UserName;      // let.in [C] Name
-
 // The windows of the other parts of the program that the menu opens. A
 // command whose window is not given stays disabled.
 struct KaMDIWindows {

@@ -4,6 +4,8 @@
 #include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/TextChecks.h"
+#include "frame/Lang.h"
+#include "frame/TextBasics.h"
 
 QString DeliveredSettingsFile()
 {

@@ -1,7 +1,7 @@
 #include "frame/MultiLineIni.h"
 
 #include "frame/SaveFiles.h"
-#include "frame/TextChecks.h"
+#include "frame/TextBasics.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 #include "platform/Prompter.h"
@@ -9,9 +9,6 @@
 
 namespace {
 
-// The character that stands for a line break inside a stored value: the
-// byte 0x82 of the file, U+201A in memory.
-const QChar kPackedBreak(0x201A);
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Position of the first line that begins with "[section]", or -1.
@@ -25,61 +22,6 @@ qsizetype sectionStart(const QString& text, const QString& section)
 }
 
 } // namespace
-
-QString PackLineBreaks(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            out += kPackedBreak;
-        } else if (c == QLatin1Char('\n')) {
-            out += kPackedBreak;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString UnpackLineBreaks(const QString& text)
-{
-    QString out = text;
-    out.replace(kPackedBreak, kCrLf);
-    return out;
-}
-
-bool findSectionEntry(const QString& text, const QString& section, const QString& key, QString& value)
-{
-    const QString head = QLatin1Char('[') + section + QLatin1Char(']');
-    const QString prefix = key + QLatin1Char('=');
-    bool inSection = false;
-    qsizetype begin = 0;
-    const qsizetype n = text.size();
-    while (begin < n) {
-        qsizetype end = text.indexOf(QLatin1Char('\r'), begin);
-        if (end < 0)
-            end = n;
-        const QStringView line = QStringView(text).mid(begin, end - begin);
-        begin = end + 1;
-        if (begin < n && text.at(begin) == QLatin1Char('\n'))
-            ++begin;
-        if (line.startsWith(QLatin1Char('['))) {
-            inSection = line.startsWith(head);
-            continue;
-        }
-        if (inSection && line.startsWith(prefix)) {
-            value = trimBlanks(line.mid(prefix.size()).toString());
-            return true;
-        }
-    }
-    value.clear();
-    return false;
-}
 
 QString ReadMultiLineIni(const QString& section, const QString& key, const QString& defaultValue,
                          qint16 useDefaultWhenEmpty, const QString& path)

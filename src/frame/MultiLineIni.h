@@ -28,19 +28,3 @@ QString ReadMultiLineIni(const QString& section, const QString& key, const QStri
 // returns. Always 0.
 qint16 WriteMultiLineIni(const QString& section, const QString& key, const QString& value,
                          const QString& path);
-
-// Every line break (CR LF, and also a lone CR or a lone LF) becomes the
-// character 130, so that a stored value is always one line.
-QString PackLineBreaks(const QString& text);
-
-// Every character 130 becomes CR LF.
-QString UnpackLineBreaks(const QString& text);
-
-// The line reader behind ReadMultiLineIni and LangLong. Lines end at CR LF or
-// at a lone CR. A line beginning with "[" opens the section when it begins
-// with "[section]" (text after the "]" allowed, case exact) and closes it
-// otherwise; inside the section the first line that begins with `key` directly
-// followed by "=" is the entry, in whichever section of that name it stands.
-// True when found, with `value` the rest of that line trimmed of blanks (line
-// breaks still packed).
-bool findSectionEntry(const QString& text, const QString& section, const QString& key, QString& value);

@@ -5,6 +5,8 @@
 #include "frame/LetIn.h"
 #include "frame/SaveFiles.h"
 #include "frame/TextChecks.h"
+#include "frame/Lang.h"
+#include "frame/TextBasics.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
@@ -98,7 +100,7 @@ void reportUnreadable(const QString& callerTag)
 
 QString readRecords(const QString& path, const QString& callerTag)
 {
-    return ReadWholeFile(path, callerTag);
+    return ReadWholeFile(path, callerTag, LineRule::CrOnly);
 }
 
 // Applies the changes to the file's text and saves it. A read that failed
@@ -108,7 +110,7 @@ void rewriteRecords(const QString& path, const QString& readTag, const QString& 
                     Change&& change)
 {
     bool ok = false;
-    QString text = ReadTextFile(path, readTag, &ok);
+    QString text = ReadTextFile(path, readTag, &ok, LineRule::CrOnly);
     if (!ok)
         return;
     change(text);

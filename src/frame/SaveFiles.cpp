@@ -1,19 +1,18 @@
 #include "frame/SaveFiles.h"
 
-#include "frame/IniFiles.h"
+#include "frame/DiskErrors.h"
+#include "frame/Lang.h"
+#include "frame/TextBasics.h"
 #include "platform/Clock.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
-
-QString DiskErrorContext;
 
 namespace {
 
@@ -23,26 +22,6 @@ void setContext(const QString& operation, const QString& path, const QString& ca
 {
     // Line feed before carriage return: the context has always been built so.
     DiskErrorContext = operation + QStringLiteral("\n\r") + path + QStringLiteral("\n\rID=") + callerTag;
-}
-
-// The lines of a text file; a line ends at CR LF or at a lone CR, a lone LF
-// is an ordinary character. A last line without a line break counts.
-QStringList textLines(const QString& text)
-{
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (text.at(i) != QLatin1Char('\r'))
-            continue;
-        lines.append(text.mid(begin, i - begin));
-        if (i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        begin = i + 1;
-    }
-    if (begin < n)
-        lines.append(text.mid(begin));
-    return lines;
 }
 
 // 0 the file exists, 1 it does not, -1 the test itself failed (errno set).
@@ -74,25 +53,6 @@ void logEmptySave(const QString& path, const QString& callerTag)
     SaveTextFile(log, logPath, QStringLiteral("SavFileErr"));
 }
 
-struct DiskErrorText {
-    qint16 number;
-    const char* text;
-};
-
-constexpr DiskErrorText kDiskErrors[] = {
-    {52, "Forbidden file name or number. #52"},
-    {54, "Can't open file. #54"},
-    {55, "File already open. #55"},
-    {57, "Intern diskerror. #57"},
-    {61, "The disk is full. Continue? #61"},
-    {62, "File End error. #62"},
-    {64, "Forbidden file name. #64"},
-    {68, "The drive is not available. #68"},
-    {70, "Permission denied. #70"},
-    {71, "Can't find the disk. #71"},
-    {76, "Path does not exist. #76"},
-};
-
 } // namespace
 
 QString SaveErrorLogPath()
@@ -102,58 +62,12 @@ QString SaveErrorLogPath()
                                   + QStringLiteral(".err"));
 }
 
-qint16 DiskErrorFromErrno(int errorCode)
-{
-    switch (errorCode) {
-    case ENOENT:
-    case ENOTDIR:
-        return DiskErrPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return DiskErrPermission;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return DiskErrDiskFull;
-    case ENAMETOOLONG:
-    case EILSEQ:
-        return DiskErrBadFileName;
-    case EISDIR:
-        return DiskErrCantOpen;
-    case EBUSY:
-    case ETXTBSY:
-        return DiskErrAlreadyOpen;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-        return DiskErrDriveNotAvailable;
-    default:
-        return DiskErrInternal;
-    }
-}
-
-qint16 DiskErrorPrompt(qint16 errorNumber)
-{
-    const char* message = nullptr;
-    for (const DiskErrorText& e : kDiskErrors) {
-        if (e.number == errorNumber)
-            message = e.text;
-    }
-    if (!message)
-        return 3;
-    const platform::Answer answer =
-        platform::messageBox(QString::fromLatin1(message) + kCrLf + DiskErrorContext,
-                             platform::Buttons::RetryCancel, platform::Icon::None, QStringLiteral("Disk Error"));
-    return answer == platform::Answer::Retry ? 0 : 2;
-}
-
 qint16 SaveTextFile(const QString& text, const QString& path, const QString& callerTag)
 {
     setContext(QStringLiteral("ErrSaveFile, "), path, callerTag);
     if (text.isEmpty()) {
         logEmptySave(path, callerTag);
-        QApplication::beep();
+        platform::prompter().beep();
         return -1;
     }
     if (path.isEmpty())
@@ -195,7 +109,7 @@ QString ReadTextFile(const QString& path, const QString& callerTag)
     return ReadTextFile(path, callerTag, nullptr);
 }
 
-QString ReadTextFile(const QString& path, const QString& callerTag, bool* ok)
+QString ReadTextFile(const QString& path, const QString& callerTag, bool* ok, LineRule rule)
 {
     bool dummy = false;
     bool& success = ok ? *ok : dummy;
@@ -229,10 +143,10 @@ QString ReadTextFile(const QString& path, const QString& callerTag, bool* ok)
             return QString();
     }
     success = true;
-    return textLines(platform::fromCp1252(bytes)).join(kCrLf);
+    return splitLines(platform::fromCp1252(bytes), rule).join(kCrLf);
 }
 
-QString ReadWholeFile(const QString& path, const QString& callerTag)
+QString ReadWholeFile(const QString& path, const QString& callerTag, LineRule rule)
 {
     if (path.isEmpty())
         return QString();
@@ -244,7 +158,7 @@ QString ReadWholeFile(const QString& path, const QString& callerTag)
         return QString();
     }
     QString out;
-    const QStringList lines = textLines(platform::fromCp1252(bytes));
+    const QStringList lines = splitLines(platform::fromCp1252(bytes), rule);
     out.reserve(bytes.size() + lines.size());
     for (const QString& line : lines)
         out += line + kCrLf;

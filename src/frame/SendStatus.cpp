@@ -1,10 +1,9 @@
 #include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
-#include "frame/TextChecks.h"
+#include "frame/TextBasics.h"
 #include "platform/Clock.h"
 #include "platform/FileIo.h"
 #include "platform/FileSystem.h"
@@ -13,13 +12,6 @@
 namespace {
 
 const QString kLegend = QStringLiteral("Status: 1 = Send out has started  9 = Send out is done");
-
-// The running total read back as a whole number, 0 when empty. 64 bits, so a
-// total beyond the 32-bit range keeps growing instead of wrapping.
-qint64 storedTotal(const QString& text)
-{
-    return static_cast<qint64>(leadingNumber(text));
-}
 
 } // namespace
 
@@ -38,10 +30,12 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount)
     SaveLetterIndexValue(letterId, QStringLiteral("SendDate"), date);
     SaveLetterIndexValue(letterId, QStringLiteral("SendTime"), time);
     if (addressCount > 0) {
-        const qint64 total =
-            storedTotal(LoadLetterIndexValue(letterId, QStringLiteral("SendListLen"),
-                                             QStringLiteral("MUF")))
-            + addressCount;
+        // 64 bits that stop at their limit: a damaged or huge stored total
+        // neither wraps nor turns negative.
+        const qint64 total = saturatingAdd(
+            leadingInt64(LoadLetterIndexValue(letterId, QStringLiteral("SendListLen"),
+                                              QStringLiteral("MUF"))),
+            addressCount);
         SaveLetterIndexValue(letterId, QStringLiteral("SendListLen"), QString::number(total));
     }
 
@@ -66,10 +60,4 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount)
         + QStringLiteral(" Time: ") + time + QStringLiteral(" E-mail addresses: ")
         + QString::number(addressCount) + CrLf;
     SaveTextFile(log, path, QStringLiteral("SaSeLog"));
-}
-
-QString homePageAddress()
-{
-    return ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1,
-                            NetSettingsFile);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The steps of a send job, recorded in the letter's index and its send.log,
-// and the user's home page address from the internet settings.
+// The steps of a send job, recorded in the letter's index and its send.log.
 //
 // Steps: 1 prepared, 3 uploading, 5 uploaded, 7 mailing, 9 sent; a cancel
 // records 4 (during the upload), 6 (after it) or 8 (during the clean-up).
@@ -16,7 +15,3 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount);
 
 // <LettersDir>/<letter>/send.log
 QString sendLogPath(const QString& letterId);
-
-// The user's home page address on the web server: kanet [FTP] "08", the empty
-// text when the file, the key or the value is missing.
-QString homePageAddress();

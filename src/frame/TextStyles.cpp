@@ -2,6 +2,7 @@
 
 #include "frame/RecordFiles.h"
 #include "frame/TextChecks.h"
+#include "frame/TextBasics.h"
 
 namespace {
 

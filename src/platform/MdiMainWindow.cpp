@@ -21,6 +21,7 @@ namespace {
 // the event loop reads it and asks the window to close.
 int g_signalPipe[2] = {-1, -1};
 QPointer<MdiMainWindow> g_watcher;
+QPointer<MdiMainWindow> g_main;
 
 extern "C" void onEndSignal(int)
 {
@@ -37,6 +38,7 @@ MdiMainWindow::MdiMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_area(new QMdiArea(this))
 {
+    g_main = this;
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
     connect(m_area, &QMdiArea::subWindowActivated, this, [this] { updateMenuBar(); });
@@ -47,6 +49,11 @@ MdiMainWindow::~MdiMainWindow()
     // The client area goes after this part of the window: its signals must
     // not reach it any more.
     m_area->disconnect(this);
+}
+
+MdiMainWindow* MdiMainWindow::mainWindow()
+{
+    return g_main;
 }
 
 void MdiMainWindow::setMainMenus(const QList<QMenu*>& menus)

@@ -33,6 +33,8 @@ public:
     ~MdiMainWindow() override;
 
     QMdiArea* mdiArea() const { return m_area; }
+    // The program's main window: the newest one made and not yet destroyed.
+    static MdiMainWindow* mainWindow();
 
     // The main window's own menus, in menu-bar order.
     void setMainMenus(const QList<QMenu*>& menus);

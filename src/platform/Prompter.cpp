@@ -12,6 +12,12 @@
 #include <QPushButton>
 
 namespace platform {
+
+void Prompter::beep()
+{
+    QApplication::beep();
+}
+
 namespace {
 
 QtPrompter& defaultPrompter()

@@ -102,6 +102,8 @@ public:
     virtual bool font(const FontRequest& request, QFont& chosen) = 0;
     // True when the user accepted; page range and copies are written back.
     virtual bool print(PrintRequest& request) = 0;
+    // The short warning sound of a refused action.
+    virtual void beep();
 };
 
 // Shows real Qt dialogs, parented to the active window.

@@ -39,6 +39,9 @@ public:
 
     // What was asked, in order.
     const QList<platform::MessageRequest>& messages() const { return m_messages; }
+    // Beeps are counted, never sounded.
+    void beep() override { ++m_beeps; }
+    int beeps() const { return m_beeps; }
     QStringList messageKeys() const;
     QStringList dialogKeys() const { return m_dialogKeys; }
     // Keys of boxes and dialogs that no script line answered.
@@ -61,6 +64,7 @@ public:
 private:
     enum class Kind { Message, File, Folder, Colour, Font, Print };
     struct Line {
+        Line(Kind k, QString k2) : kind(k), key(std::move(k2)) {}
         Kind kind;
         QString key;
         bool prefix = false;
@@ -79,6 +83,7 @@ private:
     QList<platform::MessageRequest> m_messages;
     QStringList m_dialogKeys;
     QStringList m_unexpected;
+    int m_beeps = 0;
     bool m_failOnUnexpected = true;
     bool m_failOnUnused = true;
 };

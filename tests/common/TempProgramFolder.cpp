@@ -2,6 +2,7 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/StartUp.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserSettings.h"
 

@@ -43,7 +43,7 @@ TEST(AboutBox, HeadingGetsOneColonAndTheNameMayBeEmpty)
         EXPECT_EQ(s(about.lblA[0]->text()), row.shown);
         EXPECT_EQ(s(about.lblA[1]->text()), row.user);
         EXPECT_EQ(s(about.windowTitle()), "About it");
-        EXPECT_EQ(s(about.lblVer->text()), "Version: 1.6.0");
+        EXPECT_EQ(s(about.lblVer->text()), "Version: " QP_PROJECT_VERSION);
     }
     UserName.clear();
 }

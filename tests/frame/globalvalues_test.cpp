@@ -6,6 +6,8 @@
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
 #include "frame/RecordFiles.h"
+#include "frame/FormTools.h"
+#include "frame/StartUp.h"
 #include "platform/UserSettings.h"
 
 #include <QCryptographicHash>

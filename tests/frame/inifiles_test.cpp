@@ -1,5 +1,6 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/Lang.h"
 #include "platform/Prompter.h"
 
 #include "common/ScriptedPrompter.h"

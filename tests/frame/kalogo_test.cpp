@@ -3,6 +3,7 @@
 // farewell waits for the close sound and ends the program once.
 #include "frame/KaLogo.h"
 #include "frame/KaMDI.h"
+#include "frame/DivuDudezo.h"
 #include "platform/SoundHost.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "frame/IniFiles.h"
 #include "frame/LetIn.h"
 #include "frame/TextStyles.h"
+#include "frame/Lang.h"
 
 #include <QFile>
 #include <QFileInfo>

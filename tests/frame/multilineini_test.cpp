@@ -1,4 +1,5 @@
 #include "frame/MultiLineIni.h"
+#include "frame/TextBasics.h"
 
 #include "common/ScriptedPrompter.h"
 #include "common/TempProgramFolder.h"

@@ -1,5 +1,6 @@
 #include "frame/DivuDudezo.h"
 #include "frame/SaveFiles.h"
+#include "frame/DiskErrors.h"
 
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
@@ -52,21 +53,27 @@ TEST_F(SaveFilesTest, SavedTextsReadBackByBothReaders)
 
 TEST_F(SaveFilesTest, LineEndingsAsTheReadersSeeThem)
 {
+    // Settings, language and list files end a line at any break; record
+    // files, whose values may hold a lone LF, only at CR LF or a lone CR.
     const struct {
+        LineRule rule;
         QByteArray bytes;
         QString text;   // ReadTextFile
         QString whole;  // ReadWholeFile
     } cases[] = {
-        {"", QString(), QString()},
-        {"a\nb\n", QStringLiteral("a\nb\n"), QStringLiteral("a\nb\n\r\n")},  // lone LF is no line end
-        {"a\rb\r", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},  // lone CR is
-        {"last line open", QStringLiteral("last line open"), QStringLiteral("last line open\r\n")},
-        {"\r\n\r\n", QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n")},
+        {LineRule::AnyBreak, "", QString(), QString()},
+        {LineRule::AnyBreak, "a\nb\n", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
+        {LineRule::AnyBreak, "a\rb\r", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
+        {LineRule::AnyBreak, "a\n\rb", QStringLiteral("a\r\n\r\nb"), QStringLiteral("a\r\n\r\nb\r\n")},
+        {LineRule::AnyBreak, "last line open", QStringLiteral("last line open"), QStringLiteral("last line open\r\n")},
+        {LineRule::AnyBreak, "\r\n\r\n", QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n")},
+        {LineRule::CrOnly, "a\nb\n", QStringLiteral("a\nb\n"), QStringLiteral("a\nb\n\r\n")},
+        {LineRule::CrOnly, "a\rb\r", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
     };
     for (const auto& c : cases) {
         home.write(QStringLiteral("data/t.txt"), c.bytes);
-        EXPECT_EQ(ReadTextFile(file, QStringLiteral("T")), c.text) << c.bytes.toStdString();
-        EXPECT_EQ(ReadWholeFile(file, QStringLiteral("T")), c.whole) << c.bytes.toStdString();
+        EXPECT_EQ(ReadTextFile(file, QStringLiteral("T"), nullptr, c.rule), c.text) << c.bytes.toStdString();
+        EXPECT_EQ(ReadWholeFile(file, QStringLiteral("T"), c.rule), c.whole) << c.bytes.toStdString();
     }
     EXPECT_TRUE(prompter.messages().isEmpty());
 }

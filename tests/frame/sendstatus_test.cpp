@@ -5,6 +5,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
+#include "frame/HomePage.h"
 
 #include <QDir>
 #include <QFile>

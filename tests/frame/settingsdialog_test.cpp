@@ -7,6 +7,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/KaDefaultSettings2.h"
+#include "frame/Lang.h"
 
 #include <QCheckBox>
 #include <QComboBox>

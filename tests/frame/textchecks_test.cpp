@@ -3,6 +3,9 @@
 #include "common/ScriptedPrompter.h"
 #include "frame/DivuDudezo.h"
 #include "frame/TextChecks.h"
+#include "frame/Colors.h"
+#include "frame/TextBasics.h"
+#include "frame/TextConversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Form, list and file-name helpers.
 #include "frame/DivuDudezo.h"
-#include "frame/Tools.h"
+#include "frame/FormTools.h"
+#include "frame/Paths.h"
 #include "platform/Codec1252.h"
 #include "common/ScriptedPrompter.h"
 #include "platform/Prompter.h"

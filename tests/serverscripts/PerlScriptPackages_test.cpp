@@ -67,11 +67,13 @@ TEST(PerlScriptPackages, EveryLineEndsWithCrLf)
         const QString text = p.text();
         ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << qPrintable(p.name());
         for (int i = 0; i < text.size(); ++i) {
-            if (text[i] == QLatin1Char('\n'))
+            if (text[i] == QLatin1Char('\n')) {
                 ASSERT_TRUE(i > 0 && text[i - 1] == QLatin1Char('\r')) << qPrintable(p.name()) << " at " << i;
-            if (text[i] == QLatin1Char('\r'))
+            }
+            if (text[i] == QLatin1Char('\r')) {
                 ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
                     << qPrintable(p.name()) << " at " << i;
+            }
         }
     }
 }

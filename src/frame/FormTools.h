@@ -1,8 +1,8 @@
 #pragma once
-// Small helpers that windows of every subsystem share: centring, path and
-// file-name parts, key filters for name and number boxes, list boxes, help
-// label colours, text measuring, record counts, the product caption and the
-// colour dialog. None of them keeps state.
+// Helpers that windows of every subsystem share: centring, the window icon,
+// key filters for name and number boxes, list boxes, help label colours,
+// text measuring, record counts, the product caption and the colour dialog.
+// None of them keeps state.
 #include <QString>
 #include <QtGlobal>
 
@@ -16,29 +16,14 @@ class QSqlQueryModel;
 class QTextEdit;
 class QWidget;
 
-// Deletes the file (never a folder; a symbolic link itself, not its target).
-// 1 when deleted, -1 on any failure, without a message.
-qint16 TryKillFile(const QString& path);
-
 // Centres the window on its screen's available area.
 void CenterForm(QWidget* window);
 // The same; always 0.
 qint16 CenterDialog(QWidget* window);
 
-// Paths: "/" and "\" both separate folders.
-// The text before the last separator; empty when there is none.
-QString GetFolderPart(const QString& path);
-// The text after the last separator; empty when there is none.
-QString GetFileNamePart(const QString& path);
-// The text after the last "." of the file name; a name without a dot comes
-// back whole (a path without a dot in its last part gives that last part).
-QString GetExtension(const QString& name);
-// The text before the last "." of the file name; the whole input when the
-// file name has no dot.
-QString StripExtension(const QString& name);
+// Gives the window the main window's icon.
+void SetFormIcon(QWidget* form);
 
-// True when a character is below code 32 or one of  " * / : < > ? \ |
-bool HasForbiddenFileChars(const QString& text);
 // Key filters for key-press handling: the key code, or 0 to drop the key.
 // File names: backspace passes, control codes and  " * / : < > ? \ |  drop.
 int FilterFileNameKey(int keyCode);
@@ -80,7 +65,3 @@ QString ProductCaption(qint16 code);
 // colour, or -1 when cancelled.
 qint32 ShowColorDialog(qint32 startColor);
 
-// Colour values (&HBBGGRR, red in the lowest byte) and QColor.
-class QColor;
-QColor colorFromValue(qint32 value);
-qint32 valueFromColor(const QColor& color);

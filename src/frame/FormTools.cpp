@@ -1,12 +1,17 @@
-#include "frame/Tools.h"
+#include "frame/FormTools.h"
 
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
-#include "frame/TextChecks.h"
+#include "frame/Colors.h"
+#include "frame/Lang.h"
+#include "frame/Paths.h"
+#include "frame/TextBasics.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QIcon>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -36,36 +41,6 @@
 namespace {
 
 constexpr int kBackspace = 8;
-
-bool isForbiddenFileChar(char16_t u)
-{
-    switch (u) {
-    case u'"':
-    case u'*':
-    case u'/':
-    case u':':
-    case u'<':
-    case u'>':
-    case u'?':
-    case u'\\':
-    case u'|':
-        return true;
-    default:
-        return u < 32;
-    }
-}
-
-qsizetype lastSeparator(const QString& path)
-{
-    return qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-}
-
-// Position of the dot that starts the extension of the last path part, or -1.
-qsizetype extensionDot(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > lastSeparator(name) ? dot : -1;
-}
 
 // Refuses any text that holds a character the key filter drops, so that
 // pasting cannot bring in what typing cannot.
@@ -170,18 +145,6 @@ int wrappedLineCount(const QTextDocument* document, const QFont& font, qreal wid
 
 } // namespace
 
-qint16 TryKillFile(const QString& path)
-{
-    if (path.isEmpty())
-        return -1;
-    // A "\" in a path is a folder separator here as in every file access.
-    const QString file = platform::normalizeSeparators(path);
-    const QFileInfo info(file);
-    if (!info.isSymLink() && (!info.exists() || info.isDir()))
-        return -1;
-    return QFile::remove(file) ? 1 : -1;
-}
-
 void CenterForm(QWidget* window)
 {
     if (!window)
@@ -203,48 +166,11 @@ qint16 CenterDialog(QWidget* window)
     return 0;
 }
 
-QString GetFolderPart(const QString& path)
-{
-    const qsizetype at = lastSeparator(path);
-    return at < 0 ? QString() : path.left(at);
-}
-
-QString GetFileNamePart(const QString& path)
-{
-    const qsizetype at = lastSeparator(path);
-    return at < 0 ? QString() : path.mid(at + 1);
-}
-
-QString GetExtension(const QString& name)
-{
-    const qsizetype dot = extensionDot(name);
-    if (dot >= 0)
-        return name.mid(dot + 1);
-    // Never hand back a folder as part of an "extension": callers build file
-    // names from it.
-    return lastSeparator(name) < 0 ? name : GetFileNamePart(name);
-}
-
-QString StripExtension(const QString& name)
-{
-    const qsizetype dot = extensionDot(name);
-    return dot < 0 ? name : name.left(dot);
-}
-
-bool HasForbiddenFileChars(const QString& text)
-{
-    for (const QChar c : text) {
-        if (isForbiddenFileChar(c.unicode()))
-            return true;
-    }
-    return false;
-}
-
 int FilterFileNameKey(int keyCode)
 {
     if (keyCode == kBackspace)
         return keyCode;
-    if (keyCode >= 0 && keyCode <= 0xFFFF && isForbiddenFileChar(char16_t(keyCode)))
+    if (keyCode >= 0 && keyCode <= 0xFFFF && HasForbiddenFileChars(QString(QChar(char16_t(keyCode)))))
         return 0;
     return keyCode < 0 ? 0 : keyCode;
 }
@@ -391,15 +317,18 @@ qint32 ShowColorDialog(qint32 startColor)
     return chosen.isValid() ? valueFromColor(chosen) : -1;
 }
 
-QColor colorFromValue(qint32 value)
+void SetFormIcon(QWidget* form)
 {
-    if (value < 0 || value > 0xFFFFFF)
-        value = 0;
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-qint32 valueFromColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return qint32(rgb.red()) | (qint32(rgb.green()) << 8) | (qint32(rgb.blue()) << 16);
+    if (form == nullptr)
+        return;
+    QIcon icon;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("KaMDI")) {
+            icon = top->windowIcon();
+            break;
+        }
+    }
+    if (icon.isNull())
+        icon = QApplication::windowIcon();
+    form->setWindowIcon(icon);
 }
