@@ -94,7 +94,7 @@ BirdParts birdParts(double wing)
     b.beak.closeSubpath();
     b.eye = QPointF(77, 33.5);
 
-    if (wing >= 2) {   // folded along the back
+    if (wing >= 2) { // folded along the back
         b.wing.moveTo(66, 38);
         b.wing.cubicTo(55, 34, 36, 38, 20, 48);
         b.wing.cubicTo(38, 50, 56, 48, 66, 38);
@@ -166,7 +166,7 @@ void drawQuill(QPainter& p, QPointF nib, QPointF top, double width, const QColor
     p.setRenderHint(QPainter::Antialiasing);
     const QLineF axis(nib, top);
     p.translate(nib);
-    p.rotate(-axis.angle());   // the quill now runs along +x
+    p.rotate(-axis.angle()); // the quill now runs along +x
     const double len = axis.length();
     QPainterPath feather;
     feather.moveTo(len * 0.22, 0);
@@ -282,7 +282,12 @@ void makeLogoTitle()
 
 void makeBirds()
 {
-    struct Frame { const char* name; int w, h; double wing; bool letter; };
+    struct Frame {
+        const char* name;
+        int w, h;
+        double wing;
+        bool letter;
+    };
     const Frame flyIn[] = {
         {"flyin0.png", 29, 35, -1.0, false},
         {"flyin1.png", 83, 58, 0.9, false},

@@ -2,15 +2,15 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
-#include "frame/MultiLineIni.h"
+#include "frame/HomePage.h"
 #include "frame/IniFiles.h"
+#include "frame/Lang.h"
+#include "frame/MultiLineIni.h"
+#include "frame/Paths.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
-#include "frame/TextChecks.h"
-#include "frame/HomePage.h"
-#include "frame/Lang.h"
-#include "frame/Paths.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 #include "frame/TextConversions.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
@@ -79,9 +79,9 @@ bool listOrder(const Box& box, const QString& letterId, const QString& order)
     for (const QString& articleId : articleIds) {
         if (!articleFileExists(letterId, articleId))
             return false;
-        QString caption =
-            field(MakeListCaption(LoadArticleValue(letterId, articleId, QStringLiteral("Txt0"))),
-                  kArticleCaptionField);
+        QString caption
+            = field(MakeListCaption(LoadArticleValue(letterId, articleId, QStringLiteral("Txt0"))),
+                    kArticleCaptionField);
         if (trimBlanks(caption).isEmpty()) {
             caption = field(LangStr(QStringLiteral("008")) + QStringLiteral(" - ") + articleId,
                             kArticleCaptionField);
@@ -165,8 +165,8 @@ qint16 RebuildArticleOrder(const QString& letterId)
 {
     if (!isBareName(letterId))
         return 0;
-    const QStringList files = platform::listFiles(platform::joinPath(LettersDir, letterId),
-                                                  QStringLiteral("*") + ArticleFileExt);
+    const QStringList files
+        = platform::listFiles(platform::joinPath(LettersDir, letterId), QStringLiteral("*") + ArticleFileExt);
     QString order;
     for (const QString& file : files) {
         // Only names the listing can find again: the article path is built

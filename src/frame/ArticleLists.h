@@ -19,8 +19,7 @@ constexpr int kListIdField = 50;
 
 // The display text left-aligned in a field of `displayWidth` characters (cut
 // when longer) followed by the ID left-aligned in 50.
-QString MakeIdListItem(const QString& display, const QString& id,
-                       int displayWidth = kArticleCaptionField);
+QString MakeIdListItem(const QString& display, const QString& id, int displayWidth = kArticleCaptionField);
 // The ID of such an item: its last 50 characters, trimmed.
 QString IdOfListItem(const QString& item);
 // The display text of such an item: all but the last 50 characters, trimmed.

@@ -71,8 +71,8 @@ qint16 DiskErrorPrompt(qint16 errorNumber)
     }
     if (!message)
         return 3;
-    const platform::Answer answer =
-        platform::messageBox(QString::fromLatin1(message) + kCrLf + DiskErrorContext,
-                             platform::Buttons::RetryCancel, platform::Icon::None, QStringLiteral("Disk Error"));
+    const platform::Answer answer = platform::messageBox(
+        QString::fromLatin1(message) + kCrLf + DiskErrorContext, platform::Buttons::RetryCancel,
+        platform::Icon::None, QStringLiteral("Disk Error"));
     return answer == platform::Answer::Retry ? 0 : 2;
 }

@@ -1,6 +1,5 @@
 #include "frame/DivuDudezo.h"
 
-
 QString CrLf = QStringLiteral("\r\n");
 QString ArticleFileExt = QStringLiteral(".news");
 QString ProgramDir;

@@ -2,9 +2,9 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/Lang.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
-#include "frame/Lang.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
@@ -53,7 +53,7 @@ qsizetype entryOffset(const QString& list, const QString& id)
     while (from < list.size()) {
         const qsizetype end = list.indexOf(IdListEnd, from);
         if (end < 0)
-            return -1;  // text after the last Chr(3) is no entry
+            return -1; // text after the last Chr(3) is no entry
         if (end - from == id.size() && QStringView(list).mid(from, end - from) == id)
             return from;
         from = end + 1;
@@ -206,9 +206,8 @@ QString MakeNewLetter()
         if (!QFileInfo::exists(platform::joinPath(LettersDir, id)) && MakeLetterDir(id) == 1)
             break;
         if (tried >= kMaxLetterCandidates) {
-            platform::messageBox(LangStr(QStringLiteral("000")), platform::Buttons::Ok,
-                                 platform::Icon::None, QStringLiteral("Kestrum"),
-                                 QStringLiteral("000"));
+            platform::messageBox(LangStr(QStringLiteral("000")), platform::Buttons::Ok, platform::Icon::None,
+                                 QStringLiteral("Kestrum"), QStringLiteral("000"));
             return QString();
         }
         id = MakeFileID(1, LettersDir);
@@ -217,9 +216,8 @@ QString MakeNewLetter()
     }
 
     if (MakeLetterIndex(id) == -1) {
-        platform::messageBox(LangStr(QStringLiteral("001")), platform::Buttons::Ok,
-                             platform::Icon::None, QStringLiteral("Kestrum"),
-                             QStringLiteral("001"));
+        platform::messageBox(LangStr(QStringLiteral("001")), platform::Buttons::Ok, platform::Icon::None,
+                             QStringLiteral("Kestrum"), QStringLiteral("001"));
         KillLetterDir(id);
         return QString();
     }

@@ -1,8 +1,8 @@
 #include "frame/FormTools.h"
 
+#include "frame/Colors.h"
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
-#include "frame/Colors.h"
 #include "frame/Lang.h"
 #include "frame/Paths.h"
 #include "frame/TextBasics.h"
@@ -11,12 +11,12 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QIcon>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,7 +46,11 @@ constexpr int kBackspace = 8;
 // pasting cannot bring in what typing cannot.
 class KeyFilterValidator : public QValidator {
 public:
-    KeyFilterValidator(int (*filter)(int), QObject* parent) : QValidator(parent), m_filter(filter) {}
+    KeyFilterValidator(int (*filter)(int), QObject* parent)
+        : QValidator(parent)
+        , m_filter(filter)
+    {
+    }
 
     State validate(QString& input, int&) const override
     {
@@ -254,10 +258,10 @@ void SetHelpColor(QLabel* label)
 {
     if (!label)
         return;
-    const QString value =
-        ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QStringLiteral("NoCol"), SettingsFile);
-    const QColor color = value == QLatin1String("NoCol") ? colorFromValue(65535)
-                                                         : colorFromValue(leadingInt32(value));
+    const QString value
+        = ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QStringLiteral("NoCol"), SettingsFile);
+    const QColor color
+        = value == QLatin1String("NoCol") ? colorFromValue(65535) : colorFromValue(leadingInt32(value));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -267,14 +271,14 @@ void DeleteSelectedListItems(QListWidget* list)
 {
     if (!list || list->count() == 0 || list->currentRow() < 0)
         return;
-    const auto answer = platform::messageBox(LangStr(QStringLiteral("013")), platform::Buttons::YesNo,
-                                             platform::Icon::None, QStringLiteral("Kestrum"),
-                                             QStringLiteral("013"));
+    const auto answer
+        = platform::messageBox(LangStr(QStringLiteral("013")), platform::Buttons::YesNo, platform::Icon::None,
+                               QStringLiteral("Kestrum"), QStringLiteral("013"));
     if (answer != platform::Answer::Yes)
         return;
     if (list->selectedItems().isEmpty()) {
-        platform::messageBox(LangLong(QStringLiteral("040")), platform::Buttons::Ok,
-                             platform::Icon::None, QStringLiteral("Kestrum"), QStringLiteral("040"));
+        platform::messageBox(LangLong(QStringLiteral("040")), platform::Buttons::Ok, platform::Icon::None,
+                             QStringLiteral("Kestrum"), QStringLiteral("040"));
         return;
     }
     QStringList kept;

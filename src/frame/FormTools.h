@@ -64,4 +64,3 @@ QString ProductCaption(qint16 code);
 // The colour dialog, opened with the start colour (&HBBGGRR). The chosen
 // colour, or -1 when cancelled.
 qint32 ShowColorDialog(qint32 startColor);
-

@@ -5,6 +5,5 @@
 
 QString homePageAddress()
 {
-    return ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1,
-                            NetSettingsFile);
+    return ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QString(), 1, NetSettingsFile);
 }

@@ -4,8 +4,7 @@
 #include "frame/TextBasics.h"
 #include "platform/Profile.h"
 
-QString ReadIni(const QString& section, const QString& key, const QString& defaultValue,
-                const QString& file)
+QString ReadIni(const QString& section, const QString& key, const QString& defaultValue, const QString& file)
 {
     return platform::readProfileString(section, key, defaultValue, file).value;
 }
@@ -19,10 +18,10 @@ qint16 WriteIni(const QString& section, const QString& key, const QString& value
         // A settings file that cannot be read is never rewritten (its other
         // keys would be lost); both failures are shown as disk errors.
         const QString operation = result.status == platform::ProfileStatus::ReadFailed
-                                      ? QStringLiteral("ErrOpenFile, ")
-                                      : QStringLiteral("ErrSaveFile, ");
+            ? QStringLiteral("ErrOpenFile, ")
+            : QStringLiteral("ErrSaveFile, ");
         DiskErrorContext = operation + QStringLiteral("\n\r") + file + QStringLiteral("\n\rID=[") + section
-                           + QStringLiteral("] ") + key;
+            + QStringLiteral("] ") + key;
         if (DiskErrorPrompt(DiskErrorFromErrno(result.errorCode)) != 0)
             return 0;
     }

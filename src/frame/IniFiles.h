@@ -11,8 +11,7 @@
 
 // The value of `key` in `section` of `file`, at most 127 characters; the
 // default (cut to 127 as well) when the file, section or key is absent.
-QString ReadIni(const QString& section, const QString& key, const QString& defaultValue,
-                const QString& file);
+QString ReadIni(const QString& section, const QString& key, const QString& defaultValue, const QString& file);
 
 // Stores `value` under `key` in `section` of `file`, creating the file, the
 // section and the key as needed. CR and LF are removed from the value (use
@@ -20,8 +19,7 @@ QString ReadIni(const QString& section, const QString& key, const QString& defau
 // nothing was written. The file is replaced atomically; when the existing
 // file cannot be read it is left untouched. A failure is reported once in a
 // "Disk Error" box (Retry tries again, Cancel gives 0).
-qint16 WriteIni(const QString& section, const QString& key, const QString& value,
-                const QString& file);
+qint16 WriteIni(const QString& section, const QString& key, const QString& value, const QString& file);
 
 // Every character 130 (byte 0x82, U+201A in memory) becomes CR LF.
 QString DecodeIniLineBreaks(const QString& text);

@@ -1,10 +1,10 @@
 #include "frame/KaAbout.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/IniFiles.h"
-#include "frame/KaLogo.h"
 #include "frame/FormTools.h"
 #include "frame/FrameArtwork.h"
+#include "frame/IniFiles.h"
+#include "frame/KaLogo.h"
 #include "frame/Lang.h"
 
 #include <QLabel>
@@ -22,8 +22,9 @@ QString VersionLine()
 }
 
 KaAbout::KaAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     InitFrameArtwork();
     setObjectName(QStringLiteral("KaAbout"));

@@ -18,7 +18,7 @@ public:
     QLabel* lblVer = nullptr;
     QLabel* lblA[2] = {};
     QLabel* imgOKBtn = nullptr;
-    QPixmap imgOK[2];   // released, pressed
+    QPixmap imgOK[2]; // released, pressed
 
 protected:
     void paintEvent(QPaintEvent* event) override;

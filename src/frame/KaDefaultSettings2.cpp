@@ -1,12 +1,12 @@
 #include "frame/KaDefaultSettings2.h"
 
-#include "frame/DivuDudezo.h"
-#include "frame/MultiLineIni.h"
-#include "frame/IniFiles.h"
-#include "frame/LetIn.h"
 #include "frame/Colors.h"
+#include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
+#include "frame/IniFiles.h"
 #include "frame/Lang.h"
+#include "frame/LetIn.h"
+#include "frame/MultiLineIni.h"
 #include "frame/Paths.h"
 #include "platform/Cp1252Guard.h"
 #include "platform/FileSystem.h"
@@ -29,7 +29,10 @@
 namespace {
 
 // Designed in twips; 15 twips make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
 // Controls on a tab are placed from the tab control's top edge, which the
 // tab strip takes up to about 330 twips.
 constexpr int kTabStrip = 330;
@@ -76,9 +79,12 @@ Qt::CheckState stateOf(qint16 value, bool anyNonZeroTicks)
 QString stateText(const QCheckBox* box)
 {
     switch (box->checkState()) {
-    case Qt::Checked: return QStringLiteral("1");
-    case Qt::PartiallyChecked: return QStringLiteral("2");
-    default: return QStringLiteral("0");
+    case Qt::Checked:
+        return QStringLiteral("1");
+    case Qt::PartiallyChecked:
+        return QStringLiteral("2");
+    default:
+        return QStringLiteral("0");
     }
 }
 
@@ -105,8 +111,9 @@ const QString kOwnSoundPrefix = QStringLiteral("userdefiniedaudio");
 } // namespace
 
 KaDefaultSettings2::KaDefaultSettings2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("KaDefaultSettings2"));
     setFixedSize(px(8565), px(6405));
@@ -173,13 +180,16 @@ KaDefaultSettings2::KaDefaultSettings2(QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         const int top = i == 0 ? 2520 : 3240;
         const int boxTop = top + 270;
-        lblCaption[12 + i] = label(tab1, QStringLiteral("lblCaption(%1)").arg(12 + i), onTab(135, top, 6000, 240), false);
+        lblCaption[12 + i]
+            = label(tab1, QStringLiteral("lblCaption(%1)").arg(12 + i), onTab(135, top, 6000, 240), false);
         txtSoundFile[i] = new QLineEdit(tab1);
         txtSoundFile[i]->setObjectName(QStringLiteral("txtSoundFile(%1)").arg(i));
         txtSoundFile[i]->setReadOnly(true);
         txtSoundFile[i]->setGeometry(onTab(135, boxTop, 3930, 360));
-        cmdPickSound[i] = button(tab1, QStringLiteral("cmdPickSound(%1)").arg(i), onTab(4140, boxTop - 15, 1350, 390));
-        cmdKillSound[i] = button(tab1, QStringLiteral("cmdKillSound(%1)").arg(i), onTab(5565, boxTop - 15, 1350, 390));
+        cmdPickSound[i]
+            = button(tab1, QStringLiteral("cmdPickSound(%1)").arg(i), onTab(4140, boxTop - 15, 1350, 390));
+        cmdKillSound[i]
+            = button(tab1, QStringLiteral("cmdKillSound(%1)").arg(i), onTab(5565, boxTop - 15, 1350, 390));
         connect(cmdPickSound[i], &QPushButton::clicked, this, [this, i] { pickSoundClicked(i); });
         connect(cmdKillSound[i], &QPushButton::clicked, this, [this, i] { killSoundClicked(i); });
     }
@@ -249,7 +259,8 @@ void KaDefaultSettings2::loadUnsubscribeText(const QString& file)
 
 void KaDefaultSettings2::loadCorrection(const QString& file)
 {
-    qint16 index = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QStringLiteral("1"), file);
+    qint16 index
+        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QStringLiteral("1"), file);
     if (index < 0 || index > 5)
         index = 0;
     cmbAutoCorrection->setCurrentIndex(index);
@@ -261,20 +272,24 @@ void KaDefaultSettings2::LoadValues()
     loadUnsubscribeText(SettingsFile);
     // An absent key shows the box ticked: new letters split words then, and a
     // Save without changes keeps it so.
-    const qint16 wrap = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), SettingsFile);
+    const qint16 wrap
+        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), SettingsFile);
     chkWrap->setTristate(wrap == 2);
     chkWrap->setCheckState(wrap == 2 ? Qt::PartiallyChecked : stateOf(wrap, false));
     chkNoCancelTxt->setCheckState(
-        stateOf(ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), QString(), SettingsFile), false));
+        stateOf(ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), QString(), SettingsFile),
+                false));
     loadCorrection(SettingsFile);
     // The boxes show what the program does with the values: pictures stay
     // only for NoFly 1; sounds are off for any NoPlay other than 0.
-    chkBird[0]->setCheckState(
-        stateOf(ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoFly"), QString(), SettingsFile), false));
-    chkBird[1]->setCheckState(
-        stateOf(ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoPlay"), QString(), SettingsFile), true));
-    txtSoundFile[0]->setText(ReadIni(QStringLiteral("Audio"), QStringLiteral("User1"), QString(), SettingsFile));
-    txtSoundFile[1]->setText(ReadIni(QStringLiteral("Audio"), QStringLiteral("User2"), QString(), SettingsFile));
+    chkBird[0]->setCheckState(stateOf(
+        ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoFly"), QString(), SettingsFile), false));
+    chkBird[1]->setCheckState(stateOf(
+        ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoPlay"), QString(), SettingsFile), true));
+    txtSoundFile[0]->setText(
+        ReadIni(QStringLiteral("Audio"), QStringLiteral("User1"), QString(), SettingsFile));
+    txtSoundFile[1]->setText(
+        ReadIni(QStringLiteral("Audio"), QStringLiteral("User2"), QString(), SettingsFile));
 }
 
 void KaDefaultSettings2::LoadOriginalValues()
@@ -282,7 +297,8 @@ void KaDefaultSettings2::LoadOriginalValues()
     const QString delivered = DeliveredSettingsFile();
     loadHelpColor(delivered);
     loadUnsubscribeText(delivered);
-    const qint16 wrap = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), delivered);
+    const qint16 wrap
+        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), delivered);
     chkWrap->setTristate(wrap == 2);
     chkWrap->setCheckState(wrap == 2 ? Qt::PartiallyChecked : stateOf(wrap, false));
     loadCorrection(delivered);
@@ -292,7 +308,9 @@ void KaDefaultSettings2::LoadLangFileList()
 {
     const QString current = GetFileNamePart(LanguageFile);
     const QString dataDir = platform::joinPath(ProgramDir, QStringLiteral("data"));
-    struct Entry { QString sortKey, display, file; };
+    struct Entry {
+        QString sortKey, display, file;
+    };
     QList<Entry> entries;
     for (const QString& file : platform::listFiles(dataDir, QStringLiteral("*.lng"))) {
         // A longer name would not fit the list entry's file field, and a cut
@@ -386,7 +404,8 @@ void KaDefaultSettings2::pickSoundClicked(int index)
     const QString chosen = platform::prompter().file(request);
     if (chosen.isEmpty())
         return;
-    const QString copyName = kOwnSoundPrefix + QString::number(index) + QLatin1Char('.') + GetExtension(chosen);
+    const QString copyName
+        = kOwnSoundPrefix + QString::number(index) + QLatin1Char('.') + GetExtension(chosen);
     WriteIni(QStringLiteral("LastP"), QStringLiteral("Audio"), GetFolderPart(chosen), SettingsFile);
     txtSoundFile[index]->setText(copyName);
     bool copied = false;
@@ -421,9 +440,9 @@ void KaDefaultSettings2::KillFile(const QString& path)
 
 void KaDefaultSettings2::restoreClicked()
 {
-    const auto answer = platform::messageBox(LangStr(QStringLiteral("1390")), platform::Buttons::YesNo,
-                                             platform::Icon::None, QStringLiteral("Kestrum"),
-                                             QStringLiteral("1390"));
+    const auto answer
+        = platform::messageBox(LangStr(QStringLiteral("1390")), platform::Buttons::YesNo,
+                               platform::Icon::None, QStringLiteral("Kestrum"), QStringLiteral("1390"));
     if (answer == platform::Answer::Yes)
         LoadOriginalValues();
 }
@@ -435,8 +454,8 @@ void KaDefaultSettings2::saveClicked()
                       platform::toCrLf(txtCancelSubscription->toPlainText()), SettingsFile);
     WriteIni(QStringLiteral("DocSet"), QStringLiteral("Wrap"), stateText(chkWrap), SettingsFile);
     WriteIni(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), stateText(chkNoCancelTxt), SettingsFile);
-    WriteIni(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QString::number(cmbAutoCorrection->currentIndex()),
-             SettingsFile);
+    WriteIni(QStringLiteral("DocSet"), QStringLiteral("FontAC"),
+             QString::number(cmbAutoCorrection->currentIndex()), SettingsFile);
     WriteIni(QStringLiteral("Audio"), QStringLiteral("NoFly"), stateText(chkBird[0]), SettingsFile);
     WriteIni(QStringLiteral("Audio"), QStringLiteral("NoPlay"), stateText(chkBird[1]), SettingsFile);
     WriteIni(QStringLiteral("Audio"), QStringLiteral("User1"), txtSoundFile[0]->text(), SettingsFile);

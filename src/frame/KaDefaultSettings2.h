@@ -25,7 +25,7 @@ public:
 
     QTabWidget* tabS = nullptr;
     QLabel* lblHelp[2] = {};
-    QLabel* lblCaption[14] = {};   // indices 0 to 4 and 11 to 13 are used
+    QLabel* lblCaption[14] = {}; // indices 0 to 4 and 11 to 13 are used
     QComboBox* cmbAutoCorrection = nullptr;
     QCheckBox* chkWrap = nullptr;
     QPlainTextEdit* txtCancelSubscription = nullptr;

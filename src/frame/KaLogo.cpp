@@ -23,9 +23,12 @@ namespace {
 QPointer<KaLogo> g_logo;
 
 // Places in pixels (the designed twips divided by 15).
-struct Place { int x, y, w, h; };
+struct Place {
+    int x, y, w, h;
+};
 constexpr Place kImage1{51, 15, 360, 58};
-constexpr Place kFlyIn[4] = {{15, 300, 29, 35}, {207, 357, 83, 58}, {411, 306, 166, 69}, {498, 195, 258, 117}};
+constexpr Place kFlyIn[4]
+    = {{15, 300, 29, 35}, {207, 357, 83, 58}, {411, 306, 166, 69}, {498, 195, 258, 117}};
 constexpr Place kTarnvik{597, 60, 141, 147};
 constexpr Place kFlyAway[3] = {{534, 72, 155, 73}, {507, 45, 95, 42}, {513, 21, 40, 18}};
 constexpr int kWidth = 768;
@@ -315,7 +318,8 @@ void ShowLogo(qint16 mode)
     if (main) {
         // Centred in the client area, and back in view after every resize.
         const QSize area = main->mdiArea()->viewport()->size();
-        frame->move(qMax(0, (area.width() - frame->width()) / 2), qMax(0, (area.height() - frame->height()) / 2));
+        frame->move(qMax(0, (area.width() - frame->width()) / 2),
+                    qMax(0, (area.height() - frame->height()) / 2));
     }
     frame->show();
     g_logo->show();

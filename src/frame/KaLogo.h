@@ -26,9 +26,9 @@ public:
     QLabel* imgTarnvik = nullptr;
     QLabel* imgFlyAway[3] = {};
     QLabel* lblC[1] = {};
-    QTimer* tmrFlyIn = nullptr;     // 50 ms, started by the main window's first activation
-    QTimer* tmrFlyAway = nullptr;   // 50 ms, started by the close request
-    QTimer* tmrEnd = nullptr;       // 300 ms after the fly-away
+    QTimer* tmrFlyIn = nullptr;   // 50 ms, started by the main window's first activation
+    QTimer* tmrFlyAway = nullptr; // 50 ms, started by the close request
+    QTimer* tmrEnd = nullptr;     // 300 ms after the fly-away
 
     // 0 to 4 while the fly-in runs, 5 when it is over.
     qint16 FlyInState = 0;

@@ -3,18 +3,18 @@
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
-#include "frame/MultiLineIni.h"
+#include "frame/FormTools.h"
+#include "frame/FrameArtwork.h"
+#include "frame/HomePage.h"
 #include "frame/IniFiles.h"
 #include "frame/KaAbout.h"
 #include "frame/KaDefaultSettings2.h"
 #include "frame/KaLogo.h"
+#include "frame/Lang.h"
 #include "frame/LetIn.h"
+#include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
-#include "frame/FormTools.h"
-#include "frame/FrameArtwork.h"
-#include "frame/HomePage.h"
-#include "frame/Lang.h"
 #include "frame/StartUp.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
@@ -35,7 +35,6 @@
 #include <QTimer>
 
 #include <memory>
-
 
 namespace {
 
@@ -145,13 +144,15 @@ void KaMDI::buildMenus()
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
 
     menu(mnuPublishing, "mnuPublishing");
-    action(mnuPublishing, mnuEMailer, "mnuEMailer", QKeySequence(Qt::CTRL | Qt::Key_E), &KaMDI::showSendWindow);
+    action(mnuPublishing, mnuEMailer, "mnuEMailer", QKeySequence(Qt::CTRL | Qt::Key_E),
+           &KaMDI::showSendWindow);
     action(mnuPublishing, mnuPrint, "mnuPrint", QKeySequence(Qt::CTRL | Qt::Key_P), &KaMDI::showPrinter);
     mnuPublishing->addSeparator();
     action(mnuPublishing, mnuNetSet, "mnuNetSet", QKeySequence(), &KaMDI::showInternetSettings);
 
     menu(mnuAbout, "mnuAbout");
-    action(mnuAbout, mnuMyHomepage, "mnuMyHomepage", QKeySequence(Qt::CTRL | Qt::Key_H), &KaMDI::openMyHomepage);
+    action(mnuAbout, mnuMyHomepage, "mnuMyHomepage", QKeySequence(Qt::CTRL | Qt::Key_H),
+           &KaMDI::openMyHomepage);
     mnuAbout->addSeparator();
     action(mnuAbout, mnuNetManual, "mnuNetManual", QKeySequence(Qt::CTRL | Qt::Key_M), &KaMDI::openNetManual);
     action(mnuAbout, mnuRizeDuzaruHome, "mnuRizeDuzaruHome", QKeySequence(), &KaMDI::openProductPage);
@@ -184,7 +185,8 @@ void KaMDI::load()
     CenterForm(this);
     MakeGlobalValues();
     MakeIDCompareFile();
-    SaveRegSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"), ProgramDir);
+    SaveRegSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"),
+                   ProgramDir);
     UserName = ReadIni(QStringLiteral("C"), QStringLiteral("Name"), QString(), SettingsFile);
     SoundOff = ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoPlay"), QString(), SettingsFile);
     NoFlyIn = ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoFly"), QString(), SettingsFile);
@@ -303,8 +305,14 @@ void KaMDI::showModalWindow(const std::function<QWidget*()>& make)
         platform::showModal(window.get());
 }
 
-void KaMDI::newLetter() { openLetter(true); }
-void KaMDI::openLetterControl() { openLetter(false); }
+void KaMDI::newLetter()
+{
+    openLetter(true);
+}
+void KaMDI::openLetterControl()
+{
+    openLetter(false);
+}
 
 void KaMDI::openLetter(bool isNew)
 {
@@ -335,11 +343,26 @@ void KaMDI::openLetter(bool isNew)
     ResetLetterChoice();
 }
 
-void KaMDI::showSubscribers() { showChild(m_windows.subscribers); }
-void KaMDI::showTemplateEditor() { showModalWindow(m_windows.templateEditor); }
-void KaMDI::showSendWindow() { showChild(m_windows.sendWindow); }
-void KaMDI::showPrinter() { showModalWindow(m_windows.printer); }
-void KaMDI::showInternetSettings() { showModalWindow(m_windows.internetSettings); }
+void KaMDI::showSubscribers()
+{
+    showChild(m_windows.subscribers);
+}
+void KaMDI::showTemplateEditor()
+{
+    showModalWindow(m_windows.templateEditor);
+}
+void KaMDI::showSendWindow()
+{
+    showChild(m_windows.sendWindow);
+}
+void KaMDI::showPrinter()
+{
+    showModalWindow(m_windows.printer);
+}
+void KaMDI::showInternetSettings()
+{
+    showModalWindow(m_windows.internetSettings);
+}
 
 void KaMDI::showSettings()
 {

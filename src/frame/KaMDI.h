@@ -18,13 +18,13 @@ class KaLogo;
 // The windows of the other parts of the program that the menu opens. A
 // command whose window is not given stays disabled.
 struct KaMDIWindows {
-    std::function<QWidget*()> letterControl;     // KaOpen, shown modally; answers in LetterChoice
-    std::function<QWidget*()> letterEditor;      // KaLetter, a child window on CurrentLetter
-    std::function<QWidget*()> subscribers;       // KaSubscribers, a child window
-    std::function<QWidget*()> templateEditor;    // KaLetterEditBasicTemplate, modal
-    std::function<QWidget*()> sendWindow;        // KaInternetSendMail, a child window
-    std::function<QWidget*()> printer;           // KaPrinter, modal
-    std::function<QWidget*()> internetSettings;  // KaInternetSettings, modal
+    std::function<QWidget*()> letterControl;    // KaOpen, shown modally; answers in LetterChoice
+    std::function<QWidget*()> letterEditor;     // KaLetter, a child window on CurrentLetter
+    std::function<QWidget*()> subscribers;      // KaSubscribers, a child window
+    std::function<QWidget*()> templateEditor;   // KaLetterEditBasicTemplate, modal
+    std::function<QWidget*()> sendWindow;       // KaInternetSendMail, a child window
+    std::function<QWidget*()> printer;          // KaPrinter, modal
+    std::function<QWidget*()> internetSettings; // KaInternetSettings, modal
 };
 
 class KaMDI : public platform::MdiMainWindow {

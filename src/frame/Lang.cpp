@@ -35,7 +35,7 @@ QString LangLong(const QString& code)
     const platform::IoResult io = platform::readWholeFileBytes(file, bytes);
     if (!io) {
         platform::messageBox(QStringLiteral("The information file couldn't be read.") + crlf + crlf
-                                 + QStringLiteral("ErrOpenFile: ") + crlf + file);
+                             + QStringLiteral("ErrOpenFile: ") + crlf + file);
         return QString();
     }
 

@@ -1,11 +1,11 @@
 #include "frame/LetIn.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
-#include "frame/TextChecks.h"
 #include "frame/Lang.h"
+#include "frame/MultiLineIni.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 
 QString DeliveredSettingsFile()
 {
@@ -20,7 +20,7 @@ qint16 ReadIniNumber(const QString& section, const QString& key, const QString& 
 
 QString ReadUnsubscribeText(const QString& file)
 {
-    const QString text =
-        ReadMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), QString(), 1, file);
+    const QString text
+        = ReadMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), QString(), 1, file);
     return text.isEmpty() ? LangLong(QStringLiteral("301")) : text;
 }

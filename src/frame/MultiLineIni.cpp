@@ -33,7 +33,8 @@ QString ReadMultiLineIni(const QString& section, const QString& key, const QStri
     const platform::IoResult io = platform::readWholeFileBytes(path, bytes);
     if (!io) {
         platform::messageBox(QStringLiteral("The information file couldn't be read.") + kCrLf + kCrLf
-                             + QStringLiteral("ErrOpenFile, ") + kCrLf + path + kCrLf + QStringLiteral("ID="));
+                             + QStringLiteral("ErrOpenFile, ") + kCrLf + path + kCrLf
+                             + QStringLiteral("ID="));
         return QString();
     }
 

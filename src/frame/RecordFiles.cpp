@@ -2,11 +2,11 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/Lang.h"
 #include "frame/LetIn.h"
 #include "frame/SaveFiles.h"
-#include "frame/TextChecks.h"
-#include "frame/Lang.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
@@ -94,8 +94,7 @@ bool isBare(const QString& name)
 void reportUnreadable(const QString& callerTag)
 {
     platform::messageBox(LangLong(QStringLiteral("045")) + QStringLiteral(" /") + callerTag,
-                         platform::Buttons::Ok, platform::Icon::None, QString(),
-                         QStringLiteral("045"));
+                         platform::Buttons::Ok, platform::Icon::None, QString(), QStringLiteral("045"));
 }
 
 QString readRecords(const QString& path, const QString& callerTag)
@@ -106,8 +105,7 @@ QString readRecords(const QString& path, const QString& callerTag)
 // Applies the changes to the file's text and saves it. A read that failed
 // (the user cancelled a disk error) leaves the file as it is.
 template <typename Change>
-void rewriteRecords(const QString& path, const QString& readTag, const QString& writeTag,
-                    Change&& change)
+void rewriteRecords(const QString& path, const QString& readTag, const QString& writeTag, Change&& change)
 {
     bool ok = false;
     QString text = ReadTextFile(path, readTag, &ok, LineRule::CrOnly);
@@ -142,8 +140,7 @@ QString LoadArticleValue(const QString& letterId, const QString& articleId, cons
         reportUnreadable(kTagReadArticle);
         return QString();
     }
-    return records::valueOf(readRecords(records::articlePath(letterId, articleId), kTagReadArticle),
-                            key);
+    return records::valueOf(readRecords(records::articlePath(letterId, articleId), kTagReadArticle), key);
 }
 
 void SaveArticleValue(const QString& letterId, const QString& articleId, const QString& key,
@@ -151,8 +148,7 @@ void SaveArticleValue(const QString& letterId, const QString& articleId, const Q
 {
     if (!isBare(letterId) || !isBare(articleId))
         return;
-    rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite,
-                   kTagWriteArticle,
+    rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite, kTagWriteArticle,
                    [&](QString& text) { text = records::withValue(text, key, value); });
 }
 
@@ -170,15 +166,12 @@ qint16 MakeLetterIndex(const QString& letterId)
                                       QString::fromLatin1(fallback), SettingsFile));
     };
     QString text = records::entry(QStringLiteral("ID"), letterId)
-        + records::entry(QStringLiteral("OrigDate"), date)
-        + records::entry(QStringLiteral("Date"), date)
-        + records::entry(QStringLiteral("Time"), time)
-        + docSet("Prea", "1") + docSet("CFS", "2") + docSet("PFS", "2") + docSet("TFS", "3")
-        + docSet("ImaTFS", "2") + docSet("FN", "0") + docSet("FontAC", "1")
-        + docSet("B0", "1") + docSet("I0", "0") + docSet("B1", "1") + docSet("I1", "0")
-        + docSet("B2", "0") + docSet("I2", "0") + docSet("B3", "0") + docSet("I3", "1")
-        + docSet("Wrap", "1")
-        + records::entry(QStringLiteral("AOrd"), QString())
+        + records::entry(QStringLiteral("OrigDate"), date) + records::entry(QStringLiteral("Date"), date)
+        + records::entry(QStringLiteral("Time"), time) + docSet("Prea", "1") + docSet("CFS", "2")
+        + docSet("PFS", "2") + docSet("TFS", "3") + docSet("ImaTFS", "2") + docSet("FN", "0")
+        + docSet("FontAC", "1") + docSet("B0", "1") + docSet("I0", "0") + docSet("B1", "1")
+        + docSet("I1", "0") + docSet("B2", "0") + docSet("I2", "0") + docSet("B3", "0") + docSet("I3", "1")
+        + docSet("Wrap", "1") + records::entry(QStringLiteral("AOrd"), QString())
         + records::entry(QStringLiteral("CSubscr"), ReadUnsubscribeText(SettingsFile))
         + docSet("CSubscrNo", "0");
 
@@ -219,8 +212,8 @@ void SaveArticle(const QString& letterId, const QString& articleId)
         {"Txt0", a.Txt[0]},   {"Txt1", a.Txt[1]},   {"Txt2", a.Txt[2]},
         {"ImaTxt", a.ImaTxt},
     };
-    rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite,
-                   kTagWriteArticle, [&](QString& text) {
+    rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite, kTagWriteArticle,
+                   [&](QString& text) {
                        for (const auto& [key, value] : values)
                            text = records::withValue(text, QString::fromLatin1(key), value);
                    });

@@ -11,18 +11,18 @@
 #include <QtGlobal>
 
 struct LetterRecord {
-    QString ID;          // the letter folder's name
-    QString Date;        // "YYYY-MM-DD"
+    QString ID;   // the letter folder's name
+    QString Date; // "YYYY-MM-DD"
     QString Name;
-    qint16 Cancelled = 0;  // in LetterChoice: 1 when nothing was chosen
+    qint16 Cancelled = 0; // in LetterChoice: 1 when nothing was chosen
 };
 
 struct ArticleRecord {
     QString ID;
     QString Date;
-    qint16 Status = 0;   // outcome of the dialog that last worked on the record
-    qint16 Prea = 0;     // 1 when the article shows a preamble
-    QString Txt[3];      // 0 caption, 1 preamble, 2 body text
+    qint16 Status = 0; // outcome of the dialog that last worked on the record
+    qint16 Prea = 0;   // 1 when the article shows a preamble
+    QString Txt[3];    // 0 caption, 1 preamble, 2 body text
     QString PrnIma;
     QString NetIma;
     QString ImaTxt;

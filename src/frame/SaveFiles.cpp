@@ -58,7 +58,8 @@ void logEmptySave(const QString& path, const QString& callerTag)
 QString SaveErrorLogPath()
 {
     return platform::joinPath(platform::programFolder(),
-                              QStringLiteral("filesave") + platform::today().toString(QStringLiteral("yyMMdd"))
+                              QStringLiteral("filesave")
+                                  + platform::today().toString(QStringLiteral("yyMMdd"))
                                   + QStringLiteral(".err"));
 }
 

@@ -30,8 +30,7 @@ QString ReadTextFile(const QString& path, const QString& callerTag, bool* ok,
 // The file's lines, each followed by CR LF. The empty text for an empty path
 // or on any failure (a missing file included), which shows LangLong("045"),
 // " /" and the tag.
-QString ReadWholeFile(const QString& path, const QString& callerTag,
-                      LineRule rule = LineRule::AnyBreak);
+QString ReadWholeFile(const QString& path, const QString& callerTag, LineRule rule = LineRule::AnyBreak);
 
 // Used before reading: when the file at `path` does not exist, shows the
 // "File message" notice and sets `mode` to 1 (so the caller's open creates

@@ -32,10 +32,10 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount)
     if (addressCount > 0) {
         // 64 bits that stop at their limit: a damaged or huge stored total
         // neither wraps nor turns negative.
-        const qint64 total = saturatingAdd(
-            leadingInt64(LoadLetterIndexValue(letterId, QStringLiteral("SendListLen"),
-                                              QStringLiteral("MUF"))),
-            addressCount);
+        const qint64 total
+            = saturatingAdd(leadingInt64(LoadLetterIndexValue(letterId, QStringLiteral("SendListLen"),
+                                                              QStringLiteral("MUF"))),
+                            addressCount);
         SaveLetterIndexValue(letterId, QStringLiteral("SendListLen"), QString::number(total));
     }
 

@@ -90,10 +90,20 @@ void MakeGlobalValues()
 void MakeDirs()
 {
     const QString folders[] = {
-        LettersDir,  TrashNames.TrashDir, TempTemplateDir, DraftDir,
-        DefaultsDir, OrigTemplateDir,     MailListDir,     WebDir,
-        WebTestDir,  WebUploadDir,        WebMailListDir,  WebTempDir,
-        inProgram(QStringLiteral("sav")), ModelsDir,
+        LettersDir,
+        TrashNames.TrashDir,
+        TempTemplateDir,
+        DraftDir,
+        DefaultsDir,
+        OrigTemplateDir,
+        MailListDir,
+        WebDir,
+        WebTestDir,
+        WebUploadDir,
+        WebMailListDir,
+        WebTempDir,
+        inProgram(QStringLiteral("sav")),
+        ModelsDir,
     };
     // One level at a time, in this order: a missing parent is no fault, and
     // data (which ships with the program) is never made here.
@@ -124,8 +134,7 @@ void MakeSubscriberDatabase()
     QFile::copy(inProgram(QStringLiteral("data/sdat")), database);
 }
 
-void SaveRegSetting(const QString& appName, const QString& section, const QString& key,
-                    const QString& value)
+void SaveRegSetting(const QString& appName, const QString& section, const QString& key, const QString& value)
 {
     platform::saveUserSetting(appName, section, key, value);
 }

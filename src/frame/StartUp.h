@@ -29,5 +29,4 @@ void MakeTrashIndex();
 void MakeSubscriberDatabase();
 
 // Writes one value into the per-user settings store.
-void SaveRegSetting(const QString& appName, const QString& section, const QString& key,
-                    const QString& value);
+void SaveRegSetting(const QString& appName, const QString& section, const QString& key, const QString& value);

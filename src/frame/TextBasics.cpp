@@ -9,8 +9,7 @@ namespace {
 const QChar kPackedBreak(0x201A);
 const QString kCrLf = QStringLiteral("\r\n");
 
-template <typename Int>
-Int roundedClamped(double value)
+template <typename Int> Int roundedClamped(double value)
 {
     const double r = std::nearbyint(value);
     if (std::isnan(r))

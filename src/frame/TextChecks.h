@@ -6,9 +6,9 @@
 // Result codes of CheckEMailAddress.
 enum : qint16 {
     EMailValid = 0,
-    EMailNotOneAt = -1,      // not exactly one "@"
-    EMailBadCharacter = -2,  // a character outside A-Z a-z 0-9 @ - . _
-    EMailEmpty = -3,         // empty or only blanks
+    EMailNotOneAt = -1,     // not exactly one "@"
+    EMailBadCharacter = -2, // a character outside A-Z a-z 0-9 @ - . _
+    EMailEmpty = -3,        // empty or only blanks
 };
 
 // The program's own syntax check of an e-mail address. With showMessage

@@ -12,8 +12,8 @@ Qt::CaseSensitivity sensitivity(qint32 compare)
 // just replaced (the search found the first one), so looking back from the
 // replacement by the pattern's length minus one gives the same result as
 // searching from `start` and keeps long texts fast.
-QString replaceLoop(QString text, const QString& pattern, const QString& replacement,
-                    qsizetype start, qint32 count, Qt::CaseSensitivity cs)
+QString replaceLoop(QString text, const QString& pattern, const QString& replacement, qsizetype start,
+                    qint32 count, Qt::CaseSensitivity cs)
 {
     if (pattern.isEmpty() || start < 0)
         return text;
@@ -71,11 +71,10 @@ QStringList StrSplit(QString text, const QString& delimiter, qint32 count, qint3
     return pieces;
 }
 
-QString StrReplace(const QString& text, const QString& pattern, const QString& replacement,
-                   qint32 start, qint32 count, qint32 compare)
+QString StrReplace(const QString& text, const QString& pattern, const QString& replacement, qint32 start,
+                   qint32 count, qint32 compare)
 {
-    return replaceLoop(text, pattern, replacement, qMax<qint32>(start, 1) - 1, count,
-                       sensitivity(compare));
+    return replaceLoop(text, pattern, replacement, qMax<qint32>(start, 1) - 1, count, sensitivity(compare));
 }
 
 QString ReplaceFirst(const QString& text, const QString& pattern, const QString& replacement)

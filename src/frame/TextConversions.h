@@ -6,8 +6,8 @@
 
 // Comparison modes of the splitting and replacing procedures.
 enum : qint32 {
-    CompareExact = 0,   // character code by character code
-    CompareText = 1,    // letters without regard to case
+    CompareExact = 0, // character code by character code
+    CompareText = 1,  // letters without regard to case
 };
 
 // Cuts the part before the first delimiter off `text` and returns it; `text`
@@ -24,8 +24,8 @@ QStringList StrSplit(QString text, const QString& delimiter, qint32 count, qint3
 // Replaces the pattern from position `start` (1-based) on, at most `count`
 // times (-1: all; 0 behaves like 1). After each replacement the search starts
 // at `start` again, so patterns formed with the neighbours are replaced too.
-QString StrReplace(const QString& text, const QString& pattern, const QString& replacement,
-                   qint32 start, qint32 count, qint32 compare);
+QString StrReplace(const QString& text, const QString& pattern, const QString& replacement, qint32 start,
+                   qint32 count, qint32 compare);
 
 // Replaces the first occurrence (exact). An empty pattern puts the
 // replacement in front of the text.

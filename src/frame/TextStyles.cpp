@@ -1,21 +1,20 @@
 #include "frame/TextStyles.h"
 
 #include "frame/RecordFiles.h"
-#include "frame/TextChecks.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 
 namespace {
 
 constexpr qint16 kSizes[4][7] = {
     // index 0..5, then the size for any other index
-    {14, 16, 18, 20, 22, 24, 20},  // caption
-    {10, 12, 14, 16, 18, 20, 12},  // preamble
-    {8, 9, 10, 11, 12, 14, 11},    // body text
-    {8, 9, 10, 11, 12, 14, 11},    // picture caption
+    {14, 16, 18, 20, 22, 24, 20}, // caption
+    {10, 12, 14, 16, 18, 20, 12}, // preamble
+    {8, 9, 10, 11, 12, 14, 11},   // body text
+    {8, 9, 10, 11, 12, 14, 11},   // picture caption
 };
 
-bool loadFlag(const QString& letterId, qint16 part, const QString& keyLetter,
-              const QString& tagPrefix)
+bool loadFlag(const QString& letterId, qint16 part, const QString& keyLetter, const QString& tagPrefix)
 {
     const QString number = QString::number(part);
     const QString value = LoadLetterIndexValue(letterId, keyLetter + number, tagPrefix + number);

@@ -44,8 +44,7 @@ QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
 namespace {
 
 // Removes refused characters from a plain or rich text box after each change.
-template <typename Edit>
-void guardTextDocument(Edit* edit)
+template <typename Edit> void guardTextDocument(Edit* edit)
 {
     QPointer<Edit> guarded(edit);
     // Removing characters changes the text again: the nested call must not

@@ -9,8 +9,8 @@ namespace platform {
 
 struct IoResult {
     bool ok = true;
-    int errorCode = 0;     // errno of the failing call, 0 when ok
-    QString errorText;     // strerror text, for logs and messages
+    int errorCode = 0; // errno of the failing call, 0 when ok
+    QString errorText; // strerror text, for logs and messages
     explicit operator bool() const { return ok; }
 };
 

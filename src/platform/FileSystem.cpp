@@ -114,8 +114,7 @@ bool wildcardMatch(const QString& pattern, const QString& name)
 {
     if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
         return true;
-    if (pattern.endsWith(QLatin1String(".*"))
-        && globMatch(QStringView(pattern).chopped(2), name))
+    if (pattern.endsWith(QLatin1String(".*")) && globMatch(QStringView(pattern).chopped(2), name))
         return true; // "name.*" also matches "name" without an extension
     if (pattern.endsWith(QLatin1Char('.')) && !pattern.endsWith(QLatin1String("*.*")))
         return !name.contains(QLatin1Char('.')) && globMatch(QStringView(pattern).chopped(1), name);

@@ -41,8 +41,8 @@ bool removeFileInside(const QString& path, const QString& root, QString* error =
 bool removeTreeInside(const QString& path, const QString& root, QString* error = nullptr);
 
 enum class NameUse {
-    Existing,  // a name read back (a stored key, a listed folder)
-    New,       // a name the user gives to something new
+    Existing, // a name read back (a stored key, a listed folder)
+    New,      // a name the user gives to something new
 };
 
 // True when `name` can safely become one part of a path: not empty, no "/" or

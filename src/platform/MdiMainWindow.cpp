@@ -142,8 +142,7 @@ void MdiMainWindow::watchEndRequests()
     }
     // The desktop session asks the program to save its work before it ends:
     // that is the same request as the user's Exit command.
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager&) { close(); });
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { close(); });
 }
 
 } // namespace platform

@@ -106,13 +106,12 @@ QString oneLine(QString s)
 }
 
 struct Located {
-    qsizetype sectionLine = -1;   // index of the section line, -1 when absent
-    qsizetype entryLine = -1;     // index of the entry line, -1 when absent
+    qsizetype sectionLine = -1;    // index of the section line, -1 when absent
+    qsizetype entryLine = -1;      // index of the entry line, -1 when absent
     qsizetype lastFilledLine = -1; // last non-blank line of the section
 };
 
-Located locate(const QString& text, const QList<Line>& lines, const QString& section,
-               const QString& key)
+Located locate(const QString& text, const QList<Line>& lines, const QString& section, const QString& key)
 {
     Located at;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -150,8 +149,8 @@ ProfileResult failed(ProfileStatus status, const IoResult& io, const QString& va
 
 } // namespace
 
-ProfileResult readProfileString(const QString& section, const QString& key,
-                                const QString& defaultValue, const QString& path)
+ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& path)
 {
     ProfileResult result;
     result.status = ProfileStatus::NotFound;
@@ -162,8 +161,8 @@ ProfileResult readProfileString(const QString& section, const QString& key,
     QByteArray bytes;
     const IoResult io = readWholeFileBytes(path, bytes);
     if (!io)
-        return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed,
-                      io, cut(defaultValue));
+        return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed, io,
+                      cut(defaultValue));
 
     const QString text = fromCp1252(bytes);
     const QList<Line> lines = splitLines(text);
@@ -178,8 +177,8 @@ ProfileResult readProfileString(const QString& section, const QString& key,
     return result;
 }
 
-ProfileResult writeProfileString(const QString& section, const QString& key,
-                                 const QString& value, const QString& path)
+ProfileResult writeProfileString(const QString& section, const QString& key, const QString& value,
+                                 const QString& path)
 {
     const QString sec = oneLine(section);
     const QString k = oneLine(key);

@@ -30,28 +30,28 @@ namespace platform {
 constexpr int kProfileValueMax = 127;
 
 enum class ProfileStatus {
-    Ok,           // read: the key was found; write: the file was written
-    NotFound,     // read only: no file, section or key (the default came back)
-    ReadFailed,   // the file exists but could not be read
-    WriteFailed,  // the new file could not be written
+    Ok,          // read: the key was found; write: the file was written
+    NotFound,    // read only: no file, section or key (the default came back)
+    ReadFailed,  // the file exists but could not be read
+    WriteFailed, // the new file could not be written
 };
 
 struct ProfileResult {
     ProfileStatus status = ProfileStatus::Ok;
-    QString value;   // read: the value (or the default), at most kProfileValueMax characters
-    int errorCode = 0;        // errno of the failure, 0 when none
-    QString errorText;        // readable description of the failure
+    QString value;     // read: the value (or the default), at most kProfileValueMax characters
+    int errorCode = 0; // errno of the failure, 0 when none
+    QString errorText; // readable description of the failure
 };
 
 // Reads one key. The value (or, when the file, section or key is absent, the
 // default) is cut to kProfileValueMax characters. A file that cannot be read
 // gives the default with status ReadFailed.
-ProfileResult readProfileString(const QString& section, const QString& key,
-                                const QString& defaultValue, const QString& path);
+ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& path);
 
 // Writes one key (see the rules above). Status Ok, ReadFailed (the existing
 // file could not be read: nothing was written) or WriteFailed.
-ProfileResult writeProfileString(const QString& section, const QString& key,
-                                 const QString& value, const QString& path);
+ProfileResult writeProfileString(const QString& section, const QString& key, const QString& value,
+                                 const QString& path);
 
 } // namespace platform

@@ -28,12 +28,12 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MessageRequest {
-    QString title;                 // window title; empty: the application title "DivuDudezo"
-    QString text;                  // the message, line breaks as CR LF or "\n"
+    QString title; // window title; empty: the application title "DivuDudezo"
+    QString text;  // the message, line breaks as CR LF or "\n"
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
-    int defaultButton = 0;         // 0 first, 1 second, 2 third button of `buttons`
-    QString code;                  // language code of the text, when it comes from one
+    int defaultButton = 0; // 0 first, 1 second, 2 third button of `buttons`
+    QString code;          // language code of the text, when it comes from one
 
     // What a script matches: the code when there is one, else the text.
     QString key() const { return code.isEmpty() ? text : code; }
@@ -46,19 +46,19 @@ struct FileRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QString code;                  // language code of the title, when it comes from one
-    QString folder;                // start folder
-    QString fileName;              // proposed file name (save) or preselected name
-    QStringList filters;           // e.g. {"Pictures (*.jpg *.gif)", "All files (*)"}
+    QString code;        // language code of the title, when it comes from one
+    QString folder;      // start folder
+    QString fileName;    // proposed file name (save) or preselected name
+    QStringList filters; // e.g. {"Pictures (*.jpg *.gif)", "All files (*)"}
     int filterIndex = 0;
-    bool confirmOverwrite = true;  // save: ask before replacing an existing file
+    bool confirmOverwrite = true; // save: ask before replacing an existing file
     QString key() const { return code.isEmpty() ? title : code; }
 };
 
 struct FolderRequest {
     QString title;
     QString code;
-    QString folder;                // start folder
+    QString folder; // start folder
     QString key() const { return code.isEmpty() ? title : code; }
 };
 
@@ -79,8 +79,8 @@ struct FontRequest {
 struct PrintRequest {
     QString title;
     QString code;
-    QPrinter* printer = nullptr;   // set up by the dialog when accepted
-    int fromPage = 0;              // 0: all pages
+    QPrinter* printer = nullptr; // set up by the dialog when accepted
+    int fromPage = 0;            // 0: all pages
     int toPage = 0;
     int copies = 1;
     QString key() const { return code.isEmpty() ? title : code; }
@@ -124,8 +124,7 @@ void setPrompter(Prompter* prompter);
 
 // Shortcut for the common case.
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                  const QString& title = QString(), const QString& code = QString(),
-                  int defaultButton = 0);
+                  const QString& title = QString(), const QString& code = QString(), int defaultButton = 0);
 
 // The buttons of a set, in display order, and the answer when a box is
 // closed without a button (see Answer).

@@ -17,8 +17,14 @@ namespace {
 // stops waiting for it and reports the end itself.
 constexpr int kDeviceGraceMs = 2000;
 
-quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-quint16 le16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 le32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+quint16 le16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
 
 } // namespace
 
@@ -70,13 +76,12 @@ WaveInfo readWaveInfo(const QString& path)
         if (!file.seek(bodyStart + size + (size & 1)))
             break;
     }
-    const bool sane = haveFormat && info.channels >= 1 && info.channels <= 8
-        && info.sampleRate >= 1000 && info.sampleRate <= 384000
+    const bool sane = haveFormat && info.channels >= 1 && info.channels <= 8 && info.sampleRate >= 1000
+        && info.sampleRate <= 384000
         && (info.bitsPerSample == 8 || info.bitsPerSample == 16 || info.bitsPerSample == 24
             || info.bitsPerSample == 32)
         && blockAlign == info.channels * info.bitsPerSample / 8
-        && byteRate == static_cast<quint32>(info.sampleRate) * blockAlign
-        && info.dataBytes > 0;
+        && byteRate == static_cast<quint32>(info.sampleRate) * blockAlign && info.dataBytes > 0;
     if (!sane)
         return WaveInfo{};
     info.durationMs = info.dataBytes * 1000 / byteRate;
@@ -99,10 +104,22 @@ QtSoundHost::QtSoundHost(Device device, QObject* parent)
 
 QtSoundHost::~QtSoundHost() = default;
 
-void QtSoundHost::setFileName(const QString& path) { m_fileName = path; }
-QString QtSoundHost::fileName() const { return m_fileName; }
-bool QtSoundHost::isOpen() const { return m_open; }
-bool QtSoundHost::isPlaying() const { return m_playing; }
+void QtSoundHost::setFileName(const QString& path)
+{
+    m_fileName = path;
+}
+QString QtSoundHost::fileName() const
+{
+    return m_fileName;
+}
+bool QtSoundHost::isOpen() const
+{
+    return m_open;
+}
+bool QtSoundHost::isPlaying() const
+{
+    return m_playing;
+}
 
 bool QtSoundHost::open()
 {
@@ -193,6 +210,9 @@ SoundHost* soundHost()
     return g_default;
 }
 
-void setSoundHost(SoundHost* host) { g_override = host; }
+void setSoundHost(SoundHost* host)
+{
+    g_override = host;
+}
 
 } // namespace platform

@@ -85,7 +85,7 @@ private:
     bool m_effectStarted = false;
     WaveInfo m_info;
     QSoundEffect* m_effect = nullptr;
-    QTimer* m_endTimer = nullptr;   // the sound's length (silent) or a watchdog
+    QTimer* m_endTimer = nullptr; // the sound's length (silent) or a watchdog
 };
 
 // The program's sound host, made on first use. Tests put their own in place

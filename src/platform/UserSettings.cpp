@@ -14,7 +14,7 @@ QString storeFile(const QString& app)
     QString folder = g_folder;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                 + QStringLiteral("/quillpost");
+            + QStringLiteral("/quillpost");
     QDir().mkpath(folder);
     QString name = app;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
@@ -36,8 +36,7 @@ QString settingsKey(const QString& section, const QString& key)
 
 } // namespace
 
-void saveUserSetting(const QString& app, const QString& section, const QString& key,
-                     const QString& value)
+void saveUserSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     QSettings store(storeFile(app), QSettings::IniFormat);
     store.setValue(settingsKey(section, key), value);

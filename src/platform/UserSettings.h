@@ -7,8 +7,7 @@
 namespace platform {
 
 // Writes one value under application, section and key.
-void saveUserSetting(const QString& app, const QString& section, const QString& key,
-                     const QString& value);
+void saveUserSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 
 // Reads one value; `defaultValue` when it is absent.
 QString readUserSetting(const QString& app, const QString& section, const QString& key,

@@ -17,7 +17,7 @@ static void initServerScriptResources()
     }
 }
 
-static QString moduleText(const QString &fileName)
+static QString moduleText(const QString& fileName)
 {
     initServerScriptResources();
     QFile file(QStringLiteral(":/serverscripts/perl/") + fileName);
@@ -26,26 +26,80 @@ static QString moduleText(const QString &fileName)
     return platform::fromCp1252(file.readAll());
 }
 
-QString ZintelBasicPmName() { return QStringLiteral("ZintelBasic.pm"); }
-QString ZintelBasicPmText() { return moduleText(ZintelBasicPmName()); }
-QString ZintelCookiePmName() { return QStringLiteral("ZintelCookie.pm"); }
-QString ZintelCookiePmText() { return moduleText(ZintelCookiePmName()); }
-QString ZintelFilePmName() { return QStringLiteral("ZintelFile.pm"); }
-QString ZintelFilePmText() { return moduleText(ZintelFilePmName()); }
-QString ZintelFormPmName() { return QStringLiteral("ZintelForm.pm"); }
-QString ZintelFormPmText() { return moduleText(ZintelFormPmName()); }
-QString ZintelHtmlPmName() { return QStringLiteral("ZintelHtml.pm"); }
-QString ZintelHtmlPmText() { return moduleText(ZintelHtmlPmName()); }
-QString ZintelLockPmName() { return QStringLiteral("ZintelLock.pm"); }
-QString ZintelLockPmText() { return moduleText(ZintelLockPmName()); }
-QString ZintelRecycleBinPmName() { return QStringLiteral("ZintelRecycleBin.pm"); }
-QString ZintelRecycleBinPmText() { return moduleText(ZintelRecycleBinPmName()); }
-QString ZinMailPmName() { return QStringLiteral("ZinMail.pm"); }
-QString ZinMailPmText() { return moduleText(ZinMailPmName()); }
-QString VexSendPmName() { return QStringLiteral("VexSend.pm"); }
-QString VexSendPmText() { return moduleText(VexSendPmName()); }
+QString ZintelBasicPmName()
+{
+    return QStringLiteral("ZintelBasic.pm");
+}
+QString ZintelBasicPmText()
+{
+    return moduleText(ZintelBasicPmName());
+}
+QString ZintelCookiePmName()
+{
+    return QStringLiteral("ZintelCookie.pm");
+}
+QString ZintelCookiePmText()
+{
+    return moduleText(ZintelCookiePmName());
+}
+QString ZintelFilePmName()
+{
+    return QStringLiteral("ZintelFile.pm");
+}
+QString ZintelFilePmText()
+{
+    return moduleText(ZintelFilePmName());
+}
+QString ZintelFormPmName()
+{
+    return QStringLiteral("ZintelForm.pm");
+}
+QString ZintelFormPmText()
+{
+    return moduleText(ZintelFormPmName());
+}
+QString ZintelHtmlPmName()
+{
+    return QStringLiteral("ZintelHtml.pm");
+}
+QString ZintelHtmlPmText()
+{
+    return moduleText(ZintelHtmlPmName());
+}
+QString ZintelLockPmName()
+{
+    return QStringLiteral("ZintelLock.pm");
+}
+QString ZintelLockPmText()
+{
+    return moduleText(ZintelLockPmName());
+}
+QString ZintelRecycleBinPmName()
+{
+    return QStringLiteral("ZintelRecycleBin.pm");
+}
+QString ZintelRecycleBinPmText()
+{
+    return moduleText(ZintelRecycleBinPmName());
+}
+QString ZinMailPmName()
+{
+    return QStringLiteral("ZinMail.pm");
+}
+QString ZinMailPmText()
+{
+    return moduleText(ZinMailPmName());
+}
+QString VexSendPmName()
+{
+    return QStringLiteral("VexSend.pm");
+}
+QString VexSendPmText()
+{
+    return moduleText(VexSendPmName());
+}
 
-const std::array<PerlScriptPackage, 9> &PerlScriptPackageTable()
+const std::array<PerlScriptPackage, 9>& PerlScriptPackageTable()
 {
     static const std::array<PerlScriptPackage, 9> table = {{
         {ZintelBasicPmName, ZintelBasicPmText},

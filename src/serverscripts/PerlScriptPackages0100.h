@@ -29,12 +29,11 @@ QString VexSendPmName();
 QString VexSendPmText();
 
 // One module of the package: its name and text operations.
-struct PerlScriptPackage
-{
+struct PerlScriptPackage {
     QString (*name)();
     QString (*text)();
 };
 
 // The nine modules in the order in which they are stored on the server and
 // deleted from it again.
-const std::array<PerlScriptPackage, 9> &PerlScriptPackageTable();
+const std::array<PerlScriptPackage, 9>& PerlScriptPackageTable();

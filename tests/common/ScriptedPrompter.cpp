@@ -15,7 +15,8 @@ ScriptedPrompter::~ScriptedPrompter()
     if (m_failOnUnused) {
         const QStringList left = unused();
         if (!left.isEmpty())
-            ADD_FAILURE() << "scripted boxes that never came: " << left.join(QStringLiteral(" | ")).toStdString();
+            ADD_FAILURE() << "scripted boxes that never came: "
+                          << left.join(QStringLiteral(" | ")).toStdString();
     }
 }
 

@@ -64,7 +64,11 @@ public:
 private:
     enum class Kind { Message, File, Folder, Colour, Font, Print };
     struct Line {
-        Line(Kind k, QString k2) : kind(k), key(std::move(k2)) {}
+        Line(Kind k, QString k2)
+            : kind(k)
+            , key(std::move(k2))
+        {
+        }
         Kind kind;
         QString key;
         bool prefix = false;

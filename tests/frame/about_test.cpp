@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 void mouse(QWidget* target, QEvent::Type type)
 {
@@ -27,7 +30,11 @@ void mouse(QWidget* target, QEvent::Type type)
 TEST(AboutBox, HeadingGetsOneColonAndTheNameMayBeEmpty)
 {
     qptest::TempProgramFolder folder;
-    struct Row { const char* heading; const char* user; const char* shown; };
+    struct Row {
+        const char* heading;
+        const char* user;
+        const char* shown;
+    };
     const Row rows[] = {
         {"Licensed to", "Ada Lovelace", "Licensed to:"},
         {"Licensed to:", "", "Licensed to:"},

@@ -69,7 +69,7 @@ TEST_F(ArticleListsTest, ListsTheArticlesInTheirOrderAsFixedWidthItems)
     writeArticle(QStringLiteral("0A0002"), QStringLiteral("Second\r\nnews"));
     writeIndex(QStringLiteral("0A0002") + kEnd + QStringLiteral("0A0001") + kEnd);
 
-    qptest::ScriptedPrompter prompter;  // no box
+    qptest::ScriptedPrompter prompter; // no box
     QListWidget box;
     box.addItem(QStringLiteral("left over"));
     EXPECT_EQ(ListArticlesInBox(&box, QStringLiteral("L1")), 1);
@@ -117,7 +117,8 @@ TEST_F(ArticleListsTest, AMissingArticleFileRebuildsTheOrderFromTheFolder)
 {
     writeArticle(QStringLiteral("0A0003"), QStringLiteral("Three"));
     writeArticle(QStringLiteral("0A0001"), QStringLiteral("One"));
-    writeIndex(QStringLiteral("0A0003") + kEnd + QStringLiteral("0A0002") + kEnd + QStringLiteral("0A0001") + kEnd);
+    writeIndex(QStringLiteral("0A0003") + kEnd + QStringLiteral("0A0002") + kEnd + QStringLiteral("0A0001")
+               + kEnd);
 
     qptest::ScriptedPrompter prompter;
     prompter.answer(QStringLiteral("007"), platform::Answer::Ok);
@@ -147,7 +148,7 @@ TEST_F(ArticleListsTest, TheNoticeFollowsTheOrderNoticeMode)
     EXPECT_EQ(OrderNoticeMode, 2);
 
     writeIndex(damaged);
-    qptest::ScriptedPrompter prompter;  // no notice any more
+    qptest::ScriptedPrompter prompter; // no notice any more
     ListArticlesInBox(&box, QStringLiteral("L1"));
     EXPECT_EQ(idsOf(box), QStringList{"0A0001"});
 }
@@ -188,7 +189,7 @@ TEST_F(ArticleListsTest, AnOrderThatCannotBeStoredEndsTheListing)
     ASSERT_TRUE(QDir().mkpath(LettersDir + QStringLiteral("/L1/indx.i")));
 
     qptest::ScriptedPrompter prompter;
-    prompter.setFailOnUnexpected(false);  // the disk error boxes of the record files
+    prompter.setFailOnUnexpected(false); // the disk error boxes of the record files
     prompter.setFailOnUnused(false);
     QListWidget box;
     EXPECT_EQ(ListArticlesInBox(&box, QStringLiteral("L1")), 0);
@@ -214,7 +215,8 @@ TEST(MakeListCaption, MakesOneLineOfAtMostFortyCharacters)
 {
     const QString forty = QStringLiteral("x").repeated(40);
     EXPECT_EQ(MakeListCaption(forty), forty);
-    EXPECT_EQ(MakeListCaption(forty + QStringLiteral("y")), QStringLiteral("x").repeated(37) + QStringLiteral("..."));
+    EXPECT_EQ(MakeListCaption(forty + QStringLiteral("y")),
+              QStringLiteral("x").repeated(37) + QStringLiteral("..."));
     EXPECT_EQ(MakeListCaption(QStringLiteral("Top\r\n\r\nStory")), QStringLiteral("Top  Story"));
     EXPECT_EQ(MakeListCaption(QStringLiteral("Top\nStory")), QStringLiteral("Top Story"));
     EXPECT_EQ(MakeListCaption(QString()), QString());
@@ -244,14 +246,20 @@ TEST(ShowNetHelp, AppendsThePageCodeOfAKnownContext)
     WebAddresses.HelpUrl = QStringLiteral("https://help.example.org/go?pID=102&page=");
     qptest::RecordingLauncher launcher;
     const char* const contexts[][2] = {
-        {"LetterWin", "01"}, {"SubScribers", "02"},   {"InternetSettings", "03"},
-        {"LetterControl", "04"}, {"SendLetter", "05"}, {"letterwin", ""}, {"", ""},
+        {"LetterWin", "01"},
+        {"SubScribers", "02"},
+        {"InternetSettings", "03"},
+        {"LetterControl", "04"},
+        {"SendLetter", "05"},
+        {"letterwin", ""},
+        {"", ""},
     };
     for (const auto& c : contexts)
         ShowNetHelp(nullptr, QLatin1String(c[0]));
     ASSERT_EQ(launcher.opened.size(), 7);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(launcher.opened[i].toString(), WebAddresses.HelpUrl + QLatin1String(contexts[i][1])) << contexts[i][0];
+        EXPECT_EQ(launcher.opened[i].toString(), WebAddresses.HelpUrl + QLatin1String(contexts[i][1]))
+            << contexts[i][0];
     WebAddresses.HelpUrl = savedHelp;
 }
 
@@ -292,7 +300,8 @@ TEST_F(ImageLinksTest, FallsBackToTheHomePageAddressThenToAnEmptyTarget)
 
     m_folder.write(QStringLiteral("data/kanet"), "[FTP]\r\n08=http://www.example.org/\r\n");
     const QString home = MakeImageLinks(m_page, QStringLiteral("L1"));
-    EXPECT_TRUE(home.startsWith(QStringLiteral("<p><A HREF=\"http://www.example.org/\"><IMG SRC=\"a.jpg\"></A>")));
+    EXPECT_TRUE(
+        home.startsWith(QStringLiteral("<p><A HREF=\"http://www.example.org/\"><IMG SRC=\"a.jpg\"></A>")));
     EXPECT_EQ(home.count(QStringLiteral("</A>")), 2);
 }
 

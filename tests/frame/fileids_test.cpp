@@ -42,8 +42,8 @@ TEST(FileIdAt, AddsTheTwoSevenDigitHalvesOfTheClock)
         qint32 counter;
         const char* id;
     } cases[] = {
-        {at(2026, 12, 15, 1, 33, 8), 0, "6B69C5"},   // 2026121 + 5013308
-        {at(2026, 12, 10, 0, 0, 1), 0, "1EEA8A"},    // the same sum as the next line
+        {at(2026, 12, 15, 1, 33, 8), 0, "6B69C5"}, // 2026121 + 5013308
+        {at(2026, 12, 10, 0, 0, 1), 0, "1EEA8A"},  // the same sum as the next line
         {at(2026, 12, 20, 0, 0, 0), 0, "1EEA8A"},
         {at(2026, 12, 15, 1, 33, 8), 1, "6B69C6"},
         {at(2026, 12, 15, 1, 33, 8), 27, "6B69E0"},
@@ -56,17 +56,17 @@ TEST(FileIdAt, AddsTheTwoSevenDigitHalvesOfTheClock)
 
 TEST(IdList, EntriesAreWholeIdsEachEndedByChr3)
 {
-    const QString list = QStringLiteral("AAAAAA") + E + QStringLiteral("B69C50") + E + QStringLiteral("AAAAAA") + E
-        + QStringLiteral("tail");
+    const QString list = QStringLiteral("AAAAAA") + E + QStringLiteral("B69C50") + E
+        + QStringLiteral("AAAAAA") + E + QStringLiteral("tail");
     EXPECT_TRUE(idListContains(list, QStringLiteral("AAAAAA")));
     EXPECT_TRUE(idListContains(list, QStringLiteral("B69C50")));
-    EXPECT_FALSE(idListContains(list, QStringLiteral("69C50")));    // no part of an entry
-    EXPECT_FALSE(idListContains(list, QStringLiteral("tail")));     // text after the last Chr(3)
+    EXPECT_FALSE(idListContains(list, QStringLiteral("69C50"))); // no part of an entry
+    EXPECT_FALSE(idListContains(list, QStringLiteral("tail")));  // text after the last Chr(3)
     EXPECT_FALSE(idListContains(list, QString()));
     EXPECT_FALSE(idListContains(QString(), QStringLiteral("AAAAAA")));
 
-    EXPECT_EQ(idListEntries(list), (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("B69C50"),
-                                                QStringLiteral("AAAAAA")}));
+    EXPECT_EQ(idListEntries(list),
+              (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("B69C50"), QStringLiteral("AAAAAA")}));
     EXPECT_EQ(idListEntries(E + QStringLiteral("C1") + E), (QStringList{QString(), QStringLiteral("C1")}));
     EXPECT_TRUE(idListEntries(QStringLiteral("tail")).isEmpty());
 
@@ -108,14 +108,14 @@ protected:
     void writeIndex(const QString& letter, const QString& order)
     {
         home.write(QStringLiteral("ltrs/") + letter + QStringLiteral("/indx.i"),
-                   platform::toCp1252(M + QStringLiteral("ID=") + letter + M + M + QStringLiteral("AOrd=") + order
-                                      + M + QStringLiteral("\r\n")));
+                   platform::toCp1252(M + QStringLiteral("ID=") + letter + M + M + QStringLiteral("AOrd=")
+                                      + order + M + QStringLiteral("\r\n")));
     }
 };
 
 TEST_F(FileIdsTest, TakenCandidatesAreSkippedWithARaisedCounter)
 {
-    writeUsedIds(base, 2);  // the first candidate and the second
+    writeUsedIds(base, 2); // the first candidate and the second
     EXPECT_EQ(MakeFileID(0), hex(base + 2));
     EXPECT_EQ(fileids::counter(), 2);
     // The counter is never reset: the next candidate after a taken one adds 3.
@@ -128,7 +128,7 @@ TEST_F(FileIdsTest, IdsOfThisRunAndExistingTargetsAreNotHandedOutAgain)
     writeUsedIds(0x100000, 1);
     const QString first = MakeFileID(0);
     EXPECT_EQ(first, hex(base));
-    EXPECT_EQ(MakeFileID(0), hex(base + 1));  // same second, usedid does not know the first
+    EXPECT_EQ(MakeFileID(0), hex(base + 1)); // same second, usedid does not know the first
 
     // An article file of the next candidate's name exists in the letter.
     const QString letter = LettersDir + QStringLiteral("/L1");
@@ -143,7 +143,7 @@ TEST_F(FileIdsTest, GivesUpAfter1001TakenCandidates)
     writeUsedIds(base, 1001);
     prompter.answer(QStringLiteral("Couldn't create file ID. Aborting."), Answer::Ok);
     EXPECT_EQ(MakeFileID(0), QString());
-    EXPECT_EQ(prompter.messages()[0].title, QString());  // the application title
+    EXPECT_EQ(prompter.messages()[0].title, QString()); // the application title
     fileids::resetRunState();
     EXPECT_EQ(CheckFileIDFree(hex(base)), QStringLiteral("Error"));
 
@@ -174,9 +174,9 @@ TEST_F(FileIdsTest, TheUsedIdListHoldsEveryLetterWithArticles)
 {
     writeIndex(QStringLiteral("LtrBin"), QStringLiteral("AAAAA1") + E + QStringLiteral("AAAAA2") + E);
     writeIndex(QStringLiteral("2B0000"), QStringLiteral("BBBBB1") + E);
-    writeIndex(QStringLiteral("2C0000"), E);          // a lone Chr(3) is an empty order
+    writeIndex(QStringLiteral("2C0000"), E); // a lone Chr(3) is an empty order
     writeIndex(QStringLiteral("2D0000"), QString());
-    writeIndex(QStringLiteral("2E0000"), QStringLiteral("CCCCC1"));  // damaged: last Chr(3) missing
+    writeIndex(QStringLiteral("2E0000"), QStringLiteral("CCCCC1")); // damaged: last Chr(3) missing
     QDir().mkpath(LettersDir + QStringLiteral("/2A0000"));          // no index: one message
     home.write(QStringLiteral("ltrs/2F0000"), "a plain file\r\n");
     prompter.answer(QStringLiteral("045"), Answer::Ok);
@@ -264,7 +264,7 @@ TEST(FileIdsNewLetter, ALetterThatCannotBeMadeLeavesNothingBehind)
                                                   + QStringLiteral("/indx.i"));
         ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     });
-    prompter.answer(QStringLiteral("088"), Answer::Ok);  // no language file for the unsubscribe text
+    prompter.answer(QStringLiteral("088"), Answer::Ok); // no language file for the unsubscribe text
     prompter.answerPrefix(QStringLiteral("Intern diskerror. #57"), Answer::Cancel);
     prompter.answer(QStringLiteral("001"), Answer::Ok);
     EXPECT_EQ(MakeNewLetter(), QString());
@@ -280,7 +280,7 @@ TEST(FileIdsNewLetter, ALetterThatCannotBeMadeLeavesNothingBehind)
 TEST_F(FileIdsTest, LetterFoldersAreMadeAndRemovedOnlyInsideTheLettersFolder)
 {
     EXPECT_EQ(MakeLetterDir(QStringLiteral("ABCDEF")), 1);
-    EXPECT_EQ(MakeLetterDir(QStringLiteral("ABCDEF")), -1);  // exists already
+    EXPECT_EQ(MakeLetterDir(QStringLiteral("ABCDEF")), -1); // exists already
     EXPECT_EQ(MakeLetterDir(QStringLiteral("../x")), -1);
     EXPECT_EQ(MakeLetterDir(QStringLiteral("..")), -1);
 
@@ -303,7 +303,8 @@ TEST_F(FileIdsTest, LetterFoldersAreMadeAndRemovedOnlyInsideTheLettersFolder)
     // A linked letter folder loses only the link.
     QDir().mkpath(home.file(QStringLiteral("elsewhere")));
     home.write(QStringLiteral("elsewhere/indx.i"), "keep\r\n");
-    ASSERT_TRUE(QFile::link(home.file(QStringLiteral("elsewhere")), home.file(QStringLiteral("ltrs/CCCCCC"))));
+    ASSERT_TRUE(
+        QFile::link(home.file(QStringLiteral("elsewhere")), home.file(QStringLiteral("ltrs/CCCCCC"))));
     KillLetterDir(QStringLiteral("CCCCCC"));
     EXPECT_FALSE(QFileInfo(home.file(QStringLiteral("ltrs/CCCCCC"))).isSymLink());
     EXPECT_EQ(home.read(QStringLiteral("elsewhere/indx.i")), QByteArray("keep\r\n"));

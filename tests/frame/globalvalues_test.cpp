@@ -5,8 +5,8 @@
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FileIds.h"
-#include "frame/RecordFiles.h"
 #include "frame/FormTools.h"
+#include "frame/RecordFiles.h"
 #include "frame/StartUp.h"
 #include "platform/UserSettings.h"
 
@@ -97,7 +97,7 @@ TEST_F(GlobalValuesTest, AFirstStartMakesExactlyTheProgramsFoldersAndFiles)
     qptest::TempProgramFolder home(true);
     home.write(QStringLiteral("data/sdat"), "empty database");
     const QMap<QString, Entry> shipped = listing(home.path());
-    qptest::ScriptedPrompter prompter;  // any box fails the test
+    qptest::ScriptedPrompter prompter; // any box fails the test
 
     MakeGlobalValues();
     MakeIDCompareFile();
@@ -109,11 +109,27 @@ TEST_F(GlobalValuesTest, AFirstStartMakesExactlyTheProgramsFoldersAndFiles)
         after.remove(it.key());
     }
     const QStringList added = after.keys();
-    EXPECT_EQ(added, (QStringList{
-                         "app", "data/sbscrs", "data/tvotmpl", "data/tvtdef", "data/tvtdraft",
-                         "data/tvttemp", "data/usedid", "ltrs", "ltrs/LtrBin", "ltrs/LtrBin/indx.i",
-                         "mlst", "mod", "sav", "web", "web/mlst", "web/temp", "web/test", "web/upl",
-                     }));
+    EXPECT_EQ(added,
+              (QStringList{
+                  "app",
+                  "data/sbscrs",
+                  "data/tvotmpl",
+                  "data/tvtdef",
+                  "data/tvtdraft",
+                  "data/tvttemp",
+                  "data/usedid",
+                  "ltrs",
+                  "ltrs/LtrBin",
+                  "ltrs/LtrBin/indx.i",
+                  "mlst",
+                  "mod",
+                  "sav",
+                  "web",
+                  "web/mlst",
+                  "web/temp",
+                  "web/test",
+                  "web/upl",
+              }));
 
     EXPECT_EQ(home.read(QStringLiteral("app")), QByteArray("Tarnvik Divududezo\r\n"));
     EXPECT_EQ(home.read(QStringLiteral("data/usedid")), QByteArray("iempty\x03\r\n"));
@@ -149,7 +165,9 @@ TEST_F(GlobalValuesTest, ASecondStartRewritesOnlyTheMarkerAndTheUsedIdList)
     MakeGlobalValues();
     MakeIDCompareFile();
     // A letter with articles made during the first run.
-    home.write(QStringLiteral("ltrs/2B0000/indx.i"), "\x05" "AOrd=AAAAA1\x03\x05\r\n");
+    home.write(QStringLiteral("ltrs/2B0000/indx.i"),
+               "\x05"
+               "AOrd=AAAAA1\x03\x05\r\n");
     home.write(QStringLiteral("data/sdat"), "a newer empty database");
     ageFiles(home.path());
     const QMap<QString, Entry> before = listing(home.path());
@@ -167,7 +185,9 @@ TEST_F(GlobalValuesTest, ASecondStartRewritesOnlyTheMarkerAndTheUsedIdList)
     }
     EXPECT_EQ(changed, (QStringList{"app", "data/usedid"}));
     EXPECT_EQ(home.read(QStringLiteral("app")), QByteArray("Tarnvik Divududezo\r\n"));
-    EXPECT_EQ(home.read(QStringLiteral("data/usedid")), QByteArray("AAAAA1\x03" "2B0000\x03\r\n"));
+    EXPECT_EQ(home.read(QStringLiteral("data/usedid")),
+              QByteArray("AAAAA1\x03"
+                         "2B0000\x03\r\n"));
     EXPECT_EQ(home.read(QStringLiteral("data/sbscrs")), QByteArray("empty database"));
 }
 
@@ -175,7 +195,8 @@ TEST_F(GlobalValuesTest, TheLanguageFileNamesTheTrashAndTheWebAddresses)
 {
     qptest::TempProgramFolder home;
     home.write(QStringLiteral("data/let.in"), "[F]\r\nLng=suomi.lng\r\n");
-    home.write(QStringLiteral("data/suomi.lng"), "[Me]\r\nLID=fi\r\n[Str]\r\n014=Roskakori\r\n301=Peruutus\r\n");
+    home.write(QStringLiteral("data/suomi.lng"),
+               "[Me]\r\nLID=fi\r\n[Str]\r\n014=Roskakori\r\n301=Peruutus\r\n");
     qptest::ScriptedPrompter prompter;
     MakeGlobalValues();
     EXPECT_EQ(LanguageFile, home.file(QStringLiteral("data/suomi.lng")));
@@ -186,7 +207,8 @@ TEST_F(GlobalValuesTest, TheLanguageFileNamesTheTrashAndTheWebAddresses)
 
     // Another language later: the existing trash keeps its name.
     home.write(QStringLiteral("data/let.in"), "[F]\r\nLng=svenska.lng\r\n");
-    home.write(QStringLiteral("data/svenska.lng"), "[Me]\r\nLID=Sv\r\n[Str]\r\n014=Papperskorg\r\n301=Avanmalan\r\n");
+    home.write(QStringLiteral("data/svenska.lng"),
+               "[Me]\r\nLID=Sv\r\n[Str]\r\n014=Papperskorg\r\n301=Avanmalan\r\n");
     MakeGlobalValues();
     EXPECT_EQ(WebAddresses.ProductPageUrl, HelpRedirect + QStringLiteral("20101"));
     EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("LtrBin"), QStringLiteral("Name"), QStringLiteral("T")),
@@ -206,12 +228,13 @@ TEST_F(GlobalValuesTest, ATrashIndexThatCouldNotBeWrittenIsNotFollowedByItsName)
 {
     qptest::TempProgramFolder home(true);
     home.write(QStringLiteral("ltrs/LtrBin"), "a file where the trash folder belongs\r\n");
-    qptest::ScriptedPrompter prompter;  // any further box fails the test
+    qptest::ScriptedPrompter prompter; // any further box fails the test
     prompter.answerPrefix(QStringLiteral("Path does not exist. #76"), Answer::Cancel);
     MakeGlobalValues();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=MkLI")));
-    EXPECT_EQ(home.read(QStringLiteral("ltrs/LtrBin")), QByteArray("a file where the trash folder belongs\r\n"));
+    EXPECT_EQ(home.read(QStringLiteral("ltrs/LtrBin")),
+              QByteArray("a file where the trash folder belongs\r\n"));
 }
 
 TEST_F(GlobalValuesTest, WithoutALanguageFileTheTrashIsCalledTrash)
@@ -219,7 +242,7 @@ TEST_F(GlobalValuesTest, WithoutALanguageFileTheTrashIsCalledTrash)
     qptest::TempProgramFolder home;
     home.write(QStringLiteral("data/let.in"), "[F]\r\nLng=\r\n");
     qptest::ScriptedPrompter prompter;
-    prompter.answer(QStringLiteral("088"), Answer::Ok);  // the unsubscribe text of the new trash index
+    prompter.answer(QStringLiteral("088"), Answer::Ok); // the unsubscribe text of the new trash index
     MakeGlobalValues();
     EXPECT_EQ(LanguageFile, home.file(QStringLiteral("data")) + QStringLiteral("/"));
     EXPECT_EQ(TrashNames.TrashName, QStringLiteral("Trash"));
@@ -241,7 +264,8 @@ TEST_F(GlobalValuesTest, StartUpServicesIconAndPerUserValue)
     EXPECT_EQ(dialog.windowIcon().cacheKey(), main.windowIcon().cacheKey());
     SetFormIcon(nullptr);
 
-    SaveRegSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"), home.path());
+    SaveRegSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"),
+                   home.path());
     EXPECT_EQ(platform::readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"),
                                         QStringLiteral("Path")),
               home.path());

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-
 using qptest::ScriptedPrompter;
 using qptest::TempProgramFolder;
 
@@ -42,12 +41,12 @@ TEST_F(IniFilesTest, ReadFollowsTheProfileRules)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"Audio", "NoPlay", "1"},                       // first match wins
-        {"AUDIO", "noplay", "1"},                       // names ignore case
-        {"Audio", "User1", "tvoaud.wav"},               // blanks around key and value dropped
-        {"Audio", "Empty", ""},                         // present but empty: not the default
-        {"Audio", "Quoted", "  padded  "},              // a quoted value keeps its blanks
-        {"Audio", "Later", "<default>"},                // a second section of that name is not searched
+        {"Audio", "NoPlay", "1"},          // first match wins
+        {"AUDIO", "noplay", "1"},          // names ignore case
+        {"Audio", "User1", "tvoaud.wav"},  // blanks around key and value dropped
+        {"Audio", "Empty", ""},            // present but empty: not the default
+        {"Audio", "Quoted", "  padded  "}, // a quoted value keeps its blanks
+        {"Audio", "Later", "<default>"},   // a second section of that name is not searched
         {"Missing", "NoPlay", "<default>"},
         {"Audio", "Missing", "<default>"},
         {"Other", "Lf", "lone line feed ends the line"},
@@ -106,7 +105,8 @@ TEST_F(IniFilesTest, AFileThatCannotBeReadIsNotRewritten)
                        QStringLiteral("/proc/self/mem")),
               0);
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_TRUE(prompter.messages().first().text.startsWith(QStringLiteral("Intern diskerror. #57\r\nErrOpenFile, ")));
+    EXPECT_TRUE(prompter.messages().first().text.startsWith(
+        QStringLiteral("Intern diskerror. #57\r\nErrOpenFile, ")));
 }
 
 TEST_F(IniFilesTest, AFailedWriteIsReportedAndCanBeRetried)
@@ -131,20 +131,22 @@ protected:
                    "044a=not 044\r\n"
                    "044=forty-four\r\n"
                    "100=first\r\n"
-                   "long=" + longText + "\r\n"
-                   "two=one\x82two\r\n"
-                   "blank=   \r\n"
-                   "spaced =no\r\n"
-                   "  indented=no\r\n"
-                   "pad=  padded  \r\n"
-                   "[Cap]\r\n"
-                   "1700=Caption\r\n"
-                   "capOnly=in Cap\r\n"
-                   "[Str] more text after the bracket\r\n"
-                   "100=second\r\n"
-                   "again=found in the second Str section\r\n"
-                   "[STR]\r\n"
-                   "upper=never found\r\n");
+                   "long="
+                       + longText
+                       + "\r\n"
+                         "two=one\x82two\r\n"
+                         "blank=   \r\n"
+                         "spaced =no\r\n"
+                         "  indented=no\r\n"
+                         "pad=  padded  \r\n"
+                         "[Cap]\r\n"
+                         "1700=Caption\r\n"
+                         "capOnly=in Cap\r\n"
+                         "[Str] more text after the bracket\r\n"
+                         "100=second\r\n"
+                         "again=found in the second Str section\r\n"
+                         "[STR]\r\n"
+                         "upper=never found\r\n");
         LanguageFile = home.file(QStringLiteral("data/test.lng"));
     }
     TempProgramFolder home;
@@ -157,17 +159,17 @@ TEST_F(LanguageTextsTest, LangLongReadsByItsOwnRules)
         const char* code;
         QString expected;
     } cases[] = {
-        {"044", QStringLiteral("forty-four")},       // "044a" does not match "044"
-        {"100", QStringLiteral("first")},            // first of two Str sections
-        {"long", QString(300, QLatin1Char('L'))},    // any length
-        {"two", QStringLiteral("one\r\ntwo")},       // character 130 becomes CR LF
-        {"blank", QString()},                        // only blanks
+        {"044", QStringLiteral("forty-four")},    // "044a" does not match "044"
+        {"100", QStringLiteral("first")},         // first of two Str sections
+        {"long", QString(300, QLatin1Char('L'))}, // any length
+        {"two", QStringLiteral("one\r\ntwo")},    // character 130 becomes CR LF
+        {"blank", QString()},                     // only blanks
         {"pad", QStringLiteral("padded")},
-        {"spaced", QString()},                       // blank before "="
-        {"indented", QString()},                     // blank before the code
-        {"capOnly", QString()},                      // other sections do not count
+        {"spaced", QString()},   // blank before "="
+        {"indented", QString()}, // blank before the code
+        {"capOnly", QString()},  // other sections do not count
         {"again", QStringLiteral("found in the second Str section")},
-        {"upper", QString()},                        // "[STR]" is no Str section
+        {"upper", QString()}, // "[STR]" is no Str section
         {"missing", QString()},
     };
     for (const auto& c : cases)
@@ -205,7 +207,8 @@ TEST_F(LanguageTextsTest, ShippedEnglishFileHasTheCodesTheseProceduresShow)
     TempProgramFolder shipped(true);
     EXPECT_FALSE(LangLong(QStringLiteral("045")).isEmpty());
     EXPECT_FALSE(LangStr(QStringLiteral("088")).isEmpty());
-    EXPECT_EQ(ReadIni(QStringLiteral("Me"), QStringLiteral("LID"), QString(), LanguageFile), QStringLiteral("EN"));
+    EXPECT_EQ(ReadIni(QStringLiteral("Me"), QStringLiteral("LID"), QString(), LanguageFile),
+              QStringLiteral("EN"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // The logo window's fly-in and farewell against a sound host that the test
 // drives: which pictures show at each tick, when sounds play, and that the
 // farewell waits for the close sound and ends the program once.
+#include "frame/DivuDudezo.h"
 #include "frame/KaLogo.h"
 #include "frame/KaMDI.h"
-#include "frame/DivuDudezo.h"
 #include "platform/SoundHost.h"
 
 #include <QLabel>
@@ -150,7 +150,9 @@ TEST_F(LogoTest, FlyInForEachSoundAndAnimationSwitch)
         {0, 1, maker, {maker}, {QStringLiteral("play")}},
         // No sounds: the pictures fly whatever NoFly says.
         {1, 0, QString(), flying, {QStringLiteral("close")}},
-        {1, 1, maker,
+        {1,
+         1,
+         maker,
          {flyIn0 + QStringLiteral(" ") + maker, flyIn1 + QStringLiteral(" ") + maker,
           flyIn2 + QStringLiteral(" ") + maker, flyIn3 + QStringLiteral(" ") + maker, maker},
          {QStringLiteral("close")}},
@@ -167,7 +169,8 @@ TEST_F(LogoTest, FlyInForEachSoundAndAnimationSwitch)
         EXPECT_EQ(visiblePictures(logo), row.atLoad);
         EXPECT_EQ(runFlyIn(logo).join(QStringLiteral(" | ")).toStdString(),
                   row.ticks.join(QStringLiteral(" | ")).toStdString());
-        EXPECT_EQ(host.commands.join(QLatin1Char(' ')).toStdString(), row.commands.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(host.commands.join(QLatin1Char(' ')).toStdString(),
+                  row.commands.join(QLatin1Char(' ')).toStdString());
     }
 }
 
@@ -184,11 +187,17 @@ TEST_F(LogoTest, FarewellForEachSoundAndAnimationSwitch)
     const QString away2 = QStringLiteral("imgFlyAway(2)");
     const QString play = QStringLiteral("play"), wait = QStringLiteral("wait");
     const Row rows[] = {
-        {"as delivered: the whole close sound, then three pictures", 0, 0, true,
+        {"as delivered: the whole close sound, then three pictures",
+         0,
+         0,
+         true,
          {play, wait, wait, away0, away1, away2, QString()}},
         {"no pictures: the whole close sound, then the end", 0, 1, true, {play, wait, wait, wait}},
         {"no close sound found: the pictures fly at once", 0, 0, false, {away0, away1, away2, QString()}},
-        {"no close sound and no pictures wanted: they fly all the same", 0, 1, false,
+        {"no close sound and no pictures wanted: they fly all the same",
+         0,
+         1,
+         false,
          {away0, away1, away2, QString()}},
         {"sounds off", 1, 0, true, {away0, away1, away2, QString()}},
         {"sounds off, no pictures wanted", 1, 1, true, {away0, away1, away2, QString()}},
@@ -206,7 +215,8 @@ TEST_F(LogoTest, FarewellForEachSoundAndAnimationSwitch)
         host.commands.clear();
 
         const QStringList ticks = runFarewell(logo, row.closeSoundOpened);
-        EXPECT_EQ(ticks.join(QStringLiteral(" | ")).toStdString(), row.ticks.join(QStringLiteral(" | ")).toStdString());
+        EXPECT_EQ(ticks.join(QStringLiteral(" | ")).toStdString(),
+                  row.ticks.join(QStringLiteral(" | ")).toStdString());
         EXPECT_EQ(logo.FlyAwayState, 99);
         EXPECT_TRUE(logo.tmrEnd->isActive());
         EXPECT_EQ(ends, 0) << "ended before the last pause";

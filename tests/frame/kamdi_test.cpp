@@ -5,11 +5,11 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
-#include "frame/MultiLineIni.h"
 #include "frame/IniFiles.h"
 #include "frame/KaDefaultSettings2.h"
 #include "frame/KaLogo.h"
 #include "frame/KaMDI.h"
+#include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
 #include "platform/SoundHost.h"
 #include "platform/UserSettings.h"
@@ -67,8 +67,16 @@ QByteArray silentWave(int ms)
     const quint32 rate = 8000;
     const quint32 bytes = rate * 2 * ms / 1000;
     QByteArray b("RIFF");
-    auto put32 = [&b](quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); };
-    auto put16 = [&b](quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); };
+    auto put32 = [&b](quint32 v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
+    auto put16 = [&b](quint16 v) {
+        char c[2];
+        qToLittleEndian(v, c);
+        b.append(c, 2);
+    };
     put32(36 + bytes);
     b.append("WAVEfmt ");
     put32(16);
@@ -84,7 +92,10 @@ QByteArray silentWave(int ms)
     return b;
 }
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 // A child window that may refuse to close, and counts the asks.
 class Child : public QWidget {
@@ -158,7 +169,8 @@ TEST_F(MainWindowTest, StartUpSetsUpEverythingBeforeTheStartSoundAndCaptionsLast
             seenAtOpen << QStringLiteral("folders");
         if (folder.exists(QStringLiteral("data/usedid")))
             seenAtOpen << QStringLiteral("used IDs");
-        if (platform::readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"))
+        if (platform::readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"),
+                                      QStringLiteral("Path"))
             == folder.path())
             seenAtOpen << QStringLiteral("program folder stored");
         if (UserName == QLatin1String("Ada Lovelace"))
@@ -167,7 +179,8 @@ TEST_F(MainWindowTest, StartUpSetsUpEverythingBeforeTheStartSoundAndCaptionsLast
             seenAtOpen << QStringLiteral("captions too early");
     };
     w.load();
-    EXPECT_EQ(s(seenAtOpen.join(QStringLiteral(", "))), "folders, used IDs, program folder stored, user name");
+    EXPECT_EQ(s(seenAtOpen.join(QStringLiteral(", "))),
+              "folders, used IDs, program folder stored, user name");
     EXPECT_EQ(s(host.opened.join(QLatin1Char(' '))), "tvoaud");
     EXPECT_EQ(s(w.windowTitle()), "Tarnvik Divududezo");
     EXPECT_EQ(s(menuBarTitles(w).join(QLatin1Char('|'))), "&File|&Publish|&Help");
@@ -182,23 +195,18 @@ TEST_F(MainWindowTest, SoundSwitchesAndTheStartSoundsName)
 {
     folder.write(QStringLiteral("aud/mine.wav"), silentWave(50));
     struct Row {
-        const char* noPlay;   // nullptr: no key
+        const char* noPlay; // nullptr: no key
         const char* user1;
         const char* opened;
     };
     const Row rows[] = {
-        {"0", "", "tvoaud"},
-        {"", "", "tvoaud"},
-        {nullptr, "", "tvoaud"},
-        {"abc", "", "tvoaud"},
-        {"1", "", ""},
-        {"7", "", ""},
-        {"0", "mine.wav", "mine.wav"},
-        {"0", "absent.wav", ""},
-        {"0", "../data/let.in", ""},
+        {"0", "", "tvoaud"},           {"", "", "tvoaud"},      {nullptr, "", "tvoaud"},
+        {"abc", "", "tvoaud"},         {"1", "", ""},           {"7", "", ""},
+        {"0", "mine.wav", "mine.wav"}, {"0", "absent.wav", ""}, {"0", "../data/let.in", ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "NoPlay " << (row.noPlay ? row.noPlay : "(none)") << ", User1 " << row.user1);
+        SCOPED_TRACE(testing::Message()
+                     << "NoPlay " << (row.noPlay ? row.noPlay : "(none)") << ", User1 " << row.user1);
         QString letIn = QStringLiteral("[F]\r\nLng=english.lng\r\n[Audio]\r\n");
         if (row.noPlay)
             letIn += QStringLiteral("NoPlay=%1\r\n").arg(QLatin1String(row.noPlay));
@@ -332,7 +340,8 @@ TEST_F(MainWindowTest, WebPageCommands)
     EXPECT_EQ(s(prompter.messageKeys().join(QLatin1Char(' '))), "089");
     EXPECT_TRUE(launcher.opened.isEmpty());
 
-    WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("www.example.org/news"), NetSettingsFile);
+    WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("www.example.org/news"),
+                      NetSettingsFile);
     w.mnuMyHomepage->trigger();
     w.mnuRizeDuzaruHome->trigger();
     w.mnuNetManual->trigger();
@@ -340,7 +349,8 @@ TEST_F(MainWindowTest, WebPageCommands)
     EXPECT_EQ(s(launcher.opened[0].toString()), "http://www.example.org/news");
     EXPECT_EQ(s(launcher.opened[1].toString()), s(WebAddresses.ProductPageUrl));
     EXPECT_TRUE(WebAddresses.ProductPageUrl.endsWith(QLatin1String("pID=10101")));
-    EXPECT_TRUE(launcher.opened[2].toString().startsWith(WebAddresses.HelpUrl)) << s(launcher.opened[2].toString());
+    EXPECT_TRUE(launcher.opened[2].toString().startsWith(WebAddresses.HelpUrl))
+        << s(launcher.opened[2].toString());
 }
 
 TEST_F(MainWindowTest, OpeningALetterClosesTheEditorFirstAndOpensTheChosenLetter)
@@ -350,7 +360,7 @@ TEST_F(MainWindowTest, OpeningALetterClosesTheEditorFirstAndOpensTheChosenLetter
     w.show();
 
     QList<Child*> editors;
-    QString choice;   // what the letter control answers; empty: cancelled
+    QString choice; // what the letter control answers; empty: cancelled
     QStringList shownWith;
     KaMDIWindows windows;
     windows.letterControl = [] {
@@ -370,7 +380,10 @@ TEST_F(MainWindowTest, OpeningALetterClosesTheEditorFirstAndOpensTheChosenLetter
         for (QWidget* c : w.childWindows())
             openEditors += c->objectName().startsWith(QLatin1String("KaLetter")) ? 1 : 0;
         shownWith << QStringLiteral("%1 mode %2 cancelled %3 editors %4")
-                         .arg(window->objectName()).arg(NewLetterMode).arg(LetterChoice.Cancelled).arg(openEditors);
+                         .arg(window->objectName())
+                         .arg(NewLetterMode)
+                         .arg(LetterChoice.Cancelled)
+                         .arg(openEditors);
         if (!choice.isEmpty()) {
             LetterChoice.ID = choice;
             LetterChoice.Name = QStringLiteral("Spring");
@@ -381,7 +394,7 @@ TEST_F(MainWindowTest, OpeningALetterClosesTheEditorFirstAndOpensTheChosenLetter
     });
 
     CurrentLetter.ID = QStringLiteral("OLD");
-    w.mnuNewLetter->trigger();   // cancelled
+    w.mnuNewLetter->trigger(); // cancelled
     EXPECT_EQ(NewLetterMode, 0);
     EXPECT_EQ(s(CurrentLetter.ID), "OLD");
     EXPECT_TRUE(editors.isEmpty());

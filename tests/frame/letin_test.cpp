@@ -4,9 +4,9 @@
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/Lang.h"
 #include "frame/LetIn.h"
 #include "frame/TextStyles.h"
-#include "frame/Lang.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -76,15 +76,17 @@ TEST_F(LetInTest, TheDeliveredSettingsNameTheLanguageAndHoldTheLetterDefaults)
     const QString language = ReadIni(QStringLiteral("F"), QStringLiteral("Lng"), QString(), SettingsFile);
     EXPECT_EQ(language, QStringLiteral("english.lng"));
     EXPECT_TRUE(QFileInfo(m_folder.file(QStringLiteral("data/") + language)).isFile());
-    EXPECT_EQ(ReadIni(QStringLiteral("Me"), QStringLiteral("LID"), QString(), LanguageFile), QStringLiteral("EN"));
+    EXPECT_EQ(ReadIni(QStringLiteral("Me"), QStringLiteral("LID"), QString(), LanguageFile),
+              QStringLiteral("EN"));
 
     const char* const defaults[][3] = {
-        {"DocSet", "Prea", "1"}, {"DocSet", "CFS", "2"}, {"DocSet", "PFS", "2"}, {"DocSet", "TFS", "3"},
-        {"DocSet", "ImaTFS", "2"}, {"DocSet", "FN", "0"}, {"DocSet", "B0", "1"}, {"DocSet", "B1", "1"},
-        {"DocSet", "B2", "0"}, {"DocSet", "B3", "0"}, {"DocSet", "I0", "0"}, {"DocSet", "I1", "0"},
-        {"DocSet", "I2", "0"}, {"DocSet", "I3", "1"}, {"DocSet", "Wrap", "1"}, {"DocSet", "FontAC", "1"},
-        {"DocSet", "CSubscrNo", "0"}, {"Audio", "NoPlay", "0"}, {"Audio", "NoFly", "0"},
-        {"Help", "Col", "NoCol"},
+        {"DocSet", "Prea", "1"},   {"DocSet", "CFS", "2"},       {"DocSet", "PFS", "2"},
+        {"DocSet", "TFS", "3"},    {"DocSet", "ImaTFS", "2"},    {"DocSet", "FN", "0"},
+        {"DocSet", "B0", "1"},     {"DocSet", "B1", "1"},        {"DocSet", "B2", "0"},
+        {"DocSet", "B3", "0"},     {"DocSet", "I0", "0"},        {"DocSet", "I1", "0"},
+        {"DocSet", "I2", "0"},     {"DocSet", "I3", "1"},        {"DocSet", "Wrap", "1"},
+        {"DocSet", "FontAC", "1"}, {"DocSet", "CSubscrNo", "0"}, {"Audio", "NoPlay", "0"},
+        {"Audio", "NoFly", "0"},   {"Help", "Col", "NoCol"},
     };
     for (const auto& d : defaults) {
         // A sentinel default shows whether the key is really in the file.
@@ -96,8 +98,8 @@ TEST_F(LetInTest, TheDeliveredSettingsNameTheLanguageAndHoldTheLetterDefaults)
     const char* const sizeLists[] = {"CaptFS", "PreaFS", "TextFS", "ImaTextFS"};
     for (qint16 part = 0; part < 4; ++part) {
         for (int index = 0; index < 6; ++index) {
-            EXPECT_EQ(ReadIniNumber(QLatin1String(sizeLists[part]), QString::number(index), QStringLiteral("-1"),
-                                    SettingsFile),
+            EXPECT_EQ(ReadIniNumber(QLatin1String(sizeLists[part]), QString::number(index),
+                                    QStringLiteral("-1"), SettingsFile),
                       FontSizeFromIndex(part, index))
                 << sizeLists[part] << index;
         }
@@ -107,9 +109,11 @@ TEST_F(LetInTest, TheDeliveredSettingsNameTheLanguageAndHoldTheLetterDefaults)
     EXPECT_EQ(ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QString(), DeliveredSettingsFile()),
               QStringLiteral("NoCol"));
     EXPECT_EQ(ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("-1"),
-                            DeliveredSettingsFile()), 1);
+                            DeliveredSettingsFile()),
+              1);
     EXPECT_EQ(ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QStringLiteral("-1"),
-                            DeliveredSettingsFile()), 1);
+                            DeliveredSettingsFile()),
+              1);
 }
 
 TEST_F(LetInTest, TheLanguageFileHoldsTheTextsOfTheSharedProcedures)
@@ -131,9 +135,11 @@ TEST_F(LetInTest, NumbersAreTakenFromTheStartOfTheValue)
     const struct {
         const char* key;
         qint16 expected;
-    } cases[] = {{"lead", 2}, {"word", 0}, {"empty", 0}, {"big", 32767}, {"neg", -3}, {"half", 2}, {"absent", 9}};
+    } cases[]
+        = {{"lead", 2}, {"word", 0}, {"empty", 0}, {"big", 32767}, {"neg", -3}, {"half", 2}, {"absent", 9}};
     for (const auto& c : cases)
-        EXPECT_EQ(ReadIniNumber(QStringLiteral("N"), QLatin1String(c.key), QStringLiteral("9"), SettingsFile), c.expected)
+        EXPECT_EQ(ReadIniNumber(QStringLiteral("N"), QLatin1String(c.key), QStringLiteral("9"), SettingsFile),
+                  c.expected)
             << c.key;
 }
 
@@ -141,7 +147,7 @@ TEST_F(LetInTest, AnEmptyOrMissingUnsubscribeTextGivesTheLanguageText)
 {
     const QString fallback = LangLong(QStringLiteral("301"));
     ASSERT_FALSE(fallback.isEmpty());
-    EXPECT_EQ(ReadUnsubscribeText(SettingsFile), fallback);  // not in the delivered file
+    EXPECT_EQ(ReadUnsubscribeText(SettingsFile), fallback); // not in the delivered file
 
     m_folder.write(QStringLiteral("data/let.in"), "[DocSet]\r\nCSubscr=\r\n");
     EXPECT_EQ(ReadUnsubscribeText(SettingsFile), fallback);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-
 using qptest::ScriptedPrompter;
 using qptest::TempProgramFolder;
 
@@ -30,8 +29,8 @@ protected:
 
 TEST_F(MultiLineIniTest, LongValueWithLineBreaksSurvivesARoundTrip)
 {
-    const QString value = QString(200, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(200, QLatin1Char('b'))
-                          + QStringLiteral("\r\n") + QString(96, QLatin1Char('c'));
+    const QString value = QString(200, QLatin1Char('a')) + QStringLiteral("\r\n")
+        + QString(200, QLatin1Char('b')) + QStringLiteral("\r\n") + QString(96, QLatin1Char('c'));
     WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), value, kanet);
     EXPECT_EQ(read("FTP", "08", 0), value);
     EXPECT_EQ(read("FTP", "08", 1), value);
@@ -43,9 +42,13 @@ TEST_F(MultiLineIniTest, LongValueWithLineBreaksSurvivesARoundTrip)
 TEST_F(MultiLineIniTest, LoneCarriageReturnsAndLineFeedsAreStoredAsBreaksToo)
 {
     WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), QStringLiteral("a\rb\nc"), kanet);
-    EXPECT_EQ(kanetBytes(), QByteArray("[DocSet]\r\nCSubscr=a\x82" "b\x82" "c\r\n"));
+    EXPECT_EQ(kanetBytes(),
+              QByteArray("[DocSet]\r\nCSubscr=a\x82"
+                         "b\x82"
+                         "c\r\n"));
     EXPECT_EQ(read("DocSet", "CSubscr"), QStringLiteral("a\r\nb\r\nc"));
-    EXPECT_EQ(PackLineBreaks(QStringLiteral("x\r\ny")), QStringLiteral("x") + QChar(0x201A) + QStringLiteral("y"));
+    EXPECT_EQ(PackLineBreaks(QStringLiteral("x\r\ny")),
+              QStringLiteral("x") + QChar(0x201A) + QStringLiteral("y"));
 }
 
 TEST_F(MultiLineIniTest, WritesPlaceEntriesAsTheFileLayoutExpects)
@@ -80,7 +83,8 @@ TEST_F(MultiLineIniTest, WritesPlaceEntriesAsTheFileLayoutExpects)
         QFile::remove(kanet);
         if (!c.before.isNull())
             writeKanet(c.before);
-        WriteMultiLineIni(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("v"), kanet);
+        WriteMultiLineIni(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QStringLiteral("v"),
+                          kanet);
         EXPECT_EQ(kanetBytes(), c.after) << c.name;
         EXPECT_EQ(read(c.section, c.key), QStringLiteral("v")) << c.name;
     }
@@ -102,17 +106,13 @@ TEST_F(MultiLineIniTest, ReadPicksTheResultByTheTable)
         qint16 useDefault;
         const char* expected;
     } cases[] = {
-        {"13", 0, ""},
-        {"13", 1, "<default>"},
-        {"14", 0, ""},
-        {"14", 1, "<default>"},
-        {"15", 0, "<default>"},  // a line with a blank before the key is no entry
-        {"16", 0, "padded"},
-        {"17", 0, "second FTP section"},
-        {"99", 0, "<default>"},
+        {"13", 0, ""},          {"13", 1, "<default>"},          {"14", 0, ""},
+        {"14", 1, "<default>"}, {"15", 0, "<default>"}, // a line with a blank before the key is no entry
+        {"16", 0, "padded"},    {"17", 0, "second FTP section"}, {"99", 0, "<default>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(read("FTP", c.key, c.useDefault), QString::fromLatin1(c.expected)) << c.key << "/" << c.useDefault;
+        EXPECT_EQ(read("FTP", c.key, c.useDefault), QString::fromLatin1(c.expected))
+            << c.key << "/" << c.useDefault;
     EXPECT_EQ(read("None", "13"), QStringLiteral("<default>"));
 
     // A missing file gives the empty text, not the default.
@@ -127,14 +127,16 @@ TEST_F(MultiLineIniTest, AFailedReadStopsTheWrite)
     // A regular file whose read fails (with an I/O error) for every user.
     const QString unreadable = QStringLiteral("/proc/self/mem");
     prompter.answerPrefix(QStringLiteral("Intern diskerror. #57"), platform::Answer::Cancel);
-    EXPECT_EQ(WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("new"), unreadable), 0);
+    EXPECT_EQ(
+        WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("new"), unreadable), 0);
     // One box, for the read; a write would have shown a second one.
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages().first().text.endsWith(QStringLiteral("ID=SavIniFLi0")));
 
     prompter.answerPrefix(QStringLiteral("The information file couldn't be read."), platform::Answer::Ok);
-    EXPECT_EQ(ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("d"), 1, unreadable),
-              QString());
+    EXPECT_EQ(
+        ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("08"), QStringLiteral("d"), 1, unreadable),
+        QString());
 }
 
 } // namespace

@@ -48,12 +48,11 @@ TEST(RecordFormat, ReadsTheFirstRecordOfAKeyExactly)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"Name", "Spring"},     // the first of two records counts
-        {"name", ""},           // keys are case-sensitive
-        {"Txt", ""},            // a key is not found by its prefix
-        {"Txt0", "caption"},
-        {"Link", "a=b="},       // "=" inside and at the end of a value
-        {"AOrd", ""},           // an empty value
+        {"Name", "Spring"},                    // the first of two records counts
+        {"name", ""},                          // keys are case-sensitive
+        {"Txt", ""},                           // a key is not found by its prefix
+        {"Txt0", "caption"}, {"Link", "a=b="}, // "=" inside and at the end of a value
+        {"AOrd", ""},                          // an empty value
         {"Missing", ""},
     };
     for (const Case& c : cases)
@@ -66,20 +65,20 @@ TEST(RecordFormat, ReadsTheFirstRecordOfAKeyExactly)
 
 TEST(RecordFormat, WritesTheFirstRecordOrAppendsAndNeverLetsChr5In)
 {
-    const QString text = rec("ID", "6B69C5") + rec("Name", "old") + rec("Date", "2026-12-15")
-        + rec("Name", "second");
+    const QString text
+        = rec("ID", "6B69C5") + rec("Name", "old") + rec("Date", "2026-12-15") + rec("Name", "second");
     EXPECT_EQ(records::withValue(text, QStringLiteral("Name"), QStringLiteral("new")),
-              rec("ID", "6B69C5") + rec("Name", "new") + rec("Date", "2026-12-15")
-                  + rec("Name", "second"));
+              rec("ID", "6B69C5") + rec("Name", "new") + rec("Date", "2026-12-15") + rec("Name", "second"));
     EXPECT_EQ(records::withValue(text, QStringLiteral("Edition"), QStringLiteral("No. 4")),
               text + rec("Edition", "No. 4"));
     EXPECT_EQ(records::withValue(QString(), QStringLiteral("AOrd"), QString()), rec("AOrd", ""));
     // An unclosed record is closed after the new value; the rest was its value.
-    EXPECT_EQ(records::withValue(rec("A", "1") + M + QStringLiteral("B=open end"),
-                                 QStringLiteral("B"), QStringLiteral("2")),
+    EXPECT_EQ(records::withValue(rec("A", "1") + M + QStringLiteral("B=open end"), QStringLiteral("B"),
+                                 QStringLiteral("2")),
               rec("A", "1") + rec("B", "2"));
     // A Chr(5) in a value would end the record early and leave a stray piece.
-    const QString withMark = records::withValue(text, QStringLiteral("Name"), QStringLiteral("x") + M + QStringLiteral("y=z"));
+    const QString withMark
+        = records::withValue(text, QStringLiteral("Name"), QStringLiteral("x") + M + QStringLiteral("y=z"));
     EXPECT_EQ(records::valueOf(withMark, QStringLiteral("Name")), QStringLiteral("xy=z"));
     EXPECT_EQ(records::valueOf(withMark, QStringLiteral("Date")), QStringLiteral("2026-12-15"));
     EXPECT_EQ(records::entry(QStringLiteral("Txt2"), M + QStringLiteral("body") + M), rec("Txt2", "body"));
@@ -106,18 +105,20 @@ protected:
 
 TEST_F(RecordFilesTest, ValuesWithLineBreaksSurviveTheFile)
 {
-    prompter.answer(QStringLiteral("Requested file, ") + index() + QStringLiteral(", doesn't exist. - Req01-SLetI"),
+    prompter.answer(QStringLiteral("Requested file, ") + index()
+                        + QStringLiteral(", doesn't exist. - Req01-SLetI"),
                     Answer::Ok);
     const QString id = QStringLiteral("6B69C5");
     const QString threeLines = QStringLiteral("Line one\r\nLine = two\r\nthree=");
-    SaveLetterIndexValue(id, QStringLiteral("CSubscr"), threeLines);  // announces and creates
+    SaveLetterIndexValue(id, QStringLiteral("CSubscr"), threeLines); // announces and creates
     SaveLetterIndexValue(id, QStringLiteral("Lone"), QStringLiteral("a\rb\nc"));
     SaveLetterIndexValue(id, QStringLiteral("AOrd"), QString());
 
     // Files are read line by line: a lone CR ends a line and so comes back as
     // CR LF (here already when the third write reads the file); a lone LF stays.
-    EXPECT_EQ(bytesOf(index()), cp(rec("CSubscr", threeLines) + rec("Lone", "a\r\nb\nc") + rec("AOrd", "")
-                                   + QStringLiteral("\r\n")));
+    EXPECT_EQ(
+        bytesOf(index()),
+        cp(rec("CSubscr", threeLines) + rec("Lone", "a\r\nb\nc") + rec("AOrd", "") + QStringLiteral("\r\n")));
     EXPECT_EQ(LoadLetterIndexValue(id, QStringLiteral("CSubscr"), QStringLiteral("T1")), threeLines);
     EXPECT_EQ(LoadLetterIndexValue(id, QStringLiteral("Lone"), QStringLiteral("T1")),
               QStringLiteral("a\r\nb\nc"));
@@ -129,8 +130,9 @@ TEST_F(RecordFilesTest, ANewKeyIsAppendedAndTheOthersKeepTheirPlace)
     writeBytes(index(), cp(rec("ID", "6B69C5") + rec("Name", "first") + rec("Name", "second") + "\r\n"));
     SaveLetterIndexValue(QStringLiteral("6B69C5"), QStringLiteral("Name"), QStringLiteral("renamed"));
     SaveLetterIndexValue(QStringLiteral("6B69C5"), QStringLiteral("Edition"), QStringLiteral("No. 1"));
-    EXPECT_EQ(bytesOf(index()), cp(rec("ID", "6B69C5") + rec("Name", "renamed") + rec("Name", "second")
-                                   + rec("Edition", "No. 1") + "\r\n"));
+    EXPECT_EQ(bytesOf(index()),
+              cp(rec("ID", "6B69C5") + rec("Name", "renamed") + rec("Name", "second")
+                 + rec("Edition", "No. 1") + "\r\n"));
 }
 
 TEST_F(RecordFilesTest, AMissingFileReadsEmptyWithTheCallerTagAndIsNotCreated)
@@ -151,9 +153,11 @@ TEST_F(RecordFilesTest, IdsThatAreNoBareNamesNeverReachOutsideTheLettersFolder)
 {
     prompter.answer(QStringLiteral("045"), Answer::Ok);
     writeBytes(home.path() + QStringLiteral("/indx.i"), cp(rec("Name", "outside") + "\r\n"));
-    EXPECT_EQ(LoadLetterIndexValue(QStringLiteral(".."), QStringLiteral("Name"), QStringLiteral("T")), QString());
+    EXPECT_EQ(LoadLetterIndexValue(QStringLiteral(".."), QStringLiteral("Name"), QStringLiteral("T")),
+              QString());
     SaveLetterIndexValue(QStringLiteral(".."), QStringLiteral("Name"), QStringLiteral("changed"));
-    SaveArticleValue(QStringLiteral("6B69C5"), QStringLiteral("../../x"), QStringLiteral("Txt0"), QStringLiteral("y"));
+    SaveArticleValue(QStringLiteral("6B69C5"), QStringLiteral("../../x"), QStringLiteral("Txt0"),
+                     QStringLiteral("y"));
     EXPECT_EQ(bytesOf(home.path() + QStringLiteral("/indx.i")), cp(rec("Name", "outside") + "\r\n"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/x.news")));
     EXPECT_EQ(MakeLetterIndex(QStringLiteral("a/b")), -1);
@@ -173,7 +177,7 @@ TEST_F(RecordFilesTest, AFailedReadIsNotFollowedByARewrite)
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=SLetI")));
     EXPECT_TRUE(QFileInfo(index()).isSymLink());
     EXPECT_EQ(QDir(letterDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList{QStringLiteral("indx.i")});  // no temporary file left either
+              QStringList{QStringLiteral("indx.i")}); // no temporary file left either
 }
 
 TEST_F(RecordFilesTest, ANewIndexHoldsTheDefaultsInOrder)
@@ -183,9 +187,9 @@ TEST_F(RecordFilesTest, ANewIndexHoldsTheDefaultsInOrder)
     const QString expected = rec("ID", "6B69C5") + rec("OrigDate", "2026-12-15") + rec("Date", "2026-12-15")
         + rec("Time", "01:33.08") + rec("Prea", "1") + rec("CFS", "2") + rec("PFS", "2") + rec("TFS", "3")
         + rec("ImaTFS", "2") + rec("FN", "0") + rec("FontAC", "1") + rec("B0", "1") + rec("I0", "0")
-        + rec("B1", "1") + rec("I1", "0") + rec("B2", "0") + rec("I2", "0") + rec("B3", "0")
-        + rec("I3", "1") + rec("Wrap", "1") + rec("AOrd", "") + rec("CSubscr", "Reply to unsubscribe.")
-        + rec("CSubscrNo", "0") + "\r\n";
+        + rec("B1", "1") + rec("I1", "0") + rec("B2", "0") + rec("I2", "0") + rec("B3", "0") + rec("I3", "1")
+        + rec("Wrap", "1") + rec("AOrd", "") + rec("CSubscr", "Reply to unsubscribe.") + rec("CSubscrNo", "0")
+        + "\r\n";
     EXPECT_EQ(bytesOf(index()), cp(expected));
     EXPECT_EQ(LetterChoice.Date, QStringLiteral("2026-12-15"));
 }
@@ -198,7 +202,7 @@ TEST_F(RecordFilesTest, ANewIndexCopiesDocSetAsItStandsAndReplacesAnOldIndex)
     const QString text = QString::fromLatin1(bytesOf(index()));
     EXPECT_EQ(records::valueOf(text, QStringLiteral("CFS")), QStringLiteral("5"));
     EXPECT_EQ(records::valueOf(text, QStringLiteral("B2")), QStringLiteral("1"));
-    EXPECT_EQ(records::valueOf(text, QStringLiteral("Wrap")), QStringLiteral("7"));  // no range check here
+    EXPECT_EQ(records::valueOf(text, QStringLiteral("Wrap")), QStringLiteral("7")); // no range check here
     EXPECT_EQ(records::valueOf(text, QStringLiteral("CSubscr")), QStringLiteral("Two\r\nlines"));
     EXPECT_EQ(records::valueOf(text, QStringLiteral("Name")), QString());
 }
@@ -206,7 +210,7 @@ TEST_F(RecordFilesTest, ANewIndexCopiesDocSetAsItStandsAndReplacesAnOldIndex)
 TEST_F(RecordFilesTest, AnIndexThatCannotBeWrittenGivesMinusOne)
 {
     prompter.answerPrefix(QStringLiteral("Path does not exist. #76"), Answer::Cancel);
-    EXPECT_EQ(MakeLetterIndex(QStringLiteral("NOSUCH")), -1);  // its folder does not exist
+    EXPECT_EQ(MakeLetterIndex(QStringLiteral("NOSUCH")), -1); // its folder does not exist
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=MkLI")));
 }
@@ -214,8 +218,9 @@ TEST_F(RecordFilesTest, AnIndexThatCannotBeWrittenGivesMinusOne)
 TEST_F(RecordFilesTest, SaveArticleThenLoadArticleGivesTheRecordBack)
 {
     const QString article = letterDir + QStringLiteral("/A1B2C3.news");
-    writeBytes(article, cp(rec("ID", "A1B2C3") + rec("OrigDate", "2026-12-01") + rec("Date", "x")
-                           + rec("Time", "10:00.00") + rec("Prea", "1") + rec("Txt0", "old") + "\r\n"));
+    writeBytes(article,
+               cp(rec("ID", "A1B2C3") + rec("OrigDate", "2026-12-01") + rec("Date", "x")
+                  + rec("Time", "10:00.00") + rec("Prea", "1") + rec("Txt0", "old") + "\r\n"));
     ResetArticle();
     CurrentArticle.ID = QStringLiteral("A1B2C3");
     CurrentArticle.Date = QStringLiteral("2026-12-15");
@@ -233,9 +238,10 @@ TEST_F(RecordFilesTest, SaveArticleThenLoadArticleGivesTheRecordBack)
 
     // Keys the article had keep their place; new ones follow in save order.
     const QString text = QString::fromLatin1(bytesOf(article));
-    EXPECT_TRUE(text.startsWith(rec("ID", "A1B2C3") + rec("OrigDate", "2026-12-01") + rec("Date", "2026-12-15")
-                                + rec("Time", "10:00.00") + rec("Prea", "0") + rec("Txt0", "Caption")
-                                + rec("NetIma", "A1B2C3n.jpg") + rec("PrnIma", "A1B2C3p.tif")));
+    EXPECT_TRUE(text.startsWith(rec("ID", "A1B2C3") + rec("OrigDate", "2026-12-01")
+                                + rec("Date", "2026-12-15") + rec("Time", "10:00.00") + rec("Prea", "0")
+                                + rec("Txt0", "Caption") + rec("NetIma", "A1B2C3n.jpg")
+                                + rec("PrnIma", "A1B2C3p.tif")));
     EXPECT_FALSE(text.contains(QStringLiteral("Status")));
 
     ResetArticle();
@@ -255,7 +261,7 @@ TEST_F(RecordFilesTest, SaveArticleThenLoadArticleGivesTheRecordBack)
 
 TEST_F(RecordFilesTest, LoadingAMissingArticleEmptiesTheRecordWithOneMessage)
 {
-    prompter.answer(QStringLiteral("045"), Answer::Ok);  // once, not once per key
+    prompter.answer(QStringLiteral("045"), Answer::Ok); // once, not once per key
     CurrentArticle.Txt[0] = QStringLiteral("stale");
     CurrentArticle.Prea = 1;
     CurrentArticle.Status = 5;

@@ -1,6 +1,6 @@
+#include "frame/DiskErrors.h"
 #include "frame/DivuDudezo.h"
 #include "frame/SaveFiles.h"
-#include "frame/DiskErrors.h"
 
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
@@ -31,15 +31,17 @@ TEST_F(SaveFilesTest, SavedTextsReadBackByBothReaders)
 {
     const struct {
         QString text;
-        QByteArray bytes;       // the file after SaveTextFile
-        QString whole;          // ReadWholeFile
+        QByteArray bytes; // the file after SaveTextFile
+        QString whole;    // ReadWholeFile
     } cases[] = {
         {QStringLiteral("one line"), "one line\r\n", QStringLiteral("one line\r\n")},
         {QStringLiteral("ends with a break\r\n"), "ends with a break\r\n\r\n",
          QStringLiteral("ends with a break\r\n\r\n")},
         {QStringLiteral("   "), "   \r\n", QStringLiteral("   \r\n")},
         {QStringLiteral("a\r\nb"), "a\r\nb\r\n", QStringLiteral("a\r\nb\r\n")},
-        {QStringLiteral("Gr\u00FC\u00DFe \u201A \u20AC"), "Gr\xFC\xDF" "e \x82 \x80\r\n",
+        {QStringLiteral("Gr\u00FC\u00DFe \u201A \u20AC"),
+         "Gr\xFC\xDF"
+         "e \x82 \x80\r\n",
          QStringLiteral("Gr\u00FC\u00DFe \u201A \u20AC\r\n")},
     };
     for (const auto& c : cases) {
@@ -58,14 +60,15 @@ TEST_F(SaveFilesTest, LineEndingsAsTheReadersSeeThem)
     const struct {
         LineRule rule;
         QByteArray bytes;
-        QString text;   // ReadTextFile
-        QString whole;  // ReadWholeFile
+        QString text;  // ReadTextFile
+        QString whole; // ReadWholeFile
     } cases[] = {
         {LineRule::AnyBreak, "", QString(), QString()},
         {LineRule::AnyBreak, "a\nb\n", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
         {LineRule::AnyBreak, "a\rb\r", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
         {LineRule::AnyBreak, "a\n\rb", QStringLiteral("a\r\n\r\nb"), QStringLiteral("a\r\n\r\nb\r\n")},
-        {LineRule::AnyBreak, "last line open", QStringLiteral("last line open"), QStringLiteral("last line open\r\n")},
+        {LineRule::AnyBreak, "last line open", QStringLiteral("last line open"),
+         QStringLiteral("last line open\r\n")},
         {LineRule::AnyBreak, "\r\n\r\n", QStringLiteral("\r\n"), QStringLiteral("\r\n\r\n")},
         {LineRule::CrOnly, "a\nb\n", QStringLiteral("a\nb\n"), QStringLiteral("a\nb\n\r\n")},
         {LineRule::CrOnly, "a\rb\r", QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb\r\n")},
@@ -86,8 +89,10 @@ TEST_F(SaveFilesTest, EmptyTextIsNeverWrittenAndIsLogged)
     EXPECT_EQ(home.read(QStringLiteral("data/t.txt")), QByteArray("before\r\n"));
 
     EXPECT_EQ(SaveErrorLogPath(), home.file(QStringLiteral("filesave260307.err")));
-    const QByteArray expected = "\r\nCouldNotSaveEmpty: " + QFile::encodeName(file) + ", TagA\r\n"
-                                "CouldNotSaveEmpty: " + QFile::encodeName(file) + ", TagB\r\n";
+    const QByteArray expected = "\r\nCouldNotSaveEmpty: " + QFile::encodeName(file)
+        + ", TagA\r\n"
+          "CouldNotSaveEmpty: "
+        + QFile::encodeName(file) + ", TagB\r\n";
     EXPECT_EQ(home.read(QStringLiteral("filesave260307.err")), expected);
 
     clock.advance(24 * 3600 * 1000); // a new day, a new log
@@ -97,7 +102,8 @@ TEST_F(SaveFilesTest, EmptyTextIsNeverWrittenAndIsLogged)
 
 TEST_F(SaveFilesTest, MissingFileIsAnnouncedByEachReaderItsOwnWay)
 {
-    prompter.answer(QStringLiteral("Requested file, ") + file + QStringLiteral(", doesn't exist. - Req01-OpSeLog"),
+    prompter.answer(QStringLiteral("Requested file, ") + file
+                        + QStringLiteral(", doesn't exist. - Req01-OpSeLog"),
                     platform::Answer::Ok);
     EXPECT_EQ(ReadTextFile(file, QStringLiteral("OpSeLog")), QString());
     ASSERT_EQ(prompter.messages().size(), 1);
@@ -123,8 +129,9 @@ TEST_F(SaveFilesTest, SavingIntoAMissingFolderOffersRetryAndCancel)
     const platform::MessageRequest& box = prompter.messages().first();
     EXPECT_EQ(box.title, QStringLiteral("Disk Error"));
     EXPECT_EQ(box.buttons, platform::Buttons::RetryCancel);
-    EXPECT_EQ(box.text, QStringLiteral("Path does not exist. #76\r\nErrSaveFile, \n\r") + target
-                            + QStringLiteral("\n\rID=SaSeLog"));
+    EXPECT_EQ(box.text,
+              QStringLiteral("Path does not exist. #76\r\nErrSaveFile, \n\r") + target
+                  + QStringLiteral("\n\rID=SaSeLog"));
 }
 
 TEST_F(SaveFilesTest, RetryAfterTheCauseIsMendedSaves)
@@ -178,7 +185,9 @@ TEST_F(SaveFilesTest, AFailedSaveKeepsTheOldContent)
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(home.read(QStringLiteral("data/t.txt")), QByteArray("old content\r\n"));
-    EXPECT_EQ(QDir(home.file(QStringLiteral("data"))).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("t.txt")),
+    EXPECT_EQ(QDir(home.file(QStringLiteral("data")))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .filter(QStringLiteral("t.txt")),
               QStringList{QStringLiteral("t.txt")}); // no temporary file left
 }
 

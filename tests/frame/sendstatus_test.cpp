@@ -3,9 +3,9 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
+#include "frame/HomePage.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
-#include "frame/HomePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,13 +53,14 @@ TEST_F(SendStatusTest, AWholeJobLeavesHeadingFiveStatusLinesAndTheTotals)
         clock.advance(60 * 1000);
     }
     WriteSendStatus(kLetter, 9, 120);
-    EXPECT_EQ(log(), kHeading + statusLine(1, 120, "01:33") + statusLine(3, 120, "01:34")
-                         + statusLine(5, 120, "01:35") + statusLine(7, 120, "01:36")
-                         + statusLine(9, 120, "01:37") + "\r\n");
+    EXPECT_EQ(log(),
+              kHeading + statusLine(1, 120, "01:33") + statusLine(3, 120, "01:34")
+                  + statusLine(5, 120, "01:35") + statusLine(7, 120, "01:36") + statusLine(9, 120, "01:37")
+                  + "\r\n");
     EXPECT_EQ(key("Send"), QStringLiteral("9"));
     EXPECT_EQ(key("SendDate"), QStringLiteral("2026-12-15"));
     EXPECT_EQ(key("SendTime"), QStringLiteral("01:37"));
-    EXPECT_EQ(key("SendListLen"), QStringLiteral("600"));  // each recorded step adds its count
+    EXPECT_EQ(key("SendListLen"), QStringLiteral("600")); // each recorded step adds its count
     EXPECT_EQ(key("ID"), kLetter);
 }
 
@@ -77,15 +78,15 @@ TEST_F(SendStatusTest, StepOneStartsTheLogAfreshAndALaterStepStartsItWithTheLege
 TEST_F(SendStatusTest, TheAddressTotalGrowsOnlyByPositiveCounts)
 {
     struct Case {
-        const char* stored;  // nullptr: the key is absent
+        const char* stored; // nullptr: the key is absent
         qint32 count;
         const char* expected;
     } cases[] = {
         {nullptr, 250, "250"},
-        {"32000", 1000, "33000"},   // beyond 16 bits
-        {"2147483000", 1000, "2147484000"},  // and beyond 32
+        {"32000", 1000, "33000"},           // beyond 16 bits
+        {"2147483000", 1000, "2147484000"}, // and beyond 32
         {"", 7, "7"},
-        {"40", 0, "40"},            // a count of 0 leaves it
+        {"40", 0, "40"}, // a count of 0 leaves it
         {"40", -3, "40"},
     };
     for (const Case& c : cases) {
@@ -103,20 +104,22 @@ TEST_F(SendStatusTest, AnUnreadableLogIsNotReplaced)
 {
     if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile())
         GTEST_SKIP() << "needs /proc/self/mem as an unreadable regular file";
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), home.file(QStringLiteral("ltrs/6B69C5/send.log"))));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/proc/self/mem"), home.file(QStringLiteral("ltrs/6B69C5/send.log"))));
     prompter.answerPrefix(QStringLiteral("Intern diskerror. #57"), Answer::Cancel);
     WriteSendStatus(kLetter, 7, 10);
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=OpSeLog")));
     EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("ltrs/6B69C5/send.log"))).isSymLink());
-    EXPECT_EQ(key("Send"), QStringLiteral("7"));  // the index was still written
+    EXPECT_EQ(key("Send"), QStringLiteral("7")); // the index was still written
 }
 
 TEST_F(SendStatusTest, TheHomePageAddressComesFromKanet)
 {
-    EXPECT_EQ(homePageAddress(), QString());  // no kanet at all
+    EXPECT_EQ(homePageAddress(), QString()); // no kanet at all
     home.write(QStringLiteral("data/kanet"), "[FTP]\r\n08=\r\n");
     EXPECT_EQ(homePageAddress(), QString());
-    home.write(QStringLiteral("data/kanet"), "[FTP]\r\n01=ftp.example.org\r\n08=  https://news.example.org/  \r\n");
+    home.write(QStringLiteral("data/kanet"),
+               "[FTP]\r\n01=ftp.example.org\r\n08=  https://news.example.org/  \r\n");
     EXPECT_EQ(homePageAddress(), QStringLiteral("https://news.example.org/"));
     home.write(QStringLiteral("data/kanet"), "[Other]\r\n08=https://wrong.example.org/\r\n");
     EXPECT_EQ(homePageAddress(), QString());

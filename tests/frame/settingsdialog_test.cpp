@@ -23,7 +23,10 @@
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
@@ -83,27 +86,35 @@ TEST_F(SettingsDialogTest, StoredValuesAreShownAndSavedBack)
         const char* what;
         QByteArray letIn;
         std::function<void(KaDefaultSettings2&)> check;
-        std::vector<std::pair<const char*, const char*>> saved;   // "Section/Key" -> value
+        std::vector<std::pair<const char*, const char*>> saved; // "Section/Key" -> value
     };
     const Row rows[] = {
-        {"a correction out of range shows 0", "[DocSet]\r\nFontAC=7\r\n",
+        {"a correction out of range shows 0",
+         "[DocSet]\r\nFontAC=7\r\n",
          [](KaDefaultSettings2& d) { EXPECT_EQ(s(d.cmbAutoCorrection->currentText()), "0"); },
          {{"DocSet/FontAC", "0"}}},
-        {"the greyed word-split state stays greyed", "[DocSet]\r\nWrap=2\r\n",
+        {"the greyed word-split state stays greyed",
+         "[DocSet]\r\nWrap=2\r\n",
          [](KaDefaultSettings2& d) { EXPECT_EQ(d.chkWrap->checkState(), Qt::PartiallyChecked); },
          {{"DocSet/Wrap", "2"}}},
-        {"word splitting off", "[DocSet]\r\nWrap=0\r\n",
-         [](KaDefaultSettings2& d) { EXPECT_EQ(d.chkWrap->checkState(), Qt::Unchecked); }, {{"DocSet/Wrap", "0"}}},
-        {"switches as the program reads them", "[Audio]\r\nNoPlay=5\r\nNoFly=5\r\n[DocSet]\r\nCSubscrNo=1\r\n",
+        {"word splitting off",
+         "[DocSet]\r\nWrap=0\r\n",
+         [](KaDefaultSettings2& d) { EXPECT_EQ(d.chkWrap->checkState(), Qt::Unchecked); },
+         {{"DocSet/Wrap", "0"}}},
+        {"switches as the program reads them",
+         "[Audio]\r\nNoPlay=5\r\nNoFly=5\r\n[DocSet]\r\nCSubscrNo=1\r\n",
          [](KaDefaultSettings2& d) {
              EXPECT_EQ(d.chkBird[1]->checkState(), Qt::Checked) << "any NoPlay but 0 silences the program";
              EXPECT_EQ(d.chkBird[0]->checkState(), Qt::Unchecked) << "only NoFly 1 stops the pictures";
              EXPECT_EQ(d.chkNoCancelTxt->checkState(), Qt::Checked);
          },
          {{"Audio/NoPlay", "1"}, {"Audio/NoFly", "0"}, {"DocSet/CSubscrNo", "1"}}},
-        {"a help colour number", "[Help]\r\nCol=255\r\n",
-         [](KaDefaultSettings2& d) { EXPECT_EQ(d.helpColor(), 255); }, {{"Help/Col", "255"}}},
-        {"sound names", "[Audio]\r\nUser1=userdefiniedaudio0.wav\r\nUser2=userdefiniedaudio1.wav\r\n",
+        {"a help colour number",
+         "[Help]\r\nCol=255\r\n",
+         [](KaDefaultSettings2& d) { EXPECT_EQ(d.helpColor(), 255); },
+         {{"Help/Col", "255"}}},
+        {"sound names",
+         "[Audio]\r\nUser1=userdefiniedaudio0.wav\r\nUser2=userdefiniedaudio1.wav\r\n",
          [](KaDefaultSettings2& d) { EXPECT_EQ(s(d.txtSoundFile[1]->text()), "userdefiniedaudio1.wav"); },
          {{"Audio/User1", "userdefiniedaudio0.wav"}, {"Audio/User2", "userdefiniedaudio1.wav"}}},
     };
@@ -115,7 +126,8 @@ TEST_F(SettingsDialogTest, StoredValuesAreShownAndSavedBack)
         dialog.saveClicked();
         for (const auto& [where, value] : row.saved) {
             const QStringList parts = QString::fromLatin1(where).split(QLatin1Char('/'));
-            EXPECT_EQ(s(ReadIni(parts[0], parts[1], QStringLiteral("(absent)"), SettingsFile)), value) << where;
+            EXPECT_EQ(s(ReadIni(parts[0], parts[1], QStringLiteral("(absent)"), SettingsFile)), value)
+                << where;
         }
     }
 }
@@ -148,9 +160,11 @@ TEST_F(SettingsDialogTest, AnEmptiedUnsubscribeTextIsStoredEmptyAndShownAsTheDef
 
 TEST_F(SettingsDialogTest, RestoreLoadsTheDeliveredValuesAfterAskingAndWritesNothing)
 {
-    writeLetIn("[F]\r\nLng=english.lng\r\n[Help]\r\nCol=255\r\n[DocSet]\r\nWrap=0\r\nFontAC=4\r\nCSubscr=Mine\r\n"
-               "[Audio]\r\nNoPlay=1\r\n");
-    folder.write(QStringLiteral("data/let.ino"), "[Help]\r\nCol=65280\r\n[DocSet]\r\nWrap=1\r\nFontAC=2\r\nCSubscr=Theirs\r\n");
+    writeLetIn(
+        "[F]\r\nLng=english.lng\r\n[Help]\r\nCol=255\r\n[DocSet]\r\nWrap=0\r\nFontAC=4\r\nCSubscr=Mine\r\n"
+        "[Audio]\r\nNoPlay=1\r\n");
+    folder.write(QStringLiteral("data/let.ino"),
+                 "[Help]\r\nCol=65280\r\n[DocSet]\r\nWrap=1\r\nFontAC=2\r\nCSubscr=Theirs\r\n");
     const QByteArray before = folder.read(QStringLiteral("data/let.in"));
     KaDefaultSettings2 dialog;
 
@@ -231,7 +245,10 @@ TEST_F(SettingsDialogTest, TheFileDialogStartsInTheRememberedFolderOrTheProgramF
     } spy;
     const QString mine = folder.file(QStringLiteral("mysounds"));
     QDir().mkpath(mine);
-    struct Row { QString remembered; QString expected; };
+    struct Row {
+        QString remembered;
+        QString expected;
+    };
     const Row rows[] = {
         {QString(), folder.path()},
         {folder.file(QStringLiteral("gone")), folder.path()},
@@ -267,8 +284,13 @@ TEST_F(SettingsDialogTest, RemoveDeletesOnlyTheUsersOwnCopiesInTheSoundFolder)
 {
     folder.write(QStringLiteral("aud/userdefiniedaudio0.wav"), "mine");
     folder.write(QStringLiteral("outside.wav"), "not in aud");
-    QFile::link(folder.file(QStringLiteral("outside.wav")), folder.file(QStringLiteral("aud/userdefiniedaudio1.wav")));
-    struct Row { const char* name; const char* gone; const char* kept; };
+    QFile::link(folder.file(QStringLiteral("outside.wav")),
+                folder.file(QStringLiteral("aud/userdefiniedaudio1.wav")));
+    struct Row {
+        const char* name;
+        const char* gone;
+        const char* kept;
+    };
     const Row rows[] = {
         {"userdefiniedaudio0.wav", "aud/userdefiniedaudio0.wav", nullptr},
         // A link: the link goes, what it points at stays.
@@ -301,7 +323,8 @@ TEST_F(SettingsDialogTest, TheLanguageListIsSortedByNameAndHiddenWhenEmpty)
     folder.write(QStringLiteral("data/alpha.lng"), "[Me]\r\nL=Zulu speech\r\n");
     folder.write(QStringLiteral("data/beta.lng"), "[Me]\r\nL=beta speech\r\n");
     folder.write(QStringLiteral("data/nameless.lng"), "[Me]\r\nLID=XX\r\n");
-    folder.write(QStringLiteral("data/") + QString(47, QLatin1Char('x')) + QStringLiteral(".lng"), "[Me]\r\nL=Too long\r\n");
+    folder.write(QStringLiteral("data/") + QString(47, QLatin1Char('x')) + QStringLiteral(".lng"),
+                 "[Me]\r\nL=Too long\r\n");
     writeLetIn("[F]\r\nLng=Zeta.lng\r\n");
     LanguageFile = folder.file(QStringLiteral("data/Zeta.lng"));
     // The long texts of a missing language file are reported as missing.
@@ -310,7 +333,8 @@ TEST_F(SettingsDialogTest, TheLanguageListIsSortedByNameAndHiddenWhenEmpty)
         KaDefaultSettings2 dialog;
         QStringList entries;
         for (int i = 0; i < dialog.cmbUserLang->count(); ++i)
-            entries << dialog.cmbUserLang->itemText(i) + QLatin1Char('=') + dialog.cmbUserLang->itemData(i).toString();
+            entries << dialog.cmbUserLang->itemText(i) + QLatin1Char('=')
+                    + dialog.cmbUserLang->itemData(i).toString();
         EXPECT_EQ(s(entries.join(QStringLiteral(", "))),
                   "Alpha speech=zeta.lng, beta speech=beta.lng, English=english.lng, Zulu speech=alpha.lng");
         // "Zeta.lng" is not "zeta.lng": the first entry is selected.

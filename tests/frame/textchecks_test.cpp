@@ -1,10 +1,10 @@
 // E-mail check, splitting, replacing, colour conversion and the leading-number
 // reader used for settings values.
 #include "common/ScriptedPrompter.h"
-#include "frame/DivuDudezo.h"
-#include "frame/TextChecks.h"
 #include "frame/Colors.h"
+#include "frame/DivuDudezo.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 #include "frame/TextConversions.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,15 @@ struct EMailCase {
 
 void PrintTo(const EMailCase& c, std::ostream* os)
 {
-    *os << '"' << QString::fromUtf8(c.address).replace(u'\r', QStringLiteral("\\r"))
-                      .replace(u'\n', QStringLiteral("\\n")).toStdString()
+    *os << '"'
+        << QString::fromUtf8(c.address)
+               .replace(u'\r', QStringLiteral("\\r"))
+               .replace(u'\n', QStringLiteral("\\n"))
+               .toStdString()
         << '"';
 }
 
-class CheckEMailAddressTest : public ::testing::TestWithParam<EMailCase> {};
+class CheckEMailAddressTest : public ::testing::TestWithParam<EMailCase> { };
 
 TEST_P(CheckEMailAddressTest, GivesTheCodeOfTheFirstFailingRule)
 {
@@ -36,16 +39,11 @@ TEST_P(CheckEMailAddressTest, GivesTheCodeOfTheFirstFailingRule)
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckEMailAddressTest,
     ::testing::Values(
-        EMailCase{"anna.berg@example.org", EMailValid},
-        EMailCase{"A_Z-09@sub.Example.COM", EMailValid},
-        EMailCase{"@", EMailValid},  // syntax only: the server checks more strictly
-        EMailCase{"", EMailEmpty},
-        EMailCase{"   ", EMailEmpty},
-        EMailCase{"anna.example.org", EMailNotOneAt},
-        EMailCase{"anna@@example.org", EMailNotOneAt},
-        EMailCase{"a@b@c", EMailNotOneAt},
-        EMailCase{" anna@example.org", EMailBadCharacter},
-        EMailCase{"anna@example.org ", EMailBadCharacter},
+        EMailCase{"anna.berg@example.org", EMailValid}, EMailCase{"A_Z-09@sub.Example.COM", EMailValid},
+        EMailCase{"@", EMailValid}, // syntax only: the server checks more strictly
+        EMailCase{"", EMailEmpty}, EMailCase{"   ", EMailEmpty}, EMailCase{"anna.example.org", EMailNotOneAt},
+        EMailCase{"anna@@example.org", EMailNotOneAt}, EMailCase{"a@b@c", EMailNotOneAt},
+        EMailCase{" anna@example.org", EMailBadCharacter}, EMailCase{"anna@example.org ", EMailBadCharacter},
         EMailCase{"an na@example.org", EMailBadCharacter},
         EMailCase{"anna+news@example.org", EMailBadCharacter},
         EMailCase{"anna@exämple.org", EMailBadCharacter},
@@ -61,7 +59,7 @@ TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)
     const QString savedLanguage = LanguageFile;
     LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/english.lng");
     {
-        qptest::ScriptedPrompter prompter;  // fails on any box
+        qptest::ScriptedPrompter prompter; // fails on any box
         EXPECT_EQ(CheckEMailAddress(QStringLiteral("a b"), 0), EMailNotOneAt);
         EXPECT_EQ(CheckEMailAddress(QStringLiteral("a b@c"), 2), EMailBadCharacter);
         EXPECT_EQ(CheckEMailAddress(QStringLiteral("anna@example.org"), 1), EMailValid);
@@ -73,7 +71,7 @@ TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)
     const platform::MessageRequest& box = prompter.messages()[0];
     EXPECT_EQ(box.buttons, platform::Buttons::Ok);
     EXPECT_EQ(box.icon, platform::Icon::None);
-    EXPECT_TRUE(box.title.isEmpty());  // the application title
+    EXPECT_TRUE(box.title.isEmpty()); // the application title
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("This is not a valid e-mail address.\r\n\r\n")));
     LanguageFile = savedLanguage;
 }
@@ -111,7 +109,7 @@ TEST(StrSplit, CutsUntilTheFirstEmptyPieceAndKeepsTheRest)
         {"a,b,", ",", -1, {"a", "b", ""}},
         {"abc", ",", -1, {"", "abc"}},
         {",a,b", ",", -1, {"", "a", "b"}},
-        {"a,,b,c,d", ",", -1, {"a", "b,c,d"}},  // an empty piece ends the cutting
+        {"a,,b,c,d", ",", -1, {"a", "b,c,d"}}, // an empty piece ends the cutting
         {"a,b,c,d", ",", 2, {"a", "b", "c,d"}},
         {"a,b,c", ",", 0, {"a", "b,c"}},
         {"a,b,c", ",", 1, {"a", "b,c"}},
@@ -124,28 +122,35 @@ TEST(StrSplit, CutsUntilTheFirstEmptyPieceAndKeepsTheRest)
 
 TEST(StrReplace, HonoursStartCountAndCompareMode)
 {
-    EXPECT_EQ(StrReplace(QStringLiteral("\\a\\b\\c"), QStringLiteral("\\"), QStringLiteral("/"), 1, -1, CompareExact),
+    EXPECT_EQ(StrReplace(QStringLiteral("\\a\\b\\c"), QStringLiteral("\\"), QStringLiteral("/"), 1, -1,
+                         CompareExact),
               QStringLiteral("/a/b/c"));
-    EXPECT_EQ(StrReplace(QStringLiteral("xaxbxc"), QStringLiteral("x"), QStringLiteral("-"), 3, -1, CompareExact),
-              QStringLiteral("xa-b-c"));
-    EXPECT_EQ(StrReplace(QStringLiteral("xxxx"), QStringLiteral("x"), QStringLiteral("y"), 1, 2, CompareExact),
-              QStringLiteral("yyxx"));
-    EXPECT_EQ(StrReplace(QStringLiteral("xxxx"), QStringLiteral("x"), QStringLiteral("y"), 1, 0, CompareExact),
-              QStringLiteral("yxxx"));
-    EXPECT_EQ(StrReplace(QStringLiteral("aXa"), QStringLiteral("x"), QStringLiteral("-"), 1, -1, CompareExact),
-              QStringLiteral("aXa"));
+    EXPECT_EQ(
+        StrReplace(QStringLiteral("xaxbxc"), QStringLiteral("x"), QStringLiteral("-"), 3, -1, CompareExact),
+        QStringLiteral("xa-b-c"));
+    EXPECT_EQ(
+        StrReplace(QStringLiteral("xxxx"), QStringLiteral("x"), QStringLiteral("y"), 1, 2, CompareExact),
+        QStringLiteral("yyxx"));
+    EXPECT_EQ(
+        StrReplace(QStringLiteral("xxxx"), QStringLiteral("x"), QStringLiteral("y"), 1, 0, CompareExact),
+        QStringLiteral("yxxx"));
+    EXPECT_EQ(
+        StrReplace(QStringLiteral("aXa"), QStringLiteral("x"), QStringLiteral("-"), 1, -1, CompareExact),
+        QStringLiteral("aXa"));
     EXPECT_EQ(StrReplace(QStringLiteral("aXa"), QStringLiteral("x"), QStringLiteral("-"), 1, -1, CompareText),
               QStringLiteral("a-a"));
     EXPECT_EQ(StrReplace(QStringLiteral("abc"), QString(), QStringLiteral("-"), 1, -1, CompareExact),
               QStringLiteral("abc"));
-    EXPECT_EQ(StrReplace(QStringLiteral("abc"), QStringLiteral("c"), QStringLiteral("-"), 9, -1, CompareExact),
-              QStringLiteral("abc"));
+    EXPECT_EQ(
+        StrReplace(QStringLiteral("abc"), QStringLiteral("c"), QStringLiteral("-"), 9, -1, CompareExact),
+        QStringLiteral("abc"));
 }
 
 TEST(ReplaceAll, ReplacesPatternsThatReplacementsFormWithTheirNeighbours)
 {
     // "aab": "ab" -> "b" leaves "ab", which is replaced again
-    EXPECT_EQ(ReplaceAll(QStringLiteral("aab"), QStringLiteral("b"), QStringLiteral("ab")), QStringLiteral("b"));
+    EXPECT_EQ(ReplaceAll(QStringLiteral("aab"), QStringLiteral("b"), QStringLiteral("ab")),
+              QStringLiteral("b"));
     EXPECT_EQ(ReplaceAll(QStringLiteral("|%F1bgc%| and |%F1bgc%|"), QStringLiteral("FF0000"),
                          QStringLiteral("|%F1bgc%|")),
               QStringLiteral("FF0000 and FF0000"));
@@ -170,11 +175,14 @@ TEST(ReplaceAll, EndsWhenReplacementsKeepFormingThePattern)
 
 TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence)
 {
-    EXPECT_EQ(ReplaceFirst(QStringLiteral("|BASEREF| |BASEREF|"), QStringLiteral("|BASEREF|"), QStringLiteral("B")),
-              QStringLiteral("B |BASEREF|"));
-    EXPECT_EQ(ReplaceFirst(QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("y")), QStringLiteral("abc"));
+    EXPECT_EQ(
+        ReplaceFirst(QStringLiteral("|BASEREF| |BASEREF|"), QStringLiteral("|BASEREF|"), QStringLiteral("B")),
+        QStringLiteral("B |BASEREF|"));
+    EXPECT_EQ(ReplaceFirst(QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("y")),
+              QStringLiteral("abc"));
     EXPECT_EQ(ReplaceFirst(QStringLiteral("abc"), QString(), QStringLiteral(">")), QStringLiteral(">abc"));
-    EXPECT_EQ(ReplaceFirst(QStringLiteral("ABC"), QStringLiteral("b"), QStringLiteral("-")), QStringLiteral("ABC"));
+    EXPECT_EQ(ReplaceFirst(QStringLiteral("ABC"), QStringLiteral("b"), QStringLiteral("-")),
+              QStringLiteral("ABC"));
 }
 
 TEST(ConvertColorToHTML, SwapsRedAndBlueAndPads)
@@ -183,9 +191,12 @@ TEST(ConvertColorToHTML, SwapsRedAndBlueAndPads)
         qint32 value;
         const char* html;
     } cases[] = {
-        {0xFF, "FF0000"},     {0xFF00, "00FF00"},     {0xFF0000, "0000FF"}, {0, "000000"},
-        {5, "050000"},        {0x1FFFF, "FFFF01"},    {720895, "FFFF0A"},   {0xFFFFFF, "FFFFFF"},
-        {0x1000000, "000000"}, {qint32(0x80000005), "000000"}, {-1, "000000"},
+        {0xFF, "FF0000"},      {0xFF00, "00FF00"},
+        {0xFF0000, "0000FF"},  {0, "000000"},
+        {5, "050000"},         {0x1FFFF, "FFFF01"},
+        {720895, "FFFF0A"},    {0xFFFFFF, "FFFFFF"},
+        {0x1000000, "000000"}, {qint32(0x80000005), "000000"},
+        {-1, "000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConvertColorToHTML(c.value), QLatin1String(c.html)) << c.value;
@@ -197,13 +208,13 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAValue)
         const char* text;
         double number;
     } cases[] = {
-        {"255", 255},    {"  12abc", 12}, {"-3", -3}, {"2.5", 2.5}, {"NoCol", 0},
-        {"", 0},         {"-", 0},        {".5", 0.5}, {"1e3", 1},  {"+7", 7},
+        {"255", 255}, {"  12abc", 12}, {"-3", -3},  {"2.5", 2.5}, {"NoCol", 0},
+        {"", 0},      {"-", 0},        {".5", 0.5}, {"1e3", 1},   {"+7", 7},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QLatin1String(c.text)), c.number) << c.text;
 
-    EXPECT_EQ(leadingInt16(QStringLiteral("2.5")), 2);  // halves go to the even number
+    EXPECT_EQ(leadingInt16(QStringLiteral("2.5")), 2); // halves go to the even number
     EXPECT_EQ(leadingInt16(QStringLiteral("3.5")), 4);
     EXPECT_EQ(leadingInt16(QStringLiteral("99999")), 32767);
     EXPECT_EQ(leadingInt16(QStringLiteral("-99999")), -32768);

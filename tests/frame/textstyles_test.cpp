@@ -68,8 +68,7 @@ protected:
 TEST_F(FontFlagsTest, ReadOneAndZeroAndFallBackPerPartForOtherNumbers)
 {
     const char* const index[][2] = {
-        {"B0", "2"}, {"B1", "0"}, {"B2", "1"}, {"B3", "2"},
-        {"I0", "-1"}, {"I1", "2"}, {"I2", "7"},  // no I3
+        {"B0", "2"}, {"B1", "0"}, {"B2", "1"}, {"B3", "2"}, {"I0", "-1"}, {"I1", "2"}, {"I2", "7"}, // no I3
     };
     QString text;
     for (const auto& record : index)
@@ -80,7 +79,7 @@ TEST_F(FontFlagsTest, ReadOneAndZeroAndFallBackPerPartForOtherNumbers)
     file.close();
 
     const QString letter = QStringLiteral("L1");
-    EXPECT_TRUE(LoadFontBold(letter, 0));    // 2: fallback on for the caption
+    EXPECT_TRUE(LoadFontBold(letter, 0)); // 2: fallback on for the caption
     EXPECT_FALSE(LoadFontBold(letter, 1));
     EXPECT_TRUE(LoadFontBold(letter, 2));
     EXPECT_FALSE(LoadFontBold(letter, 3));   // 2: fallback off for the picture caption

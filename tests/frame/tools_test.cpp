@@ -1,12 +1,13 @@
 // Form, list and file-name helpers.
+#include "common/ScriptedPrompter.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Paths.h"
 #include "platform/Codec1252.h"
-#include "common/ScriptedPrompter.h"
 #include "platform/Prompter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -23,7 +24,6 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,11 @@ namespace {
 
 // Points the language lookups at the shipped English file for one test.
 struct ShippedLanguage {
-    ShippedLanguage() : saved(LanguageFile) { LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/english.lng"); }
+    ShippedLanguage()
+        : saved(LanguageFile)
+    {
+        LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/english.lng");
+    }
     ~ShippedLanguage() { LanguageFile = saved; }
     QString saved;
 };
@@ -105,9 +109,9 @@ TEST(FileNameChecks, BoxFiltersRefuseTypedAndPastedCharacters)
     UseFileNameKeyFilter(&name);
     name.insert(QStringLiteral("spring"));
     name.insert(QStringLiteral("?"));
-    name.insert(QStringLiteral("a/b"));  // a paste holding a separator
+    name.insert(QStringLiteral("a/b")); // a paste holding a separator
     name.insert(QStringLiteral(" 2024"));
-    name.insert(QStringLiteral("\b"));  // a pasted backspace character
+    name.insert(QStringLiteral("\b")); // a pasted backspace character
     EXPECT_EQ(name.text(), QStringLiteral("spring 2024"));
 
     QLineEdit number;
@@ -127,9 +131,11 @@ TEST(AddLinesToListBox, AddsEachNewNonEmptyLineOnce)
     EXPECT_EQ(itemsOf(list), (QStringList{"anna@example.org", "bo@example.org"}));
 
     // exact comparison; repeats within the text are added once; lines are not trimmed
-    AddLinesToListBox(&list, QStringLiteral("Anna@example.org\r\ncy@example.org\r\ncy@example.org\r\n d@x.y\r\n"));
-    EXPECT_EQ(itemsOf(list), (QStringList{"anna@example.org", "bo@example.org", "Anna@example.org",
-                                          "cy@example.org", " d@x.y"}));
+    AddLinesToListBox(&list,
+                      QStringLiteral("Anna@example.org\r\ncy@example.org\r\ncy@example.org\r\n d@x.y\r\n"));
+    EXPECT_EQ(
+        itemsOf(list),
+        (QStringList{"anna@example.org", "bo@example.org", "Anna@example.org", "cy@example.org", " d@x.y"}));
 
     // line breaks as a text widget gives them
     AddLinesToListBox(&list, QStringLiteral("e@x.y\nf@x.y"));
@@ -201,7 +207,7 @@ protected:
 TEST_F(SettingsTest, HelpColourComesFromTheSettingsFile)
 {
     const struct {
-        const char* file;  // empty: no settings file at all
+        const char* file; // empty: no settings file at all
         QColor expected;
     } cases[] = {
         {"", QColor(255, 255, 0)},
@@ -228,7 +234,7 @@ TEST(DeleteSelectedListItems, AsksAndKeepsTheUnselectedItemsInOrder)
     QListWidget list;
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     list.addItems({"a", "b", "c", "d"});
-    list.setCurrentRow(1);  // selects b
+    list.setCurrentRow(1); // selects b
     list.item(2)->setSelected(true);
 
     {
@@ -254,7 +260,7 @@ TEST(DeleteSelectedListItems, TellsWhenNothingIsSelectedAndSkipsAnEmptyList)
     QListWidget list;
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     {
-        qptest::ScriptedPrompter prompter;  // no box for an empty list
+        qptest::ScriptedPrompter prompter; // no box for an empty list
         DeleteSelectedListItems(&list);
     }
     list.addItems({"a", "b"});
@@ -289,7 +295,7 @@ TEST(ShowColorDialog, GivesTheChosenColourValueOrMinusOne)
 TEST(TextHeightOfTextBox, CountsTheLinesAsTheBoxWrapsThem)
 {
     QPlainTextEdit box;
-    box.resize(240, 400);  // tall enough to need no scroll bar
+    box.resize(240, 400); // tall enough to need no scroll bar
     const double lineTwips = QFontMetricsF(box.font()).height() * 15.0;
 
     box.setPlainText(QStringLiteral("one\ntwo\nthree"));
@@ -330,7 +336,7 @@ TEST(RecordCountOf, CountsRowsAndGivesZeroOnFailure)
 
         QSqlTableModel model(nullptr, db);
         model.setTable(QStringLiteral("Subscribers"));
-        EXPECT_EQ(RecordCountOf(&model), 300);  // beyond the first fetched batch
+        EXPECT_EQ(RecordCountOf(&model), 300); // beyond the first fetched batch
 
         QSqlTableModel broken(nullptr, db);
         broken.setTable(QStringLiteral("Missing"));

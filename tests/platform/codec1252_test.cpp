@@ -14,7 +14,10 @@ TEST(Codec1252, EveryByteSurvivesARoundTrip)
 
 TEST(Codec1252, MapsTheWindowsRangeToUnicode)
 {
-    const struct { unsigned char byte; char16_t unicode; } cases[] = {
+    const struct {
+        unsigned char byte;
+        char16_t unicode;
+    } cases[] = {
         {0x80, 0x20AC}, {0x82, 0x201A}, {0x9F, 0x0178}, {0xE5, 0x00E5}, {0xF6, 0x00F6}, {0x41, 'A'},
     };
     for (const auto& c : cases) {

@@ -25,19 +25,12 @@ TEST(FileSystem, WildcardsMatchLikeWindows)
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "noextension", true},
-        {"*.*", "a.b.c", true},
-        {"*", "anything", true},
-        {"*.drft", "Plain.DRFT", true},     // case ignored
-        {"*.drft", "plain.drft.bak", false},
-        {"*.mlst", "list.mls", false},
-        {"user?.wav", "user1.wav", true},
-        {"user?.wav", "user12.wav", false},
-        {"*.", "nodot", true},
-        {"*.", "has.dot", false},
-        {"readme.*", "readme", true},       // "name.*" also matches a bare name
-        {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},
+        {"*.*", "noextension", true},        {"*.*", "a.b.c", true},        {"*", "anything", true},
+        {"*.drft", "Plain.DRFT", true}, // case ignored
+        {"*.drft", "plain.drft.bak", false}, {"*.mlst", "list.mls", false}, {"user?.wav", "user1.wav", true},
+        {"user?.wav", "user12.wav", false},  {"*.", "nodot", true},         {"*.", "has.dot", false},
+        {"readme.*", "readme", true}, // "name.*" also matches a bare name
+        {"a*b*c", "aXXbYYc", true},          {"a*b*c", "aXXbYY", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wildcardMatch(QString::fromLatin1(c.pattern), QString::fromLatin1(c.name)), c.match)
@@ -66,7 +59,8 @@ TEST(FileSystem, CopyReplacesTheTarget)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("new"));
     QString error;
-    EXPECT_FALSE(copyFileReplacing(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("to")), &error));
+    EXPECT_FALSE(
+        copyFileReplacing(dir.filePath(QStringLiteral("none")), dir.filePath(QStringLiteral("to")), &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -106,8 +100,8 @@ TEST_F(DeleteGuardTest, DeletesOutsideTheRootAreRefused)
     const QStringList refused = {
         outside + QStringLiteral("/precious"),
         root + QStringLiteral("/../outside/precious"),
-        root + QStringLiteral("/dirlink/precious"),   // through a link out of the root
-        root,                                          // the root itself
+        root + QStringLiteral("/dirlink/precious"), // through a link out of the root
+        root,                                       // the root itself
         root + QStringLiteral("/letter/.."),
         QString(),
     };
@@ -132,17 +126,9 @@ TEST(FileSystem, BareNames)
         bool existing;
         bool fresh;
     } cases[] = {
-        {"Summer 2026", true, true},
-        {"", false, false},
-        {".", false, false},
-        {"..", false, false},
-        {"a/b", false, false},
-        {"a\\b", false, false},
-        {" lead", true, false},
-        {"trail ", true, false},
-        {".hidden", true, false},
-        {"dot.", true, false},
-        {"x.drft", true, true},
+        {"Summer 2026", true, true}, {"", false, false},     {".", false, false},    {"..", false, false},
+        {"a/b", false, false},       {"a\\b", false, false}, {" lead", true, false}, {"trail ", true, false},
+        {".hidden", true, false},    {"dot.", true, false},  {"x.drft", true, true},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.name);

@@ -32,7 +32,8 @@ TEST_F(ProfileTest, ReadReportsWhetherTheKeyWasThere)
     put("[S]\r\nk=\r\n");
     EXPECT_EQ(readProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d"), path).status,
               ProfileStatus::Ok);
-    const ProfileResult absent = readProfileString(QStringLiteral("S"), QStringLiteral("x"), QStringLiteral("d"), path);
+    const ProfileResult absent
+        = readProfileString(QStringLiteral("S"), QStringLiteral("x"), QStringLiteral("d"), path);
     EXPECT_EQ(absent.status, ProfileStatus::NotFound);
     EXPECT_EQ(absent.value, QStringLiteral("d"));
 }
@@ -44,12 +45,16 @@ TEST_F(ProfileTest, WriteKeepsEverythingElseByteForByte)
     put("; comment\r\n[A]\r\n  key = spaced \r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1");
     ASSERT_EQ(writeProfileString(QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("2"), path).status,
               ProfileStatus::Ok);
-    EXPECT_EQ(bytes(), QByteArray("; comment\r\n[A]\r\n  key = spaced \r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
+    EXPECT_EQ(
+        bytes(),
+        QByteArray("; comment\r\n[A]\r\n  key = spaced \r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
 
     // The replaced line keeps the key's spelling from the file.
-    ASSERT_EQ(writeProfileString(QStringLiteral("A"), QStringLiteral("KEY"), QStringLiteral("new"), path).status,
-              ProfileStatus::Ok);
-    EXPECT_EQ(bytes(), QByteArray("; comment\r\n[A]\r\nkey=new\r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
+    ASSERT_EQ(
+        writeProfileString(QStringLiteral("A"), QStringLiteral("KEY"), QStringLiteral("new"), path).status,
+        ProfileStatus::Ok);
+    EXPECT_EQ(bytes(),
+              QByteArray("; comment\r\n[A]\r\nkey=new\r\nx=\xE5\xE4\xF6\x82\n\r\n[B]\r\ny=1\r\nz=2\r\n"));
 }
 
 TEST_F(ProfileTest, NewKeyGoesToTheFirstSectionOfThatName)
@@ -57,7 +62,8 @@ TEST_F(ProfileTest, NewKeyGoesToTheFirstSectionOfThatName)
     put("[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\n[A]\r\nc=1\r\n");
     writeProfileString(QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("2"), path);
     EXPECT_EQ(bytes(), QByteArray("[A]\r\na=1\r\nc=2\r\n\r\n[B]\r\nb=1\r\n[A]\r\nc=1\r\n"));
-    EXPECT_EQ(readProfileString(QStringLiteral("A"), QStringLiteral("c"), QString(), path).value, QStringLiteral("2"));
+    EXPECT_EQ(readProfileString(QStringLiteral("A"), QStringLiteral("c"), QString(), path).value,
+              QStringLiteral("2"));
 }
 
 TEST_F(ProfileTest, WritingIntoAMissingFolderFailsWithItsReason)

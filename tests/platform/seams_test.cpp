@@ -12,18 +12,18 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
-#include <QApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST(LineBreaks, WidgetBreaksBecomeCrLfAndBack)
         {QStringLiteral("a\nb"), QStringLiteral("a\r\nb")},
         {QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb")},
         {QStringLiteral("a\rb"), QStringLiteral("a\r\nb")},
-        {QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b") + QChar(0x2028), QStringLiteral("a\r\nb\r\n")},
+        {QStringLiteral("a") + QChar(0x2029) + QStringLiteral("b") + QChar(0x2028),
+         QStringLiteral("a\r\nb\r\n")},
         {QStringLiteral("\n\n"), QStringLiteral("\r\n\r\n")},
     };
     for (const auto& c : cases)
@@ -66,7 +67,8 @@ TEST(ProgramFolder, FollowsQuillpostHomeAndJoinsWithSlashes)
         {"/p", "", "/p"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(joinPath(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), QString::fromLatin1(c.joined));
+        EXPECT_EQ(joinPath(QString::fromLatin1(c.a), QString::fromLatin1(c.b)),
+                  QString::fromLatin1(c.joined));
 }
 
 TEST(ProgramFolder, WithoutHomeOrDataBesideTheProgramUsesThePerUserFolder)
@@ -146,7 +148,10 @@ TEST(Modal, HookGetsTheWindowInsteadOfItsEventLoop)
     // A plain widget is waited for until it is hidden.
     QWidget plain;
     bool closed = false;
-    QTimer::singleShot(0, &plain, [&] { plain.hide(); closed = true; });
+    QTimer::singleShot(0, &plain, [&] {
+        plain.hide();
+        closed = true;
+    });
     showModal(&plain);
     EXPECT_TRUE(closed);
 }
@@ -252,7 +257,7 @@ TEST(Cp1252Guard, TextBoxesRefuseWhatTheFileCannotStore)
     QLineEdit line;
     guardCp1252(&line);
     for (const QString& typed : {QStringLiteral("G"), QStringLiteral("\u00FC"), QStringLiteral("\u20AC"),
-                                QStringLiteral("\u65E5")}) {
+                                 QStringLiteral("\u65E5")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
         QApplication::sendEvent(&line, &press);
     }
@@ -273,8 +278,9 @@ TEST(UserSettings, ValuesSurviveInTheirOwnStore)
     setUserSettingsFolder(dir.path());
     saveUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path"),
                     QStringLiteral("/opt/quillpost"));
-    EXPECT_EQ(readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path")),
-              QStringLiteral("/opt/quillpost"));
+    EXPECT_EQ(
+        readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Rizeduzaru1.6"), QStringLiteral("Path")),
+        QStringLiteral("/opt/quillpost"));
     EXPECT_EQ(readUserSetting(QStringLiteral("Tarnvik"), QStringLiteral("Other"), QStringLiteral("Path"),
                               QStringLiteral("none")),
               QStringLiteral("none"));

@@ -16,8 +16,18 @@ using platform::SoundHost;
 
 namespace {
 
-void put32(QByteArray& b, quint32 v) { char c[4]; qToLittleEndian(v, c); b.append(c, 4); }
-void put16(QByteArray& b, quint16 v) { char c[2]; qToLittleEndian(v, c); b.append(c, 2); }
+void put32(QByteArray& b, quint32 v)
+{
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+void put16(QByteArray& b, quint16 v)
+{
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
 
 // A PCM wave file of the given length; the fields can be spoiled by the caller.
 struct WaveShape {
@@ -27,7 +37,7 @@ struct WaveShape {
     quint16 bits = 16;
     int ms = 200;
     bool withData = true;
-    quint32 claimedDataExtra = 0;   // a data size larger than what follows
+    quint32 claimedDataExtra = 0; // a data size larger than what follows
     bool junkChunkFirst = false;
 };
 
@@ -39,7 +49,7 @@ QByteArray makeWave(const WaveShape& s)
     if (s.junkChunkFirst) {
         body.append("LIST");
         put32(body, 3);
-        body.append("abc\0", 4);   // odd size, padded
+        body.append("abc\0", 4); // odd size, padded
     }
     body.append("fmt ");
     put32(body, 16);
@@ -110,14 +120,28 @@ TEST(WaveInfo, DeliveredSoundsAreWaveAudioOfAboutASecond)
 TEST(WaveInfo, HeadersAreCheckedAndLengthsComputed)
 {
     QTemporaryDir dir;
-    struct Case { const char* what; QByteArray bytes; bool valid; qint64 ms; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool valid;
+        qint64 ms;
+    };
     WaveShape stereo;
-    stereo.channels = 2; stereo.rate = 22050; stereo.ms = 500;
-    WaveShape floatTag; floatTag.tag = 3; floatTag.bits = 32;
-    WaveShape noData; noData.withData = false;
-    WaveShape junk; junk.junkChunkFirst = true; junk.ms = 250;
-    WaveShape overlong; overlong.claimedDataExtra = 8000 * 2;   // claims one more second
-    WaveShape oddBits; oddBits.bits = 12;
+    stereo.channels = 2;
+    stereo.rate = 22050;
+    stereo.ms = 500;
+    WaveShape floatTag;
+    floatTag.tag = 3;
+    floatTag.bits = 32;
+    WaveShape noData;
+    noData.withData = false;
+    WaveShape junk;
+    junk.junkChunkFirst = true;
+    junk.ms = 250;
+    WaveShape overlong;
+    overlong.claimedDataExtra = 8000 * 2; // claims one more second
+    WaveShape oddBits;
+    oddBits.bits = 12;
     const Case cases[] = {
         {"mono 200 ms", makeWave(WaveShape{}), true, 200},
         {"stereo 500 ms", makeWave(stereo), true, 500},
@@ -200,7 +224,7 @@ TEST(SilentSoundHost, CloseAbortsAndARestartSupersedes)
     ASSERT_TRUE(host.open());
     host.play();
     serveEvents(100);
-    host.play();   // restarts from the beginning
+    host.play(); // restarts from the beginning
     serveEvents(180);
     EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Superseded}) << "the restart kept the old end time";
     serveUntil([&] { return rec.outcomes.size() == 2; });

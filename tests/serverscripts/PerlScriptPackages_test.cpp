@@ -12,7 +12,7 @@ namespace {
 
 const QString kModuleDir = QStringLiteral(QP_SOURCE_DIR "/src/serverscripts/perl");
 
-QByteArray sourceFile(const QString &name)
+QByteArray sourceFile(const QString& name)
 {
     QFile file(kModuleDir + QLatin1Char('/') + name);
     if (!file.open(QIODevice::ReadOnly))
@@ -22,21 +22,21 @@ QByteArray sourceFile(const QString &name)
 
 TEST(PerlScriptPackages, TableHoldsTheNineModulesInUploadOrder)
 {
-    const QStringList expected = {
-        "ZintelBasic.pm", "ZintelCookie.pm", "ZintelFile.pm", "ZintelForm.pm", "ZintelHtml.pm",
-        "ZintelLock.pm", "ZintelRecycleBin.pm", "ZinMail.pm", "VexSend.pm"};
+    const QStringList expected
+        = {"ZintelBasic.pm", "ZintelCookie.pm",     "ZintelFile.pm", "ZintelForm.pm", "ZintelHtml.pm",
+           "ZintelLock.pm",  "ZintelRecycleBin.pm", "ZinMail.pm",    "VexSend.pm"};
     QStringList names;
-    for (const PerlScriptPackage &p : PerlScriptPackageTable())
+    for (const PerlScriptPackage& p : PerlScriptPackageTable())
         names << p.name();
     EXPECT_EQ(names, expected);
 
     // Each name operation goes with its own text operation.
-    const QList<QString (*)()> nameOps = {
-        ZintelBasicPmName, ZintelCookiePmName, ZintelFilePmName, ZintelFormPmName, ZintelHtmlPmName,
-        ZintelLockPmName, ZintelRecycleBinPmName, ZinMailPmName, VexSendPmName};
-    const QList<QString (*)()> textOps = {
-        ZintelBasicPmText, ZintelCookiePmText, ZintelFilePmText, ZintelFormPmText, ZintelHtmlPmText,
-        ZintelLockPmText, ZintelRecycleBinPmText, ZinMailPmText, VexSendPmText};
+    const QList<QString (*)()> nameOps
+        = {ZintelBasicPmName, ZintelCookiePmName,     ZintelFilePmName, ZintelFormPmName, ZintelHtmlPmName,
+           ZintelLockPmName,  ZintelRecycleBinPmName, ZinMailPmName,    VexSendPmName};
+    const QList<QString (*)()> textOps
+        = {ZintelBasicPmText, ZintelCookiePmText,     ZintelFilePmText, ZintelFormPmText, ZintelHtmlPmText,
+           ZintelLockPmText,  ZintelRecycleBinPmText, ZinMailPmText,    VexSendPmText};
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(nameOps[i](), expected[i]);
         const QString firstLine = textOps[i]().section(QStringLiteral("\r\n"), 0, 0);
@@ -50,7 +50,7 @@ TEST(PerlScriptPackages, TextsAreTheSourceFilesByteForByte)
 {
     QStringList onDisk = QDir(kModuleDir).entryList({"*.pm"}, QDir::Files, QDir::Name);
     QStringList inTable;
-    for (const PerlScriptPackage &p : PerlScriptPackageTable()) {
+    for (const PerlScriptPackage& p : PerlScriptPackageTable()) {
         inTable << p.name();
         const QByteArray file = sourceFile(p.name());
         ASSERT_FALSE(file.isEmpty()) << qPrintable(p.name());
@@ -63,7 +63,7 @@ TEST(PerlScriptPackages, TextsAreTheSourceFilesByteForByte)
 
 TEST(PerlScriptPackages, EveryLineEndsWithCrLf)
 {
-    for (const PerlScriptPackage &p : PerlScriptPackageTable()) {
+    for (const PerlScriptPackage& p : PerlScriptPackageTable()) {
         const QString text = p.text();
         ASSERT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << qPrintable(p.name());
         for (int i = 0; i < text.size(); ++i) {
@@ -82,10 +82,10 @@ TEST(PerlScriptPackages, EveryLineEndsWithCrLf)
 // comment lines of ZintelBasic.pm and the field separator 3 in ZintelForm.pm.
 TEST(PerlScriptPackages, TextsArePrintableAsciiApartFromTheAllowedLetters)
 {
-    for (const PerlScriptPackage &p : PerlScriptPackageTable()) {
+    for (const PerlScriptPackage& p : PerlScriptPackageTable()) {
         const QStringList lines = p.text().split(QStringLiteral("\r\n"));
         for (int n = 0; n < lines.size(); ++n) {
-            const QString &line = lines[n];
+            const QString& line = lines[n];
             for (QChar c : line) {
                 const ushort u = c.unicode();
                 if (u >= 0x20 && u <= 0x7E)
