@@ -1,22 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing quillpost need.
-# Idempotent: installs only what is missing, so a second run is quick and quiet.
+# Installs the Debian packages that quillpost needs. Idempotent: installs only
+# what is missing, so a second run is quick and quiet.
+#
+#   install-deps.sh          what building and running the program needs
+#   install-deps.sh --test   that, and what the tests need (GoogleTest, Perl,
+#                            the web and FTP servers they start on 127.0.0.1,
+#                            Xvfb, poppler)
+#
+# Server packages that this script installs itself never start or stay
+# enabled as system services: the tests start their own server processes.
+# A server package that was installed before is left as it was.
 set -euo pipefail
 
-PACKAGES=(
+PROGRAM_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-image-formats-plugins libgl-dev
   libgif-dev libsodium-dev mdbtools-dev
   fonts-liberation2
+)
+
+TEST_PACKAGES=(
   libgtest-dev
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
   xvfb xauth poppler-utils
 )
 
+# Packages that bring a system service with them, and its unit.
+declare -A SERVICE_OF=(
+  [lighttpd]=lighttpd
+  [vsftpd]=vsftpd
+)
+
+POLICY_RC_D="${QP_POLICY_RC_D:-/usr/sbin/policy-rc.d}"
+
+wanted=("${PROGRAM_PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) wanted+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
@@ -28,7 +55,44 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+new_services=()
+for p in "${missing[@]}"; do
+  if [ -n "${SERVICE_OF[$p]:-}" ]; then new_services+=("${SERVICE_OF[$p]}"); fi
+done
+
+# While the servers install, invoke-rc.d may start nothing (the Debian way:
+# a policy-rc.d that answers 101). A policy the machine had is put back after.
+saved_policy=""
+restore_policy() {
+  if [ -n "$saved_policy" ]; then
+    $SUDO mv -f "$saved_policy" "$POLICY_RC_D"
+  else
+    $SUDO rm -f "$POLICY_RC_D"
+  fi
+}
+if [ ${#new_services[@]} -gt 0 ]; then
+  if [ -e "$POLICY_RC_D" ]; then
+    saved_policy="$(mktemp)"
+    $SUDO cp -p "$POLICY_RC_D" "$saved_policy"
+  fi
+  printf '#!/bin/sh\n# quillpost: no service starts while its packages install.\nexit 101\n' \
+    | $SUDO tee "$POLICY_RC_D" >/dev/null
+  $SUDO chmod 755 "$POLICY_RC_D"
+  trap restore_policy EXIT
+fi
+
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The services we brought stay off: disabled for systemd and for SysV init.
+for s in "${new_services[@]}"; do
+  if command -v systemctl >/dev/null 2>&1; then
+    $SUDO systemctl disable --now "$s" >/dev/null 2>&1 || $SUDO systemctl disable "$s" >/dev/null 2>&1 || true
+  fi
+  if command -v update-rc.d >/dev/null 2>&1 && [ -e "/etc/init.d/$s" ]; then
+    $SUDO update-rc.d "$s" disable >/dev/null 2>&1 || true
+  fi
+done

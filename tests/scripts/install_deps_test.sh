@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The install script against stand-ins for dpkg-query, apt-get, systemctl and
+# update-rc.d: what it asks apt for with and without --test, that no service
+# it brings may start or stay enabled, and that it leaves alone what the
+# machine had before.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+script="$root/scripts/install-deps.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+bin="$work/bin"
+mkdir -p "$bin"
+failures=0
+passes=0
+
+cat > "$bin/dpkg-query" <<'SH'
+#!/bin/sh
+pkg="$3"
+if grep -qx "$pkg" "$FAKE_STATE/installed" 2>/dev/null; then printf 'install ok installed'; exit 0; fi
+exit 1
+SH
+cat > "$bin/apt-get" <<'SH'
+#!/bin/sh
+echo "apt-get $*" >> "$FAKE_STATE/log"
+if [ "$1" = install ]; then
+  # A service package's maintainer script asks invoke-rc.d, which asks policy-rc.d.
+  if [ -x "$QP_POLICY_RC_D" ]; then "$QP_POLICY_RC_D" vsftpd start; echo "policy $?" >> "$FAKE_STATE/log"; else echo "policy none" >> "$FAKE_STATE/log"; fi
+fi
+exit 0
+SH
+for c in systemctl update-rc.d; do
+  printf '#!/bin/sh\necho "%s $*" >> "$FAKE_STATE/log"\nexit 0\n' "$c" > "$bin/$c"
+done
+printf '#!/bin/sh\necho 0\n' > "$bin/id"
+chmod +x "$bin"/*
+mkdir -p "$work/init.d"
+
+check() {
+  local what="$1"; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+
+run_case() {
+  export FAKE_STATE="$work/$1"; shift
+  mkdir -p "$FAKE_STATE"
+  : > "$FAKE_STATE/log"
+  export QP_POLICY_RC_D="$FAKE_STATE/policy-rc.d"
+  PATH="$bin:$PATH" bash "$script" "$@" > "$FAKE_STATE/out" 2>&1
+  echo $? > "$FAKE_STATE/status"
+}
+
+asked() { grep '^apt-get install' "$FAKE_STATE/log" | grep -qw -- "$1"; }
+not_asked() { ! asked "$1"; }
+
+# The program alone: no test package, no server.
+run_case run
+check "run: exit 0" grep -qx 0 "$FAKE_STATE/status"
+check "run: qt asked" asked qt6-base-dev
+for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev; do check "run: $p not asked" not_asked "$p"; done
+check "run: no policy needed" bash -c '! grep -qx "policy 101" "$FAKE_STATE/log"'
+check "run: no service touched" bash -c '! grep -q "^systemctl" "$FAKE_STATE/log"'
+
+# The tests: the servers come, may not start while installing, end disabled,
+# and the temporary policy is gone afterwards.
+run_case test --test
+check "test: exit 0" grep -qx 0 "$FAKE_STATE/status"
+for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev qt6-base-dev; do check "test: $p asked" asked "$p"; done
+check "test: starts refused during install" grep -qx "policy 101" "$FAKE_STATE/log"
+check "test: lighttpd disabled" grep -q "^systemctl disable.* lighttpd" "$FAKE_STATE/log"
+check "test: vsftpd disabled" grep -q "^systemctl disable.* vsftpd" "$FAKE_STATE/log"
+check "test: policy removed" test ! -e "$QP_POLICY_RC_D"
+
+# A server the machine had is left as it was; the machine's own policy is put back.
+mkdir -p "$work/had"
+printf 'vsftpd\n' > "$work/had/installed"
+printf '#!/bin/sh\nexit 0\n' > "$work/had/policy-rc.d"
+chmod 755 "$work/had/policy-rc.d"
+run_case had --test
+check "had: exit 0" grep -qx 0 "$FAKE_STATE/status"
+check "had: vsftpd not asked" not_asked vsftpd
+check "had: vsftpd not disabled" bash -c '! grep -q "^systemctl.* vsftpd" "$FAKE_STATE/log"'
+check "had: lighttpd disabled" grep -q "^systemctl disable.* lighttpd" "$FAKE_STATE/log"
+check "had: own policy back" grep -qx 'exit 0' "$QP_POLICY_RC_D"
+
+# Everything there: apt is not asked at all.
+mkdir -p "$work/all"
+bash -c "source <(sed -n '/^PROGRAM_PACKAGES=(/,/^)/p;/^TEST_PACKAGES=(/,/^)/p' '$script'); printf '%s\n' \"\${PROGRAM_PACKAGES[@]}\" \"\${TEST_PACKAGES[@]}\"" > "$work/all/installed"
+run_case all --test
+check "all: exit 0" grep -qx 0 "$FAKE_STATE/status"
+check "all: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
+
+echo "install-deps: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
