@@ -1,5 +1,7 @@
 #include "frame/KaDefaultSettings2.h"
 
+#include "frame/ProgramSettings.h"
+
 #include "frame/Colors.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
@@ -24,8 +26,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include <algorithm>
-
 namespace {
 
 // Designed in twips; 15 twips make a pixel.
@@ -40,29 +40,6 @@ constexpr int kTabStrip = 330;
 QRect onTab(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top - kTabStrip), px(width), px(height));
-}
-
-const QString kNavyDefault = QStringLiteral("NoCol");
-constexpr qint32 kNavy = 0x800000;
-
-// The number at the start of a text (an optional minus and digits), as a
-// 32-bit value; 0 when the text does not begin with one.
-qint32 leadingNumber32(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    const int digitsStart = i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-        ++i;
-    if (i == digitsStart)
-        return 0;
-    bool ok = false;
-    const qlonglong value = t.left(i).toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return static_cast<qint32>(std::clamp<qlonglong>(value, INT32_MIN, INT32_MAX));
 }
 
 // A check box's state from a stored number: 0 clear, 1 ticked; other
@@ -98,15 +75,6 @@ QFrame* line(QWidget* parent, int top)
     l->setGeometry(onTab(135, top, 8010 - 135, 15));
     return l;
 }
-
-// A language list entry, as it is sorted: the display name in 100
-// characters and the file name in 50.
-QString entryText(const QString& display, const QString& file)
-{
-    return display.left(100).leftJustified(100, QLatin1Char(' ')) + file.leftJustified(50, QLatin1Char(' '));
-}
-
-const QString kOwnSoundPrefix = QStringLiteral("userdefiniedaudio");
 
 } // namespace
 
@@ -246,90 +214,62 @@ void KaDefaultSettings2::setHelpColor(qint32 value)
     }
 }
 
-void KaDefaultSettings2::loadHelpColor(const QString& file)
+void KaDefaultSettings2::showLetterDefaults(const ProgramSettingsValues& values)
 {
-    const QString value = ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), kNavyDefault, file);
-    setHelpColor(value == kNavyDefault ? kNavy : leadingNumber32(value));
-}
-
-void KaDefaultSettings2::loadUnsubscribeText(const QString& file)
-{
-    txtCancelSubscription->setPlainText(platform::fromCrLf(ReadUnsubscribeText(file)));
-}
-
-void KaDefaultSettings2::loadCorrection(const QString& file)
-{
-    qint16 index
-        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QStringLiteral("1"), file);
-    if (index < 0 || index > 5)
-        index = 0;
-    cmbAutoCorrection->setCurrentIndex(index);
+    setHelpColor(values.helpColor);
+    txtCancelSubscription->setPlainText(platform::fromCrLf(values.unsubscribeText));
+    // An absent key shows the box ticked: new letters split words then, and a
+    // Save without changes keeps it so.
+    chkWrap->setTristate(values.wrap == 2);
+    chkWrap->setCheckState(values.wrap == 2 ? Qt::PartiallyChecked : stateOf(values.wrap, false));
+    cmbAutoCorrection->setCurrentIndex(values.fontCorrection);
 }
 
 void KaDefaultSettings2::LoadValues()
 {
-    loadHelpColor(SettingsFile);
-    loadUnsubscribeText(SettingsFile);
-    // An absent key shows the box ticked: new letters split words then, and a
-    // Save without changes keeps it so.
-    const qint16 wrap
-        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), SettingsFile);
-    chkWrap->setTristate(wrap == 2);
-    chkWrap->setCheckState(wrap == 2 ? Qt::PartiallyChecked : stateOf(wrap, false));
-    chkNoCancelTxt->setCheckState(
-        stateOf(ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), QString(), SettingsFile),
-                false));
-    loadCorrection(SettingsFile);
+    const ProgramSettingsValues values = LoadProgramSettings(SettingsFile);
+    showLetterDefaults(values);
+    chkNoCancelTxt->setCheckState(stateOf(values.noCancelText, false));
     // The boxes show what the program does with the values: pictures stay
     // only for NoFly 1; sounds are off for any NoPlay other than 0.
-    chkBird[0]->setCheckState(stateOf(
-        ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoFly"), QString(), SettingsFile), false));
-    chkBird[1]->setCheckState(stateOf(
-        ReadIniNumber(QStringLiteral("Audio"), QStringLiteral("NoPlay"), QString(), SettingsFile), true));
-    txtSoundFile[0]->setText(
-        ReadIni(QStringLiteral("Audio"), QStringLiteral("User1"), QString(), SettingsFile));
-    txtSoundFile[1]->setText(
-        ReadIni(QStringLiteral("Audio"), QStringLiteral("User2"), QString(), SettingsFile));
+    chkBird[0]->setCheckState(stateOf(values.noFly, false));
+    chkBird[1]->setCheckState(stateOf(values.noPlay, true));
+    txtSoundFile[0]->setText(values.userSound[0]);
+    txtSoundFile[1]->setText(values.userSound[1]);
 }
 
 void KaDefaultSettings2::LoadOriginalValues()
 {
-    const QString delivered = DeliveredSettingsFile();
-    loadHelpColor(delivered);
-    loadUnsubscribeText(delivered);
-    const qint16 wrap
-        = ReadIniNumber(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QStringLiteral("1"), delivered);
-    chkWrap->setTristate(wrap == 2);
-    chkWrap->setCheckState(wrap == 2 ? Qt::PartiallyChecked : stateOf(wrap, false));
-    loadCorrection(delivered);
+    ProgramSettingsValues values = shownValues();
+    LoadDeliveredSettings(values, DeliveredSettingsFile());
+    showLetterDefaults(values);
+}
+
+ProgramSettingsValues KaDefaultSettings2::shownValues() const
+{
+    ProgramSettingsValues v;
+    v.helpColor = m_helpColor;
+    v.unsubscribeText = platform::toCrLf(txtCancelSubscription->document()->toRawText());
+    v.wrap = stateText(chkWrap).toShort();
+    v.noCancelText = stateText(chkNoCancelTxt).toShort();
+    v.fontCorrection = qint16(qMax(0, cmbAutoCorrection->currentIndex()));
+    v.noFly = stateText(chkBird[0]).toShort();
+    v.noPlay = stateText(chkBird[1]).toShort();
+    v.userSound[0] = txtSoundFile[0]->text();
+    v.userSound[1] = txtSoundFile[1]->text();
+    v.writeLanguage = !cmbUserLang->isHidden() && cmbUserLang->currentIndex() >= 0;
+    if (v.writeLanguage)
+        v.languageFile = cmbUserLang->currentData().toString();
+    return v;
 }
 
 void KaDefaultSettings2::LoadLangFileList()
 {
     const QString current = GetFileNamePart(LanguageFile);
-    const QString dataDir = platform::joinPath(ProgramDir, QStringLiteral("data"));
-    struct Entry {
-        QString sortKey, display, file;
-    };
-    QList<Entry> entries;
-    for (const QString& file : platform::listFiles(dataDir, QStringLiteral("*.lng"))) {
-        // A longer name would not fit the list entry's file field, and a cut
-        // name would name another file.
-        if (file.size() > 50)
-            continue;
-        const QString display = ReadIni(QStringLiteral("Me"), QStringLiteral("L"), QString(),
-                                        platform::joinPath(dataDir, file));
-        if (display.isEmpty())
-            continue;
-        entries.append({entryText(display, file), display.left(100), file});
-    }
-    // Alphabetical as people read it: letter case only breaks ties.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int byLetters = a.sortKey.compare(b.sortKey, Qt::CaseInsensitive);
-        return byLetters != 0 ? byLetters < 0 : a.sortKey < b.sortKey;
-    });
+    const QList<LanguageEntry> entries
+        = LanguageFiles(platform::joinPath(ProgramDir, QStringLiteral("data")));
     cmbUserLang->clear();
-    for (const Entry& e : entries)
+    for (const LanguageEntry& e : entries)
         cmbUserLang->addItem(e.display, e.file);
     if (entries.isEmpty()) {
         lblCaption[0]->hide();
@@ -404,38 +344,18 @@ void KaDefaultSettings2::pickSoundClicked(int index)
     const QString chosen = platform::prompter().file(request);
     if (chosen.isEmpty())
         return;
-    const QString copyName
-        = kOwnSoundPrefix + QString::number(index) + QLatin1Char('.') + GetExtension(chosen);
+    const QString copyName = OwnSoundName(index, chosen);
     WriteIni(QStringLiteral("LastP"), QStringLiteral("Audio"), GetFolderPart(chosen), SettingsFile);
     txtSoundFile[index]->setText(copyName);
-    bool copied = false;
-    if (platform::isBareName(copyName)) {
-        const QString target = platform::joinPath(audFolder(), copyName);
-        copied = QFileInfo(chosen).canonicalFilePath() == QFileInfo(target).canonicalFilePath()
-            || platform::copyFileReplacing(chosen, target);
-    }
-    if (!copied)
+    if (!CopyOwnSound(chosen, copyName, audFolder()))
         platform::messageBox(LangStr(QStringLiteral("025")), platform::Buttons::Ok, platform::Icon::None,
                              QString(), QStringLiteral("025"));
 }
 
 void KaDefaultSettings2::killSoundClicked(int index)
 {
-    const QString name = txtSoundFile[index]->text();
-    if (!name.isEmpty())
-        KillFile(platform::joinPath(audFolder(), name));
+    RemoveOwnSound(txtSoundFile[index]->text(), audFolder());
     txtSoundFile[index]->clear();
-}
-
-void KaDefaultSettings2::KillFile(const QString& path)
-{
-    // Only the copies this dialog makes, and only inside "aud": a setting
-    // edited by hand cannot make Remove delete the delivered sounds or
-    // anything elsewhere.
-    const QString name = GetFileNamePart(path);
-    if (!platform::isBareName(name) || !name.startsWith(kOwnSoundPrefix))
-        return;
-    platform::removeFileInside(path, audFolder());
 }
 
 void KaDefaultSettings2::restoreClicked()
@@ -449,19 +369,6 @@ void KaDefaultSettings2::restoreClicked()
 
 void KaDefaultSettings2::saveClicked()
 {
-    WriteIni(QStringLiteral("Help"), QStringLiteral("Col"), QString::number(m_helpColor), SettingsFile);
-    WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"),
-                      platform::toCrLf(txtCancelSubscription->toPlainText()), SettingsFile);
-    WriteIni(QStringLiteral("DocSet"), QStringLiteral("Wrap"), stateText(chkWrap), SettingsFile);
-    WriteIni(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), stateText(chkNoCancelTxt), SettingsFile);
-    WriteIni(QStringLiteral("DocSet"), QStringLiteral("FontAC"),
-             QString::number(cmbAutoCorrection->currentIndex()), SettingsFile);
-    WriteIni(QStringLiteral("Audio"), QStringLiteral("NoFly"), stateText(chkBird[0]), SettingsFile);
-    WriteIni(QStringLiteral("Audio"), QStringLiteral("NoPlay"), stateText(chkBird[1]), SettingsFile);
-    WriteIni(QStringLiteral("Audio"), QStringLiteral("User1"), txtSoundFile[0]->text(), SettingsFile);
-    WriteIni(QStringLiteral("Audio"), QStringLiteral("User2"), txtSoundFile[1]->text(), SettingsFile);
-    if (!cmbUserLang->isHidden() && cmbUserLang->currentIndex() >= 0)
-        WriteIni(QStringLiteral("F"), QStringLiteral("Lng"), cmbUserLang->currentData().toString().trimmed(),
-                 SettingsFile);
+    SaveProgramSettings(shownValues(), SettingsFile);
     accept();
 }

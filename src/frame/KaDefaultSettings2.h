@@ -9,6 +9,7 @@
 // remembered at once as well.
 #include <QDialog>
 
+struct ProgramSettingsValues;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -49,7 +50,6 @@ public:
     void LoadLang();
     void LoadOriginalValues();
     // Deletes one of the user's own sound copies in "aud"; errors are ignored.
-    void KillFile(const QString& path);
 
     void saveClicked();
     void restoreClicked();
@@ -59,9 +59,8 @@ public:
 
 private:
     void setHelpColor(qint32 value);
-    void loadHelpColor(const QString& file);
-    void loadUnsubscribeText(const QString& file);
-    void loadCorrection(const QString& file);
+    void showLetterDefaults(const ProgramSettingsValues& values);
+    ProgramSettingsValues shownValues() const;
     QString audFolder() const;
 
     qint32 m_helpColor = 0x800000;

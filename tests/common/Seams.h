@@ -9,7 +9,33 @@
 #include <QList>
 #include <QUrl>
 
+#include <utility>
+
 namespace qptest {
+
+// Gives a global a value for the scope and puts the old value back at its
+// end, also when an assertion ends the test early. The one way a test changes
+// a global that no TempProgramFolder looks after.
+template <typename T> class GlobalScope {
+public:
+    explicit GlobalScope(T& global)
+        : m_global(global)
+        , m_old(global)
+    {
+    }
+    GlobalScope(T& global, T value)
+        : GlobalScope(global)
+    {
+        m_global = std::move(value);
+    }
+    ~GlobalScope() { m_global = std::move(m_old); }
+    GlobalScope(const GlobalScope&) = delete;
+    GlobalScope& operator=(const GlobalScope&) = delete;
+
+private:
+    T& m_global;
+    T m_old;
+};
 
 // Fixes the clock while it lives.
 class FakeClock {

@@ -1,7 +1,9 @@
 #include "common/TempProgramFolder.h"
 
+#include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/RecordFiles.h"
 #include "frame/StartUp.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserSettings.h"
@@ -10,6 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <array>
 
 namespace qptest {
 
@@ -21,9 +26,35 @@ struct TempProgramFolder::SavedGlobals {
             webDir = WebDir, webTestDir = WebTestDir, webUploadDir = WebUploadDir,
             webMailListDir = WebMailListDir, webTempDir = WebTempDir;
     TrashNamesRecord trash = TrashNames;
+    WebAddressesRecord webAddresses = WebAddresses;
+    qint16 soundOff = SoundOff, noFlyIn = NoFlyIn, soundFinished = SoundFinished;
+    QString userName = UserName;
+    LetterRecord currentLetter = CurrentLetter, letterChoice = LetterChoice;
+    ArticleRecord currentArticle = CurrentArticle, newArticle = NewArticle;
+    qint16 orderNoticeMode = OrderNoticeMode;
+    std::array<QString, 10> dialogStrings;
+    std::array<qint16, 10> dialogNumbers;
+
+    SavedGlobals()
+    {
+        std::copy(std::begin(DialogStrings), std::end(DialogStrings), dialogStrings.begin());
+        std::copy(std::begin(DialogNumbers), std::end(DialogNumbers), dialogNumbers.begin());
+    }
 
     void restore() const
     {
+        WebAddresses = webAddresses;
+        SoundOff = soundOff;
+        NoFlyIn = noFlyIn;
+        SoundFinished = soundFinished;
+        UserName = userName;
+        CurrentLetter = currentLetter;
+        LetterChoice = letterChoice;
+        CurrentArticle = currentArticle;
+        NewArticle = newArticle;
+        OrderNoticeMode = orderNoticeMode;
+        std::copy(dialogStrings.begin(), dialogStrings.end(), std::begin(DialogStrings));
+        std::copy(dialogNumbers.begin(), dialogNumbers.end(), std::begin(DialogNumbers));
         ProgramDir = programDir;
         LettersDir = lettersDir;
         SettingsFile = settingsFile;

@@ -2,8 +2,10 @@
 // A temporary program folder for a test: QUILLPOST_HOME points at it, the
 // program folder is looked up afresh, the path globals of the frame point
 // into it, and the per-user settings store lives inside it. Everything is
-// put back (the path globals too) and deleted when the object goes out of
-// scope.
+// put back and deleted when the object goes out of scope: the path globals,
+// and every other global of the frame too (the main window's values, the
+// letter and article records, the dialog slots), so a test may change them
+// freely while its folder lives.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>

@@ -28,11 +28,9 @@ protected:
     void SetUp() override
     {
         m_folder.setPathGlobals();
-        m_savedMode = OrderNoticeMode;
         OrderNoticeMode = 0;
         ASSERT_TRUE(QDir().mkpath(LettersDir + QStringLiteral("/L1")));
     }
-    void TearDown() override { OrderNoticeMode = m_savedMode; }
 
     static QByteArray recordFile(const Records& records)
     {
@@ -60,7 +58,6 @@ protected:
     }
 
     qptest::TempProgramFolder m_folder{true};
-    qint16 m_savedMode = 0;
 };
 
 TEST_F(ArticleListsTest, ListsTheArticlesInTheirOrderAsFixedWidthItems)

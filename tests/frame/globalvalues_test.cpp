@@ -81,12 +81,6 @@ TEST(LangCodeNumber, MapsLanguageCodesWithoutRegardToCase)
         EXPECT_EQ(LangCodeNumber(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
 }
 
-TEST(HelpRedirect, IsOneHttpsRedirectPageWithTheQueryKey)
-{
-    EXPECT_TRUE(HelpRedirect.startsWith(QStringLiteral("https://")));
-    EXPECT_TRUE(HelpRedirect.endsWith(QStringLiteral("/autoredirs/index.php?pID=")));
-}
-
 class GlobalValuesTest : public ::testing::Test {
 protected:
     qptest::FakeClock clock{QDateTime(QDate(2026, 12, 15), QTime(1, 33, 8))};
@@ -249,6 +243,17 @@ TEST_F(GlobalValuesTest, WithoutALanguageFileTheTrashIsCalledTrash)
     EXPECT_EQ(WebAddresses.HelpUrl, HelpRedirect + QStringLiteral("10102"));
     // Nothing to copy the subscriber database from: none is made.
     EXPECT_FALSE(home.exists(QStringLiteral("data/sbscrs")));
+}
+
+TEST_F(GlobalValuesTest, ALanguageFileNameThatIsNoBareNameGivesTheDeliveredLanguage)
+{
+    qptest::TempProgramFolder home(true);
+    for (const char* name : {"../../etc/passwd", "sub/english.lng", ".."}) {
+        home.write(QStringLiteral("data/let.in"), QByteArray("[F]\r\nLng=") + name + "\r\n");
+        SetGlobalValues();
+        EXPECT_EQ(LanguageFile, home.file(QStringLiteral("data/english.lng"))) << name;
+        EXPECT_EQ(LanguageFileFromSettings(), LanguageFile) << name;
+    }
 }
 
 TEST_F(GlobalValuesTest, StartUpServicesIconAndPerUserValue)

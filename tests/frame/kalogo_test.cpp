@@ -1,6 +1,7 @@
 // The logo window's fly-in and farewell against a sound host that the test
 // drives: which pictures show at each tick, when sounds play, and that the
 // farewell waits for the close sound and ends the program once.
+#include "common/Seams.h"
 #include "frame/DivuDudezo.h"
 #include "frame/KaLogo.h"
 #include "frame/KaMDI.h"
@@ -76,13 +77,10 @@ QString visiblePictures(const KaLogo& logo)
 class LogoTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::setSoundHost(&host); }
-    void TearDown() override
-    {
-        platform::setSoundHost(nullptr);
-        SoundOff = 0;
-        NoFlyIn = 0;
-        SoundFinished = 0;
-    }
+    void TearDown() override { platform::setSoundHost(nullptr); }
+    qptest::GlobalScope<qint16> soundOff{SoundOff, 0};
+    qptest::GlobalScope<qint16> noFlyIn{NoFlyIn, 0};
+    qptest::GlobalScope<qint16> soundFinished{SoundFinished, 0};
 
     // Runs the fly-in tick by tick; one entry per tick: the pictures shown.
     QStringList runFlyIn(KaLogo& logo)

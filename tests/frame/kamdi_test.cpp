@@ -132,11 +132,7 @@ protected:
         SoundOff = NoFlyIn = SoundFinished = 0;
         LogoShownBefore = 0;
     }
-    void TearDown() override
-    {
-        platform::setSoundHost(nullptr);
-        SoundOff = NoFlyIn = SoundFinished = 0;
-    }
+    void TearDown() override { platform::setSoundHost(nullptr); }
     void setLetIn(const QString& section, const QString& key, const QString& value)
     {
         WriteIni(section, key, value, folder.file(QStringLiteral("data/let.in")));

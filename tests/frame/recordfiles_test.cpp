@@ -176,8 +176,10 @@ TEST_F(RecordFilesTest, AFailedReadIsNotFollowedByARewrite)
     EXPECT_EQ(prompter.messages()[0].title, QStringLiteral("Disk Error"));
     EXPECT_TRUE(prompter.messages()[0].text.endsWith(QStringLiteral("ID=SLetI")));
     EXPECT_TRUE(QFileInfo(index()).isSymLink());
-    EXPECT_EQ(QDir(letterDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-              QStringList{QStringLiteral("indx.i")}); // no temporary file left either
+    // No temporary file left either (its name begins with a dot).
+    EXPECT_EQ(
+        QDir(letterDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+        QStringList{QStringLiteral("indx.i")});
 }
 
 TEST_F(RecordFilesTest, ANewIndexHoldsTheDefaultsInOrder)

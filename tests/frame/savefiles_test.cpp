@@ -179,16 +179,19 @@ TEST_F(SaveFilesTest, AFailedSaveKeepsTheOldContent)
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     prompter.answerPrefix(QStringLiteral("The disk is full. Continue? #61"), platform::Answer::Cancel);
+    const auto listing = [&] {
+        return QDir(home.file(QStringLiteral("data")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing();
     const qint16 result = SaveTextFile(QString(100, QLatin1Char('n')), file, QStringLiteral("T"));
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, -1);
     EXPECT_EQ(home.read(QStringLiteral("data/t.txt")), QByteArray("old content\r\n"));
-    EXPECT_EQ(QDir(home.file(QStringLiteral("data")))
-                  .entryList(QDir::Files | QDir::Hidden)
-                  .filter(QStringLiteral("t.txt")),
-              QStringList{QStringLiteral("t.txt")}); // no temporary file left
+    // No temporary file left, hidden ones included.
+    EXPECT_EQ(listing(), before);
 }
 
 } // namespace

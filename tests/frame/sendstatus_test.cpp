@@ -88,6 +88,11 @@ TEST_F(SendStatusTest, TheAddressTotalGrowsOnlyByPositiveCounts)
         {"", 7, "7"},
         {"40", 0, "40"}, // a count of 0 leaves it
         {"40", -3, "40"},
+        // Stored totals too large for 64 bits, or a sum beyond them, stay at
+        // the largest total instead of turning negative.
+        {"99999999999999999999999", 5, "9223372036854775807"},
+        {"9223372036854775800", 1000, "9223372036854775807"},
+        {"-99999999999999999999999", 5, "-9223372036854775803"},
     };
     for (const Case& c : cases) {
         QByteArray index = "\x05ID=6B69C5\x05";

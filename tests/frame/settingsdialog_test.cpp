@@ -132,6 +132,17 @@ TEST_F(SettingsDialogTest, StoredValuesAreShownAndSavedBack)
     }
 }
 
+TEST_F(SettingsDialogTest, ALetInWithLfLineEndsShowsTheUsersTextAndSavesOneDocSet)
+{
+    writeLetIn("[F]\nLng=english.lng\n\n[DocSet]\nCSubscr=Mail us\x82to leave.\n");
+    KaDefaultSettings2 dialog;
+    EXPECT_EQ(s(dialog.txtCancelSubscription->toPlainText()), "Mail us\nto leave.");
+    dialog.saveClicked();
+    const QByteArray saved = folder.read(QStringLiteral("data/let.in"));
+    EXPECT_EQ(saved.count("[DocSet]"), 1) << saved.toStdString();
+    EXPECT_EQ(s(letIn("F", "Lng")), "english.lng");
+}
+
 TEST_F(SettingsDialogTest, AClickOnTheGreyedWordSplitBoxTicksIt)
 {
     writeLetIn("[DocSet]\r\nWrap=2\r\n");
