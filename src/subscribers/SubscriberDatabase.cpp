@@ -278,6 +278,8 @@ bool SubscriberDatabase::walkColumn(Field field, const std::function<void(qint64
 
 std::optional<SubscriberRecord> SubscriberDatabase::find(qint64 key)
 {
+    if (m_state == RegisterState::Empty && fileKindOf(m_path) == FileKind::Sqlite)
+        open(m_path, m_mode);
     if (m_state != RegisterState::Ready)
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
