@@ -568,7 +568,13 @@ void KaSubscribers::LoadSubscribersList()
     ListingBusy = 1;
     SubscriberDatabase load;
     load.open(registerPath(), SubscriberDatabase::Mode::ReadOnly);
-    if (!load.usable() || load.count() == 0) {
+    const qint64 rows = load.count();
+    if (load.usable() && rows == 0 && !load.lastError().isEmpty()) {
+        // Held by another program: the list stays as it was.
+        ListingBusy = 0;
+        return;
+    }
+    if (!load.usable() || rows == 0) {
         const bool broken = !load.usable();
         ListingBusy = 0;
         if (broken) {

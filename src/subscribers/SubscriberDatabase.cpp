@@ -35,6 +35,34 @@ QString reasonOf(const QSqlError& error)
     return text;
 }
 
+// Prepares, binds and runs a statement. On failure `error` holds the error
+// of the step that failed (a prepare that fails on a locked file must not be
+// reported as the bind that follows it).
+bool runQuery(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError& error)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        error = query.lastError();
+        return false;
+    }
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        error = query.lastError();
+        return false;
+    }
+    error = QSqlError();
+    return true;
+}
+
+QVariantList valuesOf(const SubscriberRecord& record)
+{
+    QVariantList values;
+    for (const QString& value : record)
+        values.append(value.isNull() ? QString(QLatin1String("")) : value);
+    return values;
+}
+
 QString selectList(const QList<Field>& fields)
 {
     QStringList names;
@@ -151,12 +179,12 @@ RegisterState SubscriberDatabase::open(const QString& path, Mode mode)
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
-    query.addBindValue(tableName());
-    if (!query.exec()) {
-        m_state = isBusyError(query.lastError()) ? RegisterState::Ready : RegisterState::NotRegister;
-        m_error = reasonOf(query.lastError());
+    QSqlError error;
+    if (!runQuery(query, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {tableName()}, error)) {
+        // A file that another program holds is taken as a register; its
+        // reads fail until it is free.
+        m_state = isBusyError(error) ? RegisterState::Ready : RegisterState::NotRegister;
+        m_error = reasonOf(error);
         return m_state;
     }
     QSet<QString> columns;
@@ -206,11 +234,13 @@ qint64 SubscriberDatabase::count()
     if (m_state != RegisterState::Ready)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + tableName()) || !query.next()) {
-        if (!isBusyError(query.lastError()))
+    QSqlError error;
+    if (!runQuery(query, QStringLiteral("SELECT COUNT(*) FROM ") + tableName(), {}, error) || !query.next()) {
+        if (!error.isValid())
+            error = query.lastError();
+        if (!isBusyError(error))
             m_state = RegisterState::NotRegister;
-        readFailed(reasonOf(query.lastError()));
+        readFailed(reasonOf(error));
         return 0;
     }
     return query.value(0).toLongLong();
@@ -283,12 +313,12 @@ std::optional<SubscriberRecord> SubscriberDatabase::find(qint64 key)
     if (m_state != RegisterState::Ready)
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(allFields(), tableName()));
-    query.addBindValue(key);
-    if (!query.exec() || !query.next()) {
-        if (query.lastError().isValid())
-            m_error = reasonOf(query.lastError());
+    QSqlError error;
+    if (!runQuery(query, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(allFields(), tableName()),
+                  {key}, error)
+        || !query.next()) {
+        if (error.isValid())
+            m_error = reasonOf(error);
         return std::nullopt;
     }
     SubscriberRecord record;
@@ -304,11 +334,12 @@ bool SubscriberDatabase::hasId(const QString& id)
     if (m_state != RegisterState::Ready)
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(tableName(), fieldName(FieldID)));
-    query.addBindValue(id);
-    return query.exec() && query.next();
+    QSqlError error;
+    return runQuery(
+               query,
+               QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(tableName(), fieldName(FieldID)),
+               {id}, error)
+        && query.next();
 }
 
 bool SubscriberDatabase::layTableIfEmpty()
@@ -324,9 +355,9 @@ bool SubscriberDatabase::layTableIfEmpty()
         // else: only an intact register is written.
         query.finish();
         QSqlQuery check(db);
-        check.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"));
-        check.addBindValue(tableName());
-        if (check.exec() && check.next() && check.value(0).toInt() >= FieldCount)
+        QSqlError error;
+        if (runQuery(check, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), {tableName()}, error)
+            && check.next() && check.value(0).toInt() >= FieldCount)
             return true;
         m_error = QStringLiteral("the table %1 is missing").arg(tableName());
         return false;
@@ -365,12 +396,12 @@ qint64 SubscriberDatabase::insert(const SubscriberRecord& record)
         return -1;
     }
     QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tableName(), allFields()));
-    for (const QString& value : record)
-        query.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
-    if (!query.exec()) {
-        m_error = reasonOf(query.lastError());
+    QSqlError error;
+    if (!runQuery(
+            query,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tableName(), allFields()),
+            valuesOf(record), error)) {
+        m_error = reasonOf(error);
         query.finish();
         db.rollback();
         return -1;
@@ -397,13 +428,14 @@ bool SubscriberDatabase::update(qint64 key, const SubscriberRecord& record)
     QStringList sets;
     for (int f = 0; f < FieldCount; ++f)
         sets.append(fieldName(Field(f)) + QStringLiteral(" = ?"));
-    query.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(tableName(), sets.join(QStringLiteral(", "))));
-    for (const QString& value : record)
-        query.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
-    query.addBindValue(key);
-    if (!query.exec()) {
-        m_error = reasonOf(query.lastError());
+    QVariantList values = valuesOf(record);
+    values.append(key);
+    QSqlError error;
+    if (!runQuery(query,
+                  QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                      .arg(tableName(), sets.join(QStringLiteral(", "))),
+                  values, error)) {
+        m_error = reasonOf(error);
         return false;
     }
     if (query.numRowsAffected() != 1) {
@@ -421,10 +453,9 @@ bool SubscriberDatabase::remove(qint64 key)
         return false;
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(tableName()));
-    query.addBindValue(key);
-    if (!query.exec()) {
-        m_error = reasonOf(query.lastError());
+    QSqlError error;
+    if (!runQuery(query, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(tableName()), {key}, error)) {
+        m_error = reasonOf(error);
         return false;
     }
     return true;
