@@ -269,14 +269,16 @@ void KaSubscribers::placeControls()
     const int dl = dx / 3;
     frameA[0]->setGeometry(6, 3, 493 + dl, 490 + dy);
     lstS->setGeometry(12, 18, 190 + dl, 459 + dy);
-    frameS->setGeometry(210 + dl, 12, 271, 166);
-    const int tops[6] = {24, 51, 81, 99, 117, 135};
+    // The record boxes are a little taller than designed, so that accents
+    // and descenders of the desktop's font are not cut.
+    frameS->setGeometry(210 + dl, 12, 271, 176);
+    const int tops[6] = {20, 47, 78, 100, 122, 144};
     for (int i = 0; i < 6; ++i)
-        txtSubscriber[i]->setGeometry(78, tops[i], 178, 19);
-    lblCaption[0]->setGeometry(4, tops[0], 70, 19);
-    lblCaption[1]->setGeometry(4, tops[1], 70, 19);
-    lblCaption[2]->setGeometry(4, tops[2], 70, 19);
-    imgList->setGeometry(34, 104, 36, 36);
+        txtSubscriber[i]->setGeometry(78, tops[i], 178, 22);
+    lblCaption[0]->setGeometry(4, tops[0], 70, 22);
+    lblCaption[1]->setGeometry(4, tops[1], 70, 22);
+    lblCaption[2]->setGeometry(4, tops[2], 70, 22);
+    imgList->setGeometry(34, 110, 36, 36);
     cmdDel->setGeometry(210 + dl, 189, 76, 31);
     cmdEdit->setGeometry(309 + dl, 189, 76, 31);
     cmdNew->setGeometry(405 + dl, 189, 76, 31);
