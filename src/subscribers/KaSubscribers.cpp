@@ -116,7 +116,7 @@ QWidget* KaSubscribers::showRegister(const KaSubscribersWindows& windows)
 void KaSubscribers::setWindows(const KaSubscribersWindows& windows)
 {
     m_windows = windows;
-    setLabels(cmdWriteLabels->isEnabled() || mnuPrintLabels->isEnabled() || EditingRecord == 0);
+    setLabels(EditingRecord == 0);
 }
 
 QList<QMenu*> KaSubscribers::mdiMenus() const

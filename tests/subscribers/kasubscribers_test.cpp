@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -362,6 +363,42 @@ TEST_F(KaSubscribersTest, StoredTextIsKeptWholeAndOnlyTypingIsLimited)
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_GE(prompter.beeps(), 6);
     w->cmdCancel->click();
+}
+
+TEST_F(KaSubscribersTest, BadValuesTypedAreStoredListedAndShownAsTheyWere)
+{
+    const QStringList values = {QStringLiteral("O'Brien"), QStringLiteral("x'); DROP TABLE Subscribers;--"),
+                                QStringLiteral("\"quoted\" %_ \\ ;")};
+    WriteIni(QStringLiteral("Sbscr"), QStringLiteral("Lst"), QStringLiteral("1"), SettingsFile);
+    auto w = open();
+    for (const QString& v : values) {
+        w->cmdNew->click();
+        type(*w, {v, QString(), v.left(30)});
+        w->cmdSave->click();
+        EXPECT_EQ(w->EditingRecord, 0);
+        EXPECT_EQ(current(*w), v);
+        EXPECT_EQ(w->txtSubscriber[0]->text(), v);
+    }
+    EXPECT_EQ(listed(*w), values);
+    const auto stored = subtest::pythonReadRows(path());
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stored[i].fields[1], values[i]);
+        EXPECT_EQ(stored[i].fields[3], values[i].left(30));
+    }
+}
+
+TEST_F(KaSubscribersTest, NewEndsWithoutARowWhenTheIdFileCannotBeRead)
+{
+    QDir().mkpath(folder.file(QStringLiteral("data/d.id")));
+    prompter.setFailOnUnused(false);
+    prompter.answerPrefix(QString(), platform::Answer::Cancel, -1);
+    auto w = open();
+    w->cmdNew->click();
+    EXPECT_EQ(states(*w), "N----CL-");
+    EXPECT_EQ(w->EditingRecord, 0);
+    EXPECT_TRUE(subtest::pythonReadRows(path()).isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("data/d.id"))).isDir());
 }
 
 TEST_F(KaSubscribersTest, MenuShortcutsWinOverTheRecordBoxesKeys)
