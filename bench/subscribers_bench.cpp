@@ -74,6 +74,7 @@ int main(int argc, char** argv)
         nameBest = std::min(nameBest, msOf([&] { window.LoadSubscribersList(); }));
     }
     const int nameRows = window.listModel()->rowCount();
+    window.lstS->setCurrentIndex(window.listModel()->index(0, 0));
     const double showLast = msOf([&] {
         window.lstS->setCurrentIndex(window.listModel()->index(window.listModel()->rowCount() - 1, 0));
     });
