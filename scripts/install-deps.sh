@@ -16,7 +16,7 @@ PROGRAM_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-image-formats-plugins libgl-dev
-  libgif-dev libsodium-dev mdbtools-dev
+  libgif-dev libsodium-dev sqlite3
   fonts-liberation2
 )
 

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -90,16 +91,26 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
-template <typename Box, typename Holds, typename Add>
-void addLines(Box* box, const QString& text, Holds holds, Add add)
+// Appends the text's non-empty lines that the box does not hold yet. The
+// box's texts are put into a hash once, so adding many lines to a long list
+// stays linear.
+template <typename Box, typename TextAt, typename Add>
+void addLines(Box* box, const QString& text, TextAt textAt, Add add)
 {
     if (!box || text.trimmed().isEmpty())
         return;
+    QSet<QString> held;
+    held.reserve(box->count());
+    for (int i = 0; i < box->count(); ++i)
+        held.insert(textAt(box, i));
+    QStringList fresh;
     for (const QString& line : linesOf(text)) {
-        if (line.isEmpty() || holds(box, line))
+        if (line.isEmpty() || held.contains(line))
             continue;
-        add(box, line);
+        held.insert(line);
+        fresh.append(line);
     }
+    add(box, fresh);
 }
 
 qint32 linesToTwips(int lines, const QFont& font)
@@ -201,29 +212,15 @@ void UseDigitKeyFilter(QLineEdit* box)
 void AddLinesToListBox(QListWidget* list, const QString& text)
 {
     addLines(
-        list, text,
-        [](QListWidget* box, const QString& line) {
-            for (int i = 0; i < box->count(); ++i) {
-                if (box->item(i)->text() == line)
-                    return true;
-            }
-            return false;
-        },
-        [](QListWidget* box, const QString& line) { box->addItem(line); });
+        list, text, [](QListWidget* box, int i) { return box->item(i)->text(); },
+        [](QListWidget* box, const QStringList& lines) { box->addItems(lines); });
 }
 
 void AddLinesToListBox(QComboBox* list, const QString& text)
 {
     addLines(
-        list, text,
-        [](QComboBox* box, const QString& line) {
-            for (int i = 0; i < box->count(); ++i) {
-                if (box->itemText(i) == line)
-                    return true;
-            }
-            return false;
-        },
-        [](QComboBox* box, const QString& line) { box->addItem(line); });
+        list, text, [](QComboBox* box, int i) { return box->itemText(i); },
+        [](QComboBox* box, const QStringList& lines) { box->addItems(lines); });
 }
 
 qint32 RecordCountOf(QSqlQueryModel* model)
