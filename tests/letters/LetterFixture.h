@@ -44,6 +44,7 @@ protected:
         MakeDirs();
         MakeTrashIndex();
         fileids::resetRunState();
+        MakeIDCompareFile();
         OrderNoticeMode = 0;
     }
 
@@ -58,14 +59,19 @@ protected:
                          + rec("Prea", "1") + rec("AOrd", order(articles)) + more + "\r\n");
     }
 
-    // An article file in a letter folder.
+    // An article file in a letter folder; records in `more` take the place
+    // of the defaults of the same key.
     void article(const QString& letterId, const QString& id, const QByteArray& caption,
                  const QByteArray& more = QByteArray(), const QString& parent = QString())
     {
+        QByteArray text = rec("ID", id.toLatin1()) + rec("Date", "2026-03-05") + rec("Prea", "1")
+            + rec("Txt0", caption);
+        for (const char* key : {"Txt1", "Txt2"}) {
+            if (!more.contains(QByteArray("\x05") + key + "="))
+                text += rec(key, "");
+        }
         folder.write(QStringLiteral("ltrs/%1/%2.news").arg(letterId, id),
-                     rec("ID", id.toLatin1()) + rec("Date", "2026-03-05") + rec("Prea", "1")
-                         + rec("Txt0", caption) + rec("Txt1", "") + rec("Txt2", "") + more
-                         + rec("Parent", (parent.isEmpty() ? letterId : parent).toLatin1()) + "\r\n");
+                     text + more + rec("Parent", (parent.isEmpty() ? letterId : parent).toLatin1()) + "\r\n");
     }
 
     void picture(const QString& letterId, const QString& name, int w = 40, int h = 30,
@@ -89,6 +95,19 @@ protected:
     bool has(const QString& relative) const { return folder.exists(relative); }
 
     qptest::TempProgramFolder folder{true};
+};
+
+} // namespace lettertest
+
+#include "letters/LetterWindows.h"
+
+namespace lettertest {
+
+// Gives the letter windows their factories while it lives.
+class WindowsScope {
+public:
+    explicit WindowsScope(const LetterWindows& windows) { setLetterWindows(windows); }
+    ~WindowsScope() { setLetterWindows(LetterWindows{}); }
 };
 
 } // namespace lettertest
