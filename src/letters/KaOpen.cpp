@@ -213,8 +213,10 @@ void KaOpen::LoadLetters()
     txtLetterName->clear();
     QStringList items;
     for (const QString& id : letterFolders()) {
-        QString name
-            = trimBlanks(LoadLetterIndexValue(id, QStringLiteral("Name"), QStringLiteral("OpenLoLet")));
+        // A folder whose index is gone is listed without a read error.
+        QString name;
+        if (QFileInfo(records::letterIndexPath(id)).isFile())
+            name = trimBlanks(LoadLetterIndexValue(id, QStringLiteral("Name"), QStringLiteral("OpenLoLet")));
         if (name.isEmpty())
             name = LangLong(QStringLiteral("011"));
         items.append(MakeIdListItem(name, id, kLetterNameField));

@@ -25,9 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -59,8 +59,7 @@ protected:
         QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
         QApplication::sendEvent(box, &out);
     }
-    template <typename Box>
-    static void type(Box* box, const QString& text)
+    template <typename Box> static void type(Box* box, const QString& text)
     {
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(text);
