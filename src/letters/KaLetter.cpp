@@ -128,6 +128,10 @@ KaLetter::KaLetter(QWidget* parent)
     lblHelp->setText(LangLong(QStringLiteral("902")));
     LoadLang();
     SetLetterComponents();
+    // A caption longer than its place pushes the article list to the right.
+    const int listLeft = std::max(cmbArticles->x(), lblCaption[3]->x() + lblCaption[3]->sizeHint().width() + 4);
+    cmbArticles->setGeometry(listLeft, cmbArticles->y(), cmbArticles->geometry().right() - listLeft + 1,
+                             cmbArticles->height());
     Timer1->start();
 }
 
@@ -168,6 +172,7 @@ void KaLetter::buildControls()
     cmbArticles = new ArticleCombo(this);
     cmbArticles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbArticles->setMinimumContentsLength(10);
+    cmbArticles->view()->setTextElideMode(Qt::ElideNone);
     cmbArticles->setObjectName(QStringLiteral("cmbArticles"));
     placeTwips(cmbArticles, 7290, 45, 4425, 315);
     for (int i = 0; i < 3; ++i) {
@@ -629,7 +634,9 @@ void KaLetter::MakeTextBoxes(int n)
         setBoxGeometry(2, boxTop(2), containerHeight - boxTop(2) - 90);
     } else {
         auto* plain = static_cast<QPlainTextEdit*>(box(n));
-        setBoxGeometry(n, boxTop(n), TextHeightOfTextBox(plain));
+        // The lines and the document's margins above and below them.
+        const int margins = int(2 * plain->document()->documentMargin()) * 15;
+        setBoxGeometry(n, boxTop(n), TextHeightOfTextBox(plain) + margins);
         // Tall enough for all its lines: nothing is scrolled out of sight.
         plain->verticalScrollBar()->setValue(0);
         // The boxes below follow the caption and the preamble as they grow.

@@ -131,8 +131,11 @@ KaOpen::KaOpen(QWidget* parent)
     connect(tmrSent, &QTimer::timeout, this, &KaOpen::sentTick);
 
     // Choosing by keys is choosing by click (the focus alone chooses nothing).
-    for (QListWidget* list : {lstLetters, lstArticles})
+    for (QListWidget* list : {lstLetters, lstArticles}) {
+        // The items carry their IDs far to the right: show the names uncut.
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideNone);
+    }
     connect(lstLetters, &QListWidget::itemSelectionChanged, this, [this] {
         if (lstLetters->currentItem() && lstLetters->currentItem()->isSelected())
             letterChosen();

@@ -10,8 +10,20 @@ void placeTwips(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+// The pictures live in the static library's resources, which must be
+// registered once by hand (outside any namespace).
+static void initLetterArtwork()
+{
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(letters_art);
+        done = true;
+    }
+}
+
 QPixmap letterPicture(const QString& name)
 {
+    initLetterArtwork();
     const QString path = QStringLiteral(":/letters/") + name + QStringLiteral(".png");
     return QFile::exists(path) ? QPixmap(path) : QPixmap();
 }
