@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils xdotool
 )
 
 missing=()
