@@ -23,8 +23,9 @@ QString text(const char* code, const char* fallback)
     return t.isEmpty() ? QLatin1String(fallback) : t;
 }
 
-const QString kBlue = QStringLiteral("color: #0000ff;");
-const QString kRed = QStringLiteral("color: #ff0000;");
+// The grid's cells are small: a small font keeps two digits inside them.
+const QString kBlue = QStringLiteral("color: #0000ff; font-size: 10px;");
+const QString kRed = QStringLiteral("color: #ff0000; font-size: 10px;");
 
 } // namespace
 
@@ -41,7 +42,7 @@ KaDate::KaDate(QWidget* parent)
     placeTwips(picBgr, 90, 90, 2295, 2250);
     cmbMonth = new QComboBox(picBgr);
     cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
-    cmbMonth->setStyleSheet(kBlue);
+    cmbMonth->setStyleSheet(QStringLiteral("color: #0000ff;"));
     placeTwips(cmbMonth, 0, 0, 1350, 315);
     lblYear = new QLabel(picBgr);
     lblYear->setObjectName(QStringLiteral("lblYear"));
@@ -115,10 +116,10 @@ KaDate::KaDate(QWidget* parent)
     cmdOK = new QPushButton(text("D001", "OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    placeTwips(cmdOK, 2475, 1440, 1215, 375);
+    placeTwips(cmdOK, 2475, 1440, 960, 375);
     cmdCancel = new QPushButton(text("D002", "Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 2475, 1935, 1215, 375);
+    placeTwips(cmdCancel, 2475, 1935, 960, 375);
 
     CenterForm(this);
     SetFormIcon(this);

@@ -129,7 +129,9 @@ KaLetter::KaLetter(QWidget* parent)
     LoadLang();
     SetLetterComponents();
     // A caption longer than its place pushes the article list to the right.
-    const int listLeft = std::max(cmbArticles->x(), lblCaption[3]->x() + lblCaption[3]->sizeHint().width() + 4);
+    lblCaption[3]->resize(std::max(lblCaption[3]->width(), lblCaption[3]->sizeHint().width()),
+                          lblCaption[3]->height());
+    const int listLeft = std::max(cmbArticles->x(), lblCaption[3]->x() + lblCaption[3]->width() + 4);
     cmbArticles->setGeometry(listLeft, cmbArticles->y(), cmbArticles->geometry().right() - listLeft + 1,
                              cmbArticles->height());
     Timer1->start();

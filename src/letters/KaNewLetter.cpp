@@ -52,6 +52,7 @@ KaNewLetter::KaNewLetter(QWidget* parent)
     lblHelp = new QLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setWordWrap(true);
+    lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(lblHelp, 1575, 1530, 3075, 465);
     cmdCancel = new QPushButton(LangText(QStringLiteral("Btn"), QStringLiteral("002")), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

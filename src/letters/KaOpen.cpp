@@ -402,6 +402,7 @@ void KaOpen::deleteLetter()
         lblSent->hide();
         imgSent->hide();
         tmrSent->stop();
+        lstLetters->setFocus();
         return;
     }
     if (lstArticles->count() == 0)
@@ -411,6 +412,7 @@ void KaOpen::deleteLetter()
     emptyTrash();
     LoadLetters();
     selectLetter(TrashNames.TrashFolderName);
+    lstLetters->setFocus();
 }
 
 void KaOpen::deleteArticle()
@@ -431,6 +433,8 @@ void KaOpen::deleteArticle()
     platform::serveEventsOnce();
     LoadLetters();
     selectLetter(letter);
+    // The button pressed may be disabled now: the keyboard goes back to the list.
+    lstLetters->setFocus();
 }
 
 void KaOpen::restoreArticle()
@@ -450,6 +454,7 @@ void KaOpen::restoreArticle()
     platform::serveEventsOnce();
     LoadLetters();
     selectLetter(TrashNames.TrashFolderName);
+    lstLetters->setFocus();
 }
 
 void KaOpen::showLog()
