@@ -327,6 +327,38 @@ TEST_F(LetterEditor, TheCloseRequestAsksKeepsAFailedSaveOpenAndWaitsForDialogs)
     EXPECT_FALSE(closed);
 }
 
+TEST_F(LetterEditor, DamagedFilesOpenWithoutLossOrCrash)
+{
+    // An order naming a missing article and one article twice; an article whose
+    // body is megabytes of text with control bytes and has no closing mark; a
+    // picture whose header claims 20000 x 20000 pixels.
+    letter(QStringLiteral("L1"), "L", {"ZZ1", "A1", "A1"});
+    QByteArray body;
+    for (int i = 0; i < 3 * 1024 * 1024; ++i)
+        body += char(i % 97 == 0 ? '\x01' : 'a' + i % 26);
+    folder.write(QStringLiteral("ltrs/L1/A1.news"),
+                 rec("ID", "A1") + rec("Prea", "1") + rec("Txt0", "Cap") + rec("NetIma", "huge.png")
+                     + "\x05Txt2=" + body + "\r\n");
+    folder.write(
+        QStringLiteral("ltrs/L1/huge.png"),
+        QByteArray("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x4e\x20\x00\x00"
+                   "\x4e\x20\x08\x02\x00\x00\x00\x6c\x12\xd1\x6e\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c"
+                   "\x63\x60\xa0\x0c\x00\x00\x00\x40\x00\x01\xb7\x34\x7c\xef\x00\x00\x00\x00\x49\x45\x4e"
+                   "\x44\xae\x42\x60\x82",
+                   69));
+    const QByteArray before = folder.read(QStringLiteral("ltrs/L1/A1.news"));
+    prompter.answer(QStringLiteral("007"), Answer::Ok, -1);
+    auto editor = openEditor(QStringLiteral("L1"));
+    ASSERT_GE(editor->cmbArticles->count(), 1);
+    EXPECT_EQ(s(editor->boxText(0)), "Cap");
+    EXPECT_TRUE(editor->picArticle->pixmap().isNull());
+    EXPECT_EQ(s(editor->lblPictureMeasures->text()), "");
+    leave(editor->txtText);
+    EXPECT_FALSE(editor->cmdSaveArticle->isEnabled());
+    EXPECT_TRUE(editor->close());
+    EXPECT_EQ(folder.read(QStringLiteral("ltrs/L1/A1.news")), before);
+}
+
 // --- ArticleEditing -----------------------------------------------------------
 
 TEST_F(ArticleEditing, AnArticleLeftAloneNeverAsksAndSavesByteForByte)
