@@ -64,8 +64,8 @@ protected:
     void article(const QString& letterId, const QString& id, const QByteArray& caption,
                  const QByteArray& more = QByteArray(), const QString& parent = QString())
     {
-        QByteArray text = rec("ID", id.toLatin1()) + rec("Date", "2026-03-05") + rec("Prea", "1")
-            + rec("Txt0", caption);
+        QByteArray text
+            = rec("ID", id.toLatin1()) + rec("Date", "2026-03-05") + rec("Prea", "1") + rec("Txt0", caption);
         for (const char* key : {"Txt1", "Txt2"}) {
             if (!more.contains(QByteArray("\x05") + key + "="))
                 text += rec(key, "");
