@@ -8,7 +8,9 @@
 #include "letters/KaOpen.h"
 #include "platform/Timers.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +298,48 @@ TEST_F(LetterControl, NewLetterModeCancelKeepsTheControlOpenConfirmOpensTheLette
     EXPECT_EQ(s(LetterChoice.Name), "Made here");
     EXPECT_EQ(s(DialogStringSlot), "");
     EXPECT_EQ(NewLetterMode, 0);
+}
+
+TEST_F(LetterControl, KeysChooseOpenAndCancel)
+{
+    letter(QStringLiteral("L1"), "One", {"A1"});
+    article(QStringLiteral("L1"), QStringLiteral("A1"), "First");
+    auto press = [](QWidget* w, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &down);
+    };
+    {
+        KaOpen control;
+        control.show();
+        control.lstLetters->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(control.cmdOpen->isEnabled()); // the focus alone chooses nothing
+        press(control.lstLetters, Qt::Key_Down);
+        press(control.lstLetters, Qt::Key_Up);
+        EXPECT_EQ(s(control.txtLetterName->text()), "One");
+        press(control.lstLetters, Qt::Key_Return);
+        EXPECT_EQ(control.result(), QDialog::Accepted);
+        EXPECT_EQ(s(LetterChoice.ID), "L1");
+        EXPECT_EQ(s(DialogStringSlot), "");
+    }
+    LetterChoice.Cancelled = 0;
+    KaOpen control;
+    control.show();
+    press(&control, Qt::Key_Escape);
+    EXPECT_FALSE(control.isVisible());
+    EXPECT_EQ(LetterChoice.Cancelled, 1);
+}
+
+TEST_F(NewLetter, EnterIsOk)
+{
+    templ(QStringLiteral("T"), "");
+    KaNewLetter dialog;
+    dialog.show();
+    QApplication::processEvents();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.txtName, &enter);
+    EXPECT_EQ(LetterChoice.Cancelled, 0);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // --- the new-letter dialog ----------------------------------------------------
