@@ -2,6 +2,9 @@
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
 #include "subscribers/KaSubscribers.h"
+#include "letters/KaLetter.h"
+#include "letters/KaOpen.h"
+#include "letters/LetterWindows.h"
 
 #include <QApplication>
 
@@ -22,6 +25,14 @@ int main(int argc, char** argv)
     // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();
     window.load();
+
+    // The letter control and the editor; the windows they open from other
+    // parts of the program join LetterWindows as those parts arrive.
+    KaMDIWindows windows;
+    windows.letterControl = [] { return new KaOpen; };
+    windows.letterEditor = [] { return new KaLetter; };
+    window.setWindows(windows);
+    setLetterWindows(LetterWindows{});
     window.show();
     window.activateWindow();
     return app.exec();

@@ -24,7 +24,7 @@ TEST_PACKAGES=(
   libgtest-dev
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils xdotool
 )
 
 # Packages that bring a system service with them, and its unit.

@@ -17,9 +17,11 @@ struct DiskErrorText {
 
 constexpr DiskErrorText kDiskErrors[] = {
     {52, "Forbidden file name or number. #52"},
+    {53, "File not found. #53"},
     {54, "Can't open file. #54"},
     {55, "File already open. #55"},
     {57, "Intern diskerror. #57"},
+    {58, "File already exists. #58"},
     {61, "The disk is full. Continue? #61"},
     {62, "File End error. #62"},
     {64, "Forbidden file name. #64"},

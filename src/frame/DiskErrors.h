@@ -12,9 +12,11 @@ extern QString DiskErrorContext;
 // Run-time error numbers of disk errors (the numbers the messages show).
 enum DiskError : qint16 {
     DiskErrBadFileNameOrNumber = 52,
+    DiskErrFileNotFound = 53,
     DiskErrCantOpen = 54,
     DiskErrAlreadyOpen = 55,
     DiskErrInternal = 57,
+    DiskErrFileExists = 58,
     DiskErrDiskFull = 61,
     DiskErrFileEnd = 62,
     DiskErrBadFileName = 64,

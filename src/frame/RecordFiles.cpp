@@ -104,15 +104,16 @@ QString readRecords(const QString& path, const QString& callerTag)
 
 // Applies the changes to the file's text and saves it. A read that failed
 // (the user cancelled a disk error) leaves the file as it is.
+// True when the file was written.
 template <typename Change>
-void rewriteRecords(const QString& path, const QString& readTag, const QString& writeTag, Change&& change)
+bool rewriteRecords(const QString& path, const QString& readTag, const QString& writeTag, Change&& change)
 {
     bool ok = false;
     QString text = ReadTextFile(path, readTag, &ok, LineRule::CrOnly);
     if (!ok)
-        return;
+        return false;
     change(text);
-    SaveTextFile(text, path, writeTag);
+    return SaveTextFile(text, path, writeTag) == 0;
 }
 
 } // namespace
@@ -201,10 +202,10 @@ void LoadArticle(const QString& letterId, const QString& articleId)
     CurrentArticle.ImaTxt = value("ImaTxt");
 }
 
-void SaveArticle(const QString& letterId, const QString& articleId)
+bool SaveArticle(const QString& letterId, const QString& articleId)
 {
     if (!isBare(letterId) || !isBare(articleId))
-        return;
+        return false;
     const ArticleRecord& a = CurrentArticle;
     const std::pair<const char*, QString> values[] = {
         {"Date", a.Date},     {"ID", a.ID},         {"NetIma", a.NetIma},
@@ -212,11 +213,11 @@ void SaveArticle(const QString& letterId, const QString& articleId)
         {"Txt0", a.Txt[0]},   {"Txt1", a.Txt[1]},   {"Txt2", a.Txt[2]},
         {"ImaTxt", a.ImaTxt},
     };
-    rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite, kTagWriteArticle,
-                   [&](QString& text) {
-                       for (const auto& [key, value] : values)
-                           text = records::withValue(text, QString::fromLatin1(key), value);
-                   });
+    return rewriteRecords(records::articlePath(letterId, articleId), kTagReadArticleForWrite,
+                          kTagWriteArticle, [&](QString& text) {
+                              for (const auto& [key, value] : values)
+                                  text = records::withValue(text, QString::fromLatin1(key), value);
+                          });
 }
 
 void ResetLetterChoice()

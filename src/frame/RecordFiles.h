@@ -75,9 +75,11 @@ void SaveArticleValue(const QString& letterId, const QString& articleId, const Q
 // 1 when written, -1 when the save failed.
 qint16 MakeLetterIndex(const QString& letterId);
 
-// CurrentArticle from and to the article file.
+// CurrentArticle from and to the article file. SaveArticle gives true when
+// the file was written (false when its read or its write failed, so the
+// caller can keep the unsaved text).
 void LoadArticle(const QString& letterId, const QString& articleId);
-void SaveArticle(const QString& letterId, const QString& articleId);
+bool SaveArticle(const QString& letterId, const QString& articleId);
 
 void ResetLetterChoice();
 void ResetNewArticle();

@@ -156,11 +156,15 @@ TEST_F(SaveFilesTest, RetryAfterTheCauseIsMendedSaves)
 TEST_F(SaveFilesTest, DiskErrorPromptAnswersAndSystemErrors)
 {
     prompter.answerPrefix(QStringLiteral("The disk is full. Continue? #61"), platform::Answer::Retry)
-        .answerPrefix(QStringLiteral("Can't open file. #54"), platform::Answer::Cancel);
+        .answerPrefix(QStringLiteral("Can't open file. #54"), platform::Answer::Cancel)
+        .answerPrefix(QStringLiteral("File not found. #53"), platform::Answer::Cancel)
+        .answerPrefix(QStringLiteral("File already exists. #58"), platform::Answer::Retry);
     EXPECT_EQ(DiskErrorPrompt(61), 0);
     EXPECT_EQ(DiskErrorPrompt(54), 2);
-    EXPECT_EQ(DiskErrorPrompt(53), 3); // not a disk error: no box
-    EXPECT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(DiskErrorPrompt(53), 2);
+    EXPECT_EQ(DiskErrorPrompt(58), 0);
+    EXPECT_EQ(DiskErrorPrompt(56), 3); // not a disk error: no box
+    EXPECT_EQ(prompter.messages().size(), 4);
 
     EXPECT_EQ(DiskErrorFromErrno(ENOENT), 76);
     EXPECT_EQ(DiskErrorFromErrno(EACCES), 70);
