@@ -91,10 +91,11 @@ TEST_F(PageHeaderTest, AMissingPictureIsAnnouncedAndTheRestIsNotDrawn)
         header_(QStringLiteral("Images=3\n1img=a.png\n2img=%1\n3img=c.png\n").arg(second));
         EXPECT_TRUE(print());
         EXPECT_EQ(drawn().size(), 1);
-        EXPECT_TRUE(
-            prompter.messages().last().text.contains(QLatin1String("The page header could not be printed"))
-            || prompter.messages().last().code == QLatin1String("275"));
     }
+    // "273" names the place, then "275" ends the drawing; once per header.
+    EXPECT_EQ(prompter.messageKeys(),
+              (QStringList{QStringLiteral("273"), QStringLiteral("275"), QStringLiteral("273"),
+                           QStringLiteral("275")}));
     EXPECT_TRUE(prompter.messages().at(0).text.contains(QStringLiteral(" 2 ")));
 }
 
