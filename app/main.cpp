@@ -1,6 +1,8 @@
 // The thin quillpost executable: everything lives in the libraries.
+#include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
+#include "printing/KaPrinter.h"
 
 #include <QApplication>
 
@@ -16,6 +18,13 @@ int main(int argc, char** argv)
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();
+    KaMDIWindows windows;
+    // The print command opens the printing window with nothing handed in.
+    windows.printer = [] {
+        DialogStringSlot.clear();
+        return new KaPrinter;
+    };
+    window.setWindows(windows);
     window.load();
     window.show();
     window.activateWindow();

@@ -373,6 +373,7 @@ void KaLabelWriter::PrintLabels(int index)
 {
     cmdPrint[0]->setEnabled(false);
     cmdPrint[1]->setEnabled(false);
+    m_completed = false;
     setRunning(true);
 
     QPrinter printer(QPrinter::HighResolution);
@@ -438,6 +439,7 @@ void KaLabelWriter::PrintLabels(int index)
         printing::SavePrintLog(result.sheets, result.labels);
     tmrActivatePrinterButton->start();
     CheckPrinterLog();
+    m_completed = true;
     setRunning(false);
 }
 

@@ -30,6 +30,8 @@ public:
     void PrintLabels(int index);
 
     bool running() const { return m_running; }
+    // Whether the last run went to the end.
+    bool lastRunCompleted() const { return m_completed; }
     qint32 subscriberCount() const { return m_count; }
 
     QLineEdit* txtX[2] = {};
@@ -64,4 +66,5 @@ private:
 
     qint32 m_count = 0;
     bool m_running = false;
+    bool m_completed = false;
 };

@@ -346,6 +346,7 @@ void KaPrinter::cmdPrintLetter_Click()
         return;
     }
     Printing = 1;
+    LastRunCompleted = false;
     setRunControlsEnabled(false);
 
     QPrinter printer(QPrinter::HighResolution);
@@ -417,6 +418,7 @@ void KaPrinter::cmdPrintLetter_Click()
     const qint32 total = static_cast<qint32>(qBound(qint64(0), qint64(before) + chosenCopies, qint64(32767)));
     SaveLetterIndexValue(letterId, QStringLiteral("Printed"), QString::number(total));
     showPreviousPrints(letterId);
+    LastRunCompleted = true;
     Printing = 0;
     setRunControlsEnabled(true);
 }

@@ -58,6 +58,8 @@ public:
 
     qint16 Printing = 0;
     QString ProgressPrefix;
+    // Whether the last print run went to the end (the record was written).
+    bool LastRunCompleted = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
