@@ -85,6 +85,8 @@ KaPrinter::KaPrinter(QWidget* parent)
     lblLetterName->setStyleSheet(QStringLiteral("color: #0000ff"));
     lstArticles = new QListWidget(frameA[0]);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
+    // Items carry their ID after a wide blank field; it need not be scrolled to.
+    lstArticles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtEdition = new QLineEdit(frameA[0]);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
     lblPreviousPrints = new QLabel(frameA[0]);
