@@ -258,6 +258,8 @@ void KaLabelWriter::LoadLang()
     lblHelp[0]->setText(LangLong(QStringLiteral("906")));
     lblHelp[0]->setAutoFillBackground(true);
     lblHelp[0]->setBackgroundRole(QPalette::Button);
+    // On a button-face background Qt would take the button text colour.
+    lblHelp[0]->setForegroundRole(QPalette::WindowText);
     lblHelp[1]->setText(LangLong(QStringLiteral("907")));
     lblHelp[2]->setText(LangLong(QStringLiteral("909")));
     for (QLabel* l : lblHelp)

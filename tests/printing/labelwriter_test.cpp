@@ -290,6 +290,31 @@ TEST_F(LabelWriterTest, TheFailurePath)
     }
 }
 
+TEST_F(LabelWriterTest, ALockedDatabaseTakesTheFailurePath)
+{
+    settings();
+    writeSubscribers(db(), numberedSubscribers(5));
+    KaLabelWriter w;
+    ASSERT_EQ(w.subscriberCount(), 5);
+    {
+        // Another program holds the database exclusively while the run starts.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        other.setDatabaseName(db());
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        prompter.answerPrint(QStringLiteral("1560"), true);
+        w.cmdPrint_Click(1);
+        lock.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    EXPECT_FALSE(w.lastRunCompleted());
+    EXPECT_EQ(w.picGauge[1]->texts(),
+              QStringList{QStringLiteral("Printing failed. No labels were printed.")});
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(LabelWriterTest, CloseIsRefusedDuringARun)
 {
     settings();
