@@ -272,12 +272,18 @@ void KaLabelWriter::LoadSettings()
     lblFont[0]->setText(read(QStringLiteral("F0")));
     lblFont[1]->setText(read(QStringLiteral("F1")));
     lblFont[2]->setText(read(QStringLiteral("F2")));
-    txtX[0]->setText(read(QStringLiteral("X1")).left(3));
-    txtX[1]->setText(read(QStringLiteral("X2")).left(3));
-    txtY[0]->setText(read(QStringLiteral("Y1")).left(3));
-    txtY[1]->setText(read(QStringLiteral("Y2")).left(3));
-    txtH->setText(read(QStringLiteral("H")).left(3));
-    txtV->setText(read(QStringLiteral("V")).left(3));
+    // A hand-edited value longer than the boxes take is shown whole, not cut.
+    const auto fill = [&](QLineEdit* box, const char* key) {
+        const QString value = read(QString::fromLatin1(key));
+        box->setMaxLength(qMax(3, int(value.size())));
+        box->setText(value);
+    };
+    fill(txtX[0], "X1");
+    fill(txtX[1], "X2");
+    fill(txtY[0], "Y1");
+    fill(txtY[1], "Y2");
+    fill(txtH, "H");
+    fill(txtV, "V");
     chkSaveSettings->setChecked(leadingInt16(read(QStringLiteral("SSet"))) != 1);
     chkPrintNoIfEMail->setChecked(leadingInt16(read(QStringLiteral("NoEm"))) != 1);
 }

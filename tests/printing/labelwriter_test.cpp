@@ -290,6 +290,22 @@ TEST_F(LabelWriterTest, TheFailurePath)
     }
 }
 
+TEST_F(LabelWriterTest, HandEditedSettingsAreShownWholeAndChecked)
+{
+    folder.write(QStringLiteral("data/let.in"),
+                 iniBytes(QStringLiteral("[F]\nLng=english.lng\n[LblW]\nF0=Arial\nF1=big\nF2=Regular\nX1=5\n"
+                                         "X2=1000\nY1=10\nY2=34\nH=3\nV=8\nSSet=x\n")));
+    writeSubscribers(db(), numberedSubscribers(5));
+    KaLabelWriter w;
+    EXPECT_EQ(w.txtX[1]->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(w.chkSaveSettings->isChecked());
+    prompter.answerPrint(QStringLiteral("1560"), true);
+    prompter.answer(QStringLiteral("994"), platform::Answer::Ok);
+    w.cmdPrint_Click(1);
+    EXPECT_FALSE(w.lastRunCompleted());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(LabelWriterTest, ALockedDatabaseTakesTheFailurePath)
 {
     settings();
