@@ -1,10 +1,12 @@
 // The thin quillpost executable: everything lives in the libraries.
+#include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
 #include "subscribers/KaSubscribers.h"
 #include "letters/KaLetter.h"
 #include "letters/KaOpen.h"
 #include "letters/LetterWindows.h"
+#include "printing/KaPrinter.h"
 
 #include <QApplication>
 
@@ -24,6 +26,13 @@ int main(int argc, char** argv)
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();
+    KaMDIWindows windows;
+    // The print command opens the printing window with nothing handed in.
+    windows.printer = [] {
+        DialogStringSlot.clear();
+        return new KaPrinter;
+    };
+    window.setWindows(windows);
     window.load();
 
     // The letter control and the editor; the windows they open from other

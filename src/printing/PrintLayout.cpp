@@ -1,0 +1,226 @@
+#include "printing/PrintLayout.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/IniFiles.h"
+#include "frame/RecordFiles.h"
+#include "frame/TextBasics.h"
+#include "frame/TextStyles.h"
+#include "platform/FileSystem.h"
+
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+const QString kArticles = QStringLiteral("Articles");
+const QString kFonts = QStringLiteral("Fonts");
+const QString kHeader = QStringLiteral("Header");
+
+QString value(const QString& file, const QString& section, const QString& key)
+{
+    return ReadIni(section, key, QString(), file);
+}
+
+void setProblem(RunProblem& problem, const QString& section, const QString& key, const QString& text)
+{
+    problem.what = QStringLiteral("[%1] %2=%3").arg(section, key, text);
+}
+
+bool fits16(double rounded)
+{
+    return rounded >= -32768 && rounded <= 32767;
+}
+
+// A letter-index key taken as a number.
+qint32 letterNumber(const QString& letterId, const QString& key, const QString& tag)
+{
+    return static_cast<qint32>(qBound(-2147483648.0,
+                                      std::nearbyint(leadingNumber(LoadLetterIndexValue(letterId, key, tag))),
+                                      2147483647.0));
+}
+
+} // namespace
+
+QString printerFolder(const QString& modelName)
+{
+    return ModelsDir + QStringLiteral("/") + modelName + QStringLiteral("/printer");
+}
+
+QString printLayoutFile(const QString& modelName)
+{
+    return printerFolder(modelName) + QStringLiteral("/print.inf");
+}
+
+qint32 mmFromPixels(qint32 pixels)
+{
+    return static_cast<qint32>(std::nearbyint(pixels * 254.0 / 3000.0));
+}
+
+bool readLayoutNumber(const QString& file, const QString& section, const QString& key, qint16& result,
+                      RunProblem& problem)
+{
+    const QString text = value(file, section, key);
+    const double rounded = std::nearbyint(leadingNumber(text));
+    if (!fits16(rounded)) {
+        setProblem(problem, section, key, text);
+        return false;
+    }
+    result = static_cast<qint16>(rounded);
+    return true;
+}
+
+bool readArticleLayout(const QString& file, int articleCount, ArticleLayout& l, RunProblem& problem)
+{
+    const auto num = [&](const QString& key, qint16& target) {
+        return readLayoutNumber(file, kArticles, key, target, problem);
+    };
+    if (!num(QStringLiteral("TextLeft"), l.TextLeft) || !num(QStringLiteral("FirstTop"), l.FirstTop)
+        || !num(QStringLiteral("NextPageTop"), l.NextPageTop)
+        || !num(QStringLiteral("TextWidth"), l.TextWidth)
+        || !num(QStringLiteral("WideTextWidth"), l.WideTextWidth)
+        || !num(QStringLiteral("EditionLeft"), l.EditionLeft)
+        || !num(QStringLiteral("EditionTop"), l.EditionTop)
+        || !num(QStringLiteral("ImageLongSide"), l.ImageLongSide)
+        || !num(QStringLiteral("ImageShortSide"), l.ImageShortSide)
+        || !num(QStringLiteral("ImageLeft"), l.ImageLeft))
+        return false;
+    l.ImgTopCorr.clear();
+    for (int n = 1; n <= articleCount; ++n) {
+        qint16 corr = 0;
+        if (!num(QString::number(n) + QStringLiteral("imgTopCorr"), corr))
+            return false;
+        l.ImgTopCorr.append(corr);
+    }
+    if (!num(QStringLiteral("ImageFrame"), l.ImageFrame))
+        return false;
+    l.ImageFrameWeight = leadingNumber(value(file, kArticles, QStringLiteral("ImageFrameWeight")));
+    if (!num(QStringLiteral("ImageFramePadding"), l.ImageFramePadding))
+        return false;
+    if (l.WideTextWidth < 1)
+        l.WideTextWidth = l.TextWidth;
+    return true;
+}
+
+bool readPrintFonts(const QString& file, const QString& letterId, PrintFontSet& fonts, RunProblem& problem)
+{
+    const qint16 correction = FontCorrectionFromIndex(static_cast<qint16>(qBound(
+        -32768, letterNumber(letterId, QStringLiteral("FontAC"), QStringLiteral("PrintSet6")), 32767)));
+    fonts.Fontname = value(file, kFonts, QStringLiteral("Fontname"));
+    if (fonts.Fontname.isEmpty()) {
+        const qint32 fn = letterNumber(letterId, QStringLiteral("FN"), QStringLiteral("PrintSet5"));
+        fonts.Fontname = FontNameFromIndex(static_cast<qint16>(qBound(-32768, fn, 32767)));
+    }
+    struct PartKeys {
+        const char* prefix;
+        const char* sizeKey; // letter key of the size index; none for the last two
+        const char* sizeTag;
+        qint16 letterPart;
+    };
+    const PartKeys keys[5] = {
+        {"Caption", "CFS", "PrintSet2", 0},   {"Preamble", "PFS", "PrintSet3", 1},
+        {"Text", "TFS", "PrintSet4", 2},      {"ImageText", nullptr, nullptr, 2},
+        {"EditionText", nullptr, nullptr, 2},
+    };
+    for (int part = 0; part < 5; ++part) {
+        const PartKeys& k = keys[part];
+        const QString prefix = QString::fromLatin1(k.prefix);
+        qint16 size = 0;
+        if (!readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontSize"), size, problem))
+            return false;
+        if (size <= 0) {
+            // The size comes from the letter; only such a size is corrected.
+            if (k.sizeKey) {
+                const qint32 index
+                    = letterNumber(letterId, QString::fromLatin1(k.sizeKey), QString::fromLatin1(k.sizeTag));
+                size = static_cast<qint16>(FontSizeFromIndex(static_cast<qint16>(k.letterPart), index)
+                                           + correction);
+            } else if (part == PictureTextPart) {
+                size = static_cast<qint16>(fonts.parts[BodyPart].points);
+            } else {
+                size = 6;
+            }
+        }
+        qint16 bold = 0;
+        qint16 italic = 0;
+        if (!readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontBold"), bold, problem)
+            || !readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontItalic"), italic, problem))
+            return false;
+        platform::PrintFont& f = fonts.parts[part];
+        f.points = size;
+        f.bold = bold == 1 || LoadFontBold(letterId, k.letterPart);
+        f.italic = italic == 1 || LoadFontItalic(letterId, k.letterPart);
+        f.name = value(file, kFonts, prefix + QStringLiteral("FontName"));
+        if (f.name.isEmpty())
+            f.name = fonts.Fontname;
+    }
+    return true;
+}
+
+bool readHeaderLayout(const QString& file, const QString& folder, double printableWidth, qint16& count,
+                      QList<HeaderPictureRecord>& pictures, RunProblem& problem)
+{
+    pictures.clear();
+    const auto num = [&](const QString& key, qint16& target) {
+        return readLayoutNumber(file, kHeader, key, target, problem);
+    };
+    if (!num(QStringLiteral("Images"), count))
+        return false;
+    qint16 nextPage = 0;
+    if (!num(QStringLiteral("NextPageHeader"), nextPage))
+        return false;
+    for (int n = 1; n <= count; ++n) {
+        const QString k = QString::number(n);
+        HeaderPictureRecord r;
+        const QString name = value(file, kHeader, k + QStringLiteral("img"));
+        if (!name.isEmpty()) {
+            r.Path = folder + QStringLiteral("/") + name;
+            r.BareName = platform::isBareName(name);
+        }
+        if (value(file, kHeader, k + QStringLiteral("left")).isEmpty())
+            r.Left = n == 1 ? 0 : -1;
+        else if (!num(k + QStringLiteral("left"), r.Left))
+            return false;
+        if (!num(k + QStringLiteral("top"), r.Top))
+            return false;
+        if (value(file, kHeader, k + QStringLiteral("width")) == QLatin1String("100%")) {
+            r.Width = static_cast<qint16>(std::nearbyint(printableWidth));
+            r.Left = 0;
+        } else if (!num(k + QStringLiteral("width"), r.Width)) {
+            return false;
+        }
+        if (!num(k + QStringLiteral("height"), r.Height))
+            return false;
+        r.NextPageHeader = nextPage;
+        pictures.append(r);
+    }
+    return true;
+}
+
+bool checkLayout(const ArticleLayout& l, const QList<HeaderPictureRecord>& header, double pageHeight,
+                 RunProblem& problem)
+{
+    const auto bad = [&](const QString& section, const QString& key, qint32 v) {
+        setProblem(problem, section, key, QString::number(v));
+        return false;
+    };
+    if (l.TextWidth < 1)
+        return bad(kArticles, QStringLiteral("TextWidth"), l.TextWidth);
+    if (l.FirstTop < 0 || l.FirstTop >= pageHeight)
+        return bad(kArticles, QStringLiteral("FirstTop"), l.FirstTop);
+    if (l.NextPageTop < 0 || l.NextPageTop >= pageHeight)
+        return bad(kArticles, QStringLiteral("NextPageTop"), l.NextPageTop);
+    if (l.ImageLongSide < 0)
+        return bad(kArticles, QStringLiteral("ImageLongSide"), l.ImageLongSide);
+    if (l.ImageShortSide < 0)
+        return bad(kArticles, QStringLiteral("ImageShortSide"), l.ImageShortSide);
+    for (int n = 0; n < header.size(); ++n) {
+        if (header[n].Width < 0)
+            return bad(kHeader, QString::number(n + 1) + QStringLiteral("width"), header[n].Width);
+        if (header[n].Height < 0)
+            return bad(kHeader, QString::number(n + 1) + QStringLiteral("height"), header[n].Height);
+    }
+    return true;
+}
+
+} // namespace printing
