@@ -1,5 +1,7 @@
 # The picture picker and viewer, the letter settings and the article import.
 target_sources(quillpost_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImport.cpp ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImport.h
+  ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImportFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImportFiles.h
   ${CMAKE_CURRENT_LIST_DIR}/KaImageView.cpp ${CMAKE_CURRENT_LIST_DIR}/KaImageView.h
   ${CMAKE_CURRENT_LIST_DIR}/MIPArtwork.cpp ${CMAKE_CURRENT_LIST_DIR}/MIPArtwork.h
   ${CMAKE_CURRENT_LIST_DIR}/MIPJpegQuality.cpp ${CMAKE_CURRENT_LIST_DIR}/MIPJpegQuality.h
