@@ -3,6 +3,8 @@ target_sources(quillpost_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImport.cpp ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImport.h
   ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImportFiles.cpp ${CMAKE_CURRENT_LIST_DIR}/KaArticlesImportFiles.h
   ${CMAKE_CURRENT_LIST_DIR}/KaImageView.cpp ${CMAKE_CURRENT_LIST_DIR}/KaImageView.h
+  ${CMAKE_CURRENT_LIST_DIR}/KaLetterSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/KaLetterSettings.h
+  ${CMAKE_CURRENT_LIST_DIR}/KaLetterSettingsValues.cpp ${CMAKE_CURRENT_LIST_DIR}/KaLetterSettingsValues.h
   ${CMAKE_CURRENT_LIST_DIR}/MIPArtwork.cpp ${CMAKE_CURRENT_LIST_DIR}/MIPArtwork.h
   ${CMAKE_CURRENT_LIST_DIR}/MIPJpegQuality.cpp ${CMAKE_CURRENT_LIST_DIR}/MIPJpegQuality.h
   ${CMAKE_CURRENT_LIST_DIR}/MIPMain.cpp ${CMAKE_CURRENT_LIST_DIR}/MIPMain.h
