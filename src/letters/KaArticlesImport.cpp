@@ -38,6 +38,10 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
 {
     setObjectName(QStringLiteral("KaArticlesImport"));
     setFixedSize(px(6165), px(5940));
+    // The layout is measured for an 8-point dialog font.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     setModal(true);
     const QRect captions[3] = {at(270, 135, 1905, 240), at(3015, 3195, 1905, 240), at(3015, 135, 1905, 240)};
     for (int i = 0; i < 3; ++i) {
@@ -53,6 +57,9 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setGeometry(at(3015, 360, 2805, 2790));
     lstArticles->setEnabled(false);
+    // The items carry their ID in a padded field that is never meant to be seen.
+    for (QListWidget* list : {lstLetters, lstArticles})
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtLetterName = new QLineEdit(this);
     txtLetterName->setObjectName(QStringLiteral("txtLetterName"));
     txtLetterName->setReadOnly(true);

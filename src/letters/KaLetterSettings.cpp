@@ -102,6 +102,10 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
 {
     setObjectName(QStringLiteral("KaLetterSettings"));
     setFixedSize(px(10860), px(8130));
+    // The layout is measured for an 8-point dialog font.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     setModal(true);
     const auto group = [this](int index, QWidget* parent, const QRect& place) {
         frameA[index] = new QGroupBox(parent);

@@ -113,8 +113,9 @@ void SaveLetterSettings(const QString& letterId, const LetterSettingsValues& val
     const QString path = records::letterIndexPath(letterId);
     // A missing index was reported when the dialog opened; it is made anew.
     bool ok = true;
-    const QString text = QFileInfo::exists(path) ? ReadTextFile(path, QStringLiteral("SLetI"), &ok, LineRule::CrOnly)
-                                                 : QString();
+    const QString text = QFileInfo::exists(path)
+        ? ReadTextFile(path, QStringLiteral("SLetI"), &ok, LineRule::CrOnly)
+        : QString();
     if (!ok)
         return;
     SaveTextFile(indexWithSettings(text, values), path, QStringLiteral("SLetISav"));

@@ -99,6 +99,10 @@ MIPMain::MIPMain(QWidget* parent)
 {
     setObjectName(QStringLiteral("MIPMain"));
     setFixedSize(px(9780), px(7455));
+    // The layout is measured for an 8-point dialog font.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
     setModal(true);
 
     File1 = new QListWidget(this);
