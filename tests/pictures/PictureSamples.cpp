@@ -110,22 +110,22 @@ QByteArray pngFile(quint32 width, quint32 height, bool body)
     return out;
 }
 
-QByteArray psdFile(const PsdSpec& spec)
+QByteArray psdFile(const PsdLayout& psd)
 {
     QByteArray out("8BPS");
-    be16(out, spec.version);
+    be16(out, psd.version);
     out.append(6, '\0');
-    be16(out, spec.channels);
-    be32(out, spec.height);
-    be32(out, spec.width);
-    be16(out, spec.depth);
-    be16(out, spec.mode);
-    be32(out, quint32(spec.modeData.size()));
-    out.append(spec.modeData);
+    be16(out, psd.channels);
+    be32(out, psd.height);
+    be32(out, psd.width);
+    be16(out, psd.depth);
+    be16(out, psd.mode);
+    be32(out, quint32(psd.modeData.size()));
+    out.append(psd.modeData);
     be32(out, 0); // image resources
     be32(out, 0); // layers and masks
-    be16(out, spec.compression);
-    out.append(spec.imageData);
+    be16(out, psd.compression);
+    out.append(psd.imageData);
     return out;
 }
 

@@ -28,7 +28,7 @@ QByteArray pngFile(quint32 width, quint32 height, bool body);
 // A Photoshop file: `mode` 0 bitmap, 1 grey, 2 indexed, 3 RGB, 4 CMYK;
 // planar channel data as given (already PackBits-packed when rle, with the
 // row lengths in front).
-struct PsdSpec {
+struct PsdLayout {
     quint16 version = 1;
     quint16 channels = 3;
     quint32 width = 2;
@@ -39,7 +39,7 @@ struct PsdSpec {
     quint16 compression = 0;
     QByteArray imageData; // after the compression word
 };
-QByteArray psdFile(const PsdSpec& spec);
+QByteArray psdFile(const PsdLayout& psd);
 
 // A copy of the bytes cut to `keep` of their length (0 to 1).
 QByteArray truncated(const QByteArray& bytes, double keep);

@@ -62,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(PicturePicker, SizesFormatsAndHelpForThePartsCases)
+TEST_F(PicturePicker, SizesFormatsAndHelpForTypicalPictures)
 {
     struct Row {
         const char* name;
@@ -267,6 +267,10 @@ TEST_F(PicturePicker, TheFileListTheLastFolderAndAVanishedFolder)
         // A folder that cannot be read leaves the lists where they were.
         EXPECT_FALSE(picker.changeFolder(folder.file(QStringLiteral("nowhere"))));
         EXPECT_EQ(picker.folder(), folder.file(QStringLiteral("pics")));
+        // So does a drive that cannot be read, and the drive list goes back.
+        EXPECT_FALSE(picker.changeDrive(folder.file(QStringLiteral("nowhere"))));
+        EXPECT_EQ(picker.folder(), folder.file(QStringLiteral("pics")));
+        EXPECT_EQ(picker.Drive1->currentText(), MIPMain::driveOf(picker.folder()));
         picker.cmdCancel->click();
     }
     EXPECT_EQ(s(ReadIni(QStringLiteral("LP"), QStringLiteral("LP"), QString(), SettingsFile)),

@@ -247,7 +247,7 @@ TEST_F(PictureFiles, SizesPastTheLimitsAreRefusedBeforeDecoding)
     bmp[22] = bmp[23] = '\xff'; // height 65535
     bmp[26] = 1;
     bmp[28] = 24;
-    PsdSpec psd;
+    PsdLayout psd;
     psd.width = psd.height = 65535;
     struct Row {
         const char* name;
@@ -296,7 +296,7 @@ TEST_F(PictureFiles, BadInputGivesAMessageNamingTheFile)
                        redBlueArgs(300, 200) << QStringLiteral("-depth") << QStringLiteral("8")));
     QByteArray wrongSignature = psd;
     wrongSignature[0] = 'X';
-    PsdSpec version2;
+    PsdLayout version2;
     version2.version = 2;
     struct Row {
         const char* name;
@@ -390,7 +390,7 @@ TEST_F(PsdReader, ImageMagicksKindsAreReadAtTheirColours)
 TEST_F(PsdReader, BitmapIndexedAndExtraChannelsFromSmallFiles)
 {
     // Bitmap: 1 is black; rows padded to whole bytes.
-    PsdSpec bitmap;
+    PsdLayout bitmap;
     bitmap.mode = 0;
     bitmap.depth = 1;
     bitmap.channels = 1;
@@ -398,7 +398,7 @@ TEST_F(PsdReader, BitmapIndexedAndExtraChannelsFromSmallFiles)
     bitmap.height = 2;
     bitmap.imageData = QByteArray("\x80\x00\x00\x40", 4);
     // Indexed, packed: a colour table of 256 reds, greens and blues.
-    PsdSpec indexed;
+    PsdLayout indexed;
     indexed.mode = 2;
     indexed.channels = 1;
     indexed.width = 3;
@@ -411,7 +411,7 @@ TEST_F(PsdReader, BitmapIndexedAndExtraChannelsFromSmallFiles)
                                    "\x00\x07\xff\x09",
                                    6); // one literal, then 2 x 9
     // RGB with an alpha channel that is ignored.
-    PsdSpec rgba;
+    PsdLayout rgba;
     rgba.channels = 4;
     rgba.width = 1;
     rgba.height = 1;
@@ -440,7 +440,7 @@ TEST_F(PsdReader, BitmapIndexedAndExtraChannelsFromSmallFiles)
 
 TEST_F(PsdReader, LengthsAreCheckedAgainstTheFile)
 {
-    PsdSpec packed;
+    PsdLayout packed;
     packed.channels = 3;
     packed.width = 4;
     packed.height = 2;
@@ -449,24 +449,24 @@ TEST_F(PsdReader, LengthsAreCheckedAgainstTheFile)
     for (int i = 0; i < 6; ++i)
         packed.imageData.append("\x13\x88", 2);
     packed.imageData.append(QByteArray(30, '\x03'));
-    PsdSpec badPack = packed;
+    PsdLayout badPack = packed;
     badPack.imageData.clear();
     for (int i = 0; i < 6; ++i)
         badPack.imageData.append("\x00\x02", 2);
     for (int i = 0; i < 6; ++i)
         badPack.imageData.append("\x7f\x01", 2); // says 128 literal bytes follow
-    PsdSpec raw;
+    PsdLayout raw;
     raw.width = 100;
     raw.height = 100;
     raw.imageData = QByteArray(100, '\0');
-    QByteArray longResources = psdFile(PsdSpec());
+    QByteArray longResources = psdFile(PsdLayout());
     longResources[26 + 4 + 3] = char(0x7f); // image resources claim 127 bytes
-    PsdSpec wideSide;
+    PsdLayout wideSide;
     wideSide.width = 30001;
     wideSide.height = 2;
-    PsdSpec lab;
+    PsdLayout lab;
     lab.mode = 9;
-    PsdSpec zip;
+    PsdLayout zip;
     zip.compression = 2;
     zip.imageData = QByteArray(12, '\0');
     struct Row {
