@@ -230,15 +230,9 @@ LoadedPicture loadPicture(const QString& path)
     if ((format == "bmp" && !bmpComplete(head, file.size()))
         || (format == "gif" && !gifComplete(readHead(path, file.size()))))
         return failed(PictureError::Damaged, damaged, size);
-    if (size.isValid() && !passesLimits(size))
-        return failed(PictureError::TooLarge, tooLargeText(name, size), size);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        if (reader.error() == QImageReader::InvalidDataError && size.isValid()
-            && qint64(size.width()) * size.height() * 4 > qint64(512) * 1024 * 1024)
-            return failed(PictureError::TooLarge, tooLargeText(name, size), size);
+    if (!reader.read(&image) || image.isNull())
         return failed(PictureError::Damaged, damaged, size);
-    }
     if (!passesLimits(image.size()))
         return failed(PictureError::TooLarge, tooLargeText(name, image.size()), image.size());
     LoadedPicture r;
