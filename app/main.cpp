@@ -1,12 +1,15 @@
-// The thin quillpost executable: everything lives in the libraries.
+// The thin quillpost executable: everything lives in the libraries. Here the
+// windows of the program's parts are handed to the windows that open them; a
+// command whose window is not given stays disabled.
 #include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
-#include "subscribers/KaSubscribers.h"
 #include "letters/KaLetter.h"
 #include "letters/KaOpen.h"
 #include "letters/LetterWindows.h"
+#include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
+#include "subscribers/KaSubscribers.h"
 
 #include <QApplication>
 
@@ -18,30 +21,33 @@ int main(int argc, char** argv)
     // The main window ends the program itself, after its farewell.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    KaMDI window;
+    // Windows that the letter editor opens; the editor hands its letter to the
+    // printing window in DialogStringSlot.
+    LetterWindows letterWindows;
+    letterWindows.printer = [] { return new KaPrinter; };
+    setLetterWindows(letterWindows);
+
     KaMDIWindows windows;
+    windows.letterControl = [] { return new KaOpen; };
+    windows.letterEditor = [] { return new KaLetter; };
     // A second register command only brings the open register forward.
-    windows.subscribers = [] { return KaSubscribers::showRegister(); };
-    window.setWindows(windows);
-    // From here on SIGTERM, SIGHUP and the session's end ask the window to
-    // close (served once the event loop runs), so the farewell always runs.
-    window.watchEndRequests();
-    KaMDIWindows windows;
-    // The print command opens the printing window with nothing handed in.
+    windows.subscribers = [] {
+        KaSubscribersWindows registerWindows;
+        registerWindows.labelWriter = [] { return new KaLabelWriter; };
+        return KaSubscribers::showRegister(registerWindows);
+    };
+    // The main window's print command hands no letter in.
     windows.printer = [] {
         DialogStringSlot.clear();
         return new KaPrinter;
     };
-    window.setWindows(windows);
-    window.load();
 
-    // The letter control and the editor; the windows they open from other
-    // parts of the program join LetterWindows as those parts arrive.
-    KaMDIWindows windows;
-    windows.letterControl = [] { return new KaOpen; };
-    windows.letterEditor = [] { return new KaLetter; };
+    KaMDI window;
     window.setWindows(windows);
-    setLetterWindows(LetterWindows{});
+    // From here on SIGTERM, SIGHUP and the session's end ask the window to
+    // close (served once the event loop runs), so the farewell always runs.
+    window.watchEndRequests();
+    window.load();
     window.show();
     window.activateWindow();
     return app.exec();

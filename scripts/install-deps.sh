@@ -5,7 +5,7 @@
 #   install-deps.sh          what building and running the program needs
 #   install-deps.sh --test   that, and what the tests need (GoogleTest, Perl,
 #                            the web and FTP servers they start on 127.0.0.1,
-#                            Xvfb, poppler)
+#                            Xvfb, poppler, ImageMagick for test pictures)
 #
 # Server packages that this script installs itself never start or stay
 # enabled as system services: the tests start their own server processes.
@@ -25,6 +25,7 @@ TEST_PACKAGES=(
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
   xvfb xauth poppler-utils xdotool
+  imagemagick
 )
 
 # Packages that bring a system service with them, and its unit.
