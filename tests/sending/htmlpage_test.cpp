@@ -132,7 +132,8 @@ TEST_F(HtmlPageTest, MissingPagePartIsAnnouncedAndNotCreated)
     prompter.answerPrefix(QStringLiteral("Requested file, ") + ModelsDir
                               + QStringLiteral("/fixture/fixture_2.mod"),
                           Answer::Ok);
-    prompter.answer(QStringLiteral("057"), Answer::Ok); // the second article's empty block has no picture cell
+    prompter.answer(QStringLiteral("057"),
+                    Answer::Ok); // the second article's empty block has no picture cell
     ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1"), QStringLiteral("A2")})));
     EXPECT_FALSE(QFile::exists(ModelsDir + QStringLiteral("/fixture/fixture_2.mod")));
 
