@@ -2,6 +2,7 @@
 // Letters, articles and templates on disk for the send preparation tests,
 // written with the program's own record and file code.
 #include "frame/DivuDudezo.h"
+#include "frame/FileIds.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
 #include "platform/Codec1252.h"
@@ -31,7 +32,7 @@ inline void writeLetter(const QString& id, const Pairs& index, const QList<QPair
     QDir().mkpath(LettersDir + QLatin1Char('/') + id);
     QString order;
     for (const auto& a : articles) {
-        order += a.first + QLatin1Char(',');
+        order = idListAdd(order, a.first);
         Pairs keys = a.second;
         keys.prepend({QStringLiteral("ID"), a.first});
         SaveTextFile(recordsText(keys), records::articlePath(id, a.first), QStringLiteral("test"));
