@@ -18,7 +18,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,19 +86,49 @@ QString readPagePart(const QString& templateName, const QString& fileName)
     return ReadTextFile(path, QStringLiteral("OpenMod"));
 }
 
-// Copies one file, replacing the target; failures are left to the caller.
-// No flush here: the send job flushes its folder once when it is complete.
+// Copies one file, replacing the target (through a temporary name, so a
+// failed copy leaves the old target); failures are left to the caller. No
+// flush here: the send job flushes its folder once when it is complete.
 bool copyQuiet(const QString& source, const QString& target)
 {
-    const QString temp = target + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp))
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray temp = QFile::encodeName(target) + ".part";
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return false;
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
+    struct stat info { };
+    const int out = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode)
+        ? ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+        : -1;
+    bool ok = out >= 0;
+    off_t left = info.st_size;
+    bool kernelCopy = true;
+    char buffer[65536];
+    while (ok && left > 0) {
+        ssize_t n = -1;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                kernelCopy = false; // another file system or an older kernel
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer, sizeof buffer);
+            if (n > 0 && ::write(out, buffer, size_t(n)) != n)
+                n = -1;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        left -= n;
     }
-    return true;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    if (ok && ::rename(temp.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
 }
 
 QString recordText(const QString& path, const QString& tag)

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,36 +55,40 @@ bool deleteFiles(const QString& folder, const QString& pattern)
     return true;
 }
 
-// One address work file: each value followed by Chr(5), then the count
-// between two Chr(4); the file ends with CR LF.
-bool writeWorkFile(const QStringList& values, const QString& path, const QString& tag)
-{
-    QString text;
-    for (const QString& v : values)
-        text += v + QChar(5);
-    text += QChar(4) + QString::number(values.size()) + QChar(4);
-    if (SaveTextFile(text, path, tag) != 0)
-        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
-    return true;
-}
-
-// Writes a batch without flushing it: the whole job is flushed once before
-// packindex names its batches.
+// Writes a batch straight under its name and without flushing it: upl was
+// emptied first, and the job exists only once packindex names its batches,
+// after the one flush of the whole folder.
 bool writeBatch(const QString& path, const QByteArray& bytes)
 {
-    const QString temp = path + QStringLiteral(".part");
-    QFile file(temp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        file.close();
-        QFile::remove(temp);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError
-        || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
+    const bool closed = ::close(fd) == 0;
+    return done == bytes.size() && closed;
+}
+
+// One address work file: each value followed by Chr(5), then the count
+// between two Chr(4) and CR LF. A scratch file of this run: not flushed.
+bool writeWorkFile(const QStringList& values, const QString& path)
+{
+    QString text;
+    for (const QString& v : values) {
+        text += v;
+        text += QChar(5);
     }
+    text += QChar(4) + QString::number(values.size()) + QChar(4) + CrLf;
+    if (!writeBatch(path, platform::toCp1252(text)))
+        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
     return true;
 }
 
@@ -96,6 +101,30 @@ void flushFolder(const QString& folder)
     }
 }
 
+} // namespace
+
+bool isPackableAddress(QByteArrayView address)
+{
+    // CheckEMailAddress's rule on bytes: a blank, a line break or any other
+    // character outside A-Z a-z 0-9 @ - . _ fails, and so does an empty text.
+    int at = 0;
+    for (const char c : address) {
+        if (c == '@')
+            ++at;
+        else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                   || c == '.' || c == '_'))
+            return false;
+    }
+    return at == 1;
+}
+
+namespace {
+
+bool isAddress(QByteArrayView address)
+{
+    return isPackableAddress(address);
+}
+
 class Packer {
 public:
     Packer(qint64 packSize, bool skipDuplicates)
@@ -104,9 +133,11 @@ public:
     {
     }
 
-    bool take(const QByteArray& address)
+    // `address` must stay valid until the packer is done (it points into the
+    // work file's bytes, which the caller keeps).
+    bool take(QByteArrayView address)
     {
-        if (address.isEmpty() || CheckEMailAddress(QString::fromLatin1(address), 0) != 0)
+        if (!isAddress(address))
             return true;
         if (m_skipDuplicates) {
             if (m_accepted.contains(address))
@@ -148,7 +179,7 @@ private:
 
     qint64 m_packSize;
     bool m_skipDuplicates;
-    QSet<QByteArray> m_accepted;
+    QSet<QByteArrayView> m_accepted;
     QByteArray m_text;
     qint64 m_fill = 0;
     qint64 m_total = 0;
@@ -184,7 +215,7 @@ bool gatherRegister(AddressSources* sources)
     for (const QString& e : std::as_const(emails))
         if (!e.isEmpty())
             values.append(e);
-    return writeWorkFile(values, in(WebTempDir, QStringLiteral("subsrcdb.addr")), QStringLiteral("SubscDBA"));
+    return writeWorkFile(values, in(WebTempDir, QStringLiteral("subsrcdb.addr")));
 }
 
 void removeRunFiles(qint64 batches)
@@ -219,8 +250,7 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
         for (const QString& e : sources.quickEntries)
             if (!trimBlanks(e).isEmpty())
                 entries.append(e);
-        gathered
-            = writeWorkFile(entries, in(WebTempDir, QStringLiteral("quick.addr")), QStringLiteral("SvQuiLi"));
+        gathered = writeWorkFile(entries, in(WebTempDir, QStringLiteral("quick.addr")));
     }
     if (!gathered) {
         removeRunFiles(0);
@@ -228,8 +258,9 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
     }
 
     Packer packer(netsettings::packSize(NetSettingsFile), netsettings::skipDuplicates(NetSettingsFile));
+    QList<QByteArray> workFiles; // the packer's addresses point into these
     for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr"))) {
-        QByteArray bytes;
+        QByteArray& bytes = workFiles.emplaceBack();
         if (!platform::readWholeFileBytes(in(WebTempDir, name), bytes)) {
             removeRunFiles(packer.batches());
             return stop(QStringLiteral("The work file ") + in(WebTempDir, name)
@@ -239,7 +270,7 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
         // count, line end) is no address.
         qsizetype from = 0;
         for (qsizetype at = bytes.indexOf(Chr5); at >= 0; from = at + 1, at = bytes.indexOf(Chr5, from)) {
-            if (!packer.take(bytes.mid(from, at - from))) {
+            if (!packer.take(QByteArrayView(bytes).sliced(from, at - from))) {
                 removeRunFiles(packer.batches());
                 return stop(QStringLiteral("The batch file ") + packer.failedPath()
                             + QStringLiteral(" could not be written."));

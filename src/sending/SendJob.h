@@ -9,6 +9,7 @@
 // recorded.
 #include "sending/LetterObject.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ struct SendJobSources {
 // MailSubject filled by the caller). On success `letter` gets its
 // RecipientCount and PackIndexPath and true comes back.
 bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, AddressSources* addressSources);
+
+// Whether the bytes of a work file entry pass CheckEMailAddress (only such
+// entries are packed).
+bool isPackableAddress(QByteArrayView address);
 
 // Batch file name of batch `number`: six digits with leading zeros (more
 // when the number needs them) and ".pack".

@@ -9,6 +9,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
+#include "frame/TextChecks.h"
 #include "sending/SendJob.h"
 
 #include <QDir>
@@ -212,11 +213,11 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
 
     // A batch file that cannot be written (a folder stands in its way).
     sources.registerValues = numbered(QStringLiteral("r"), 45);
-    QDir().mkpath(WebUploadDir + QStringLiteral("/000002.pack.part"));
+    QDir().mkpath(WebUploadDir + QStringLiteral("/000002.pack"));
     EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
     expectStopped("batch file");
     EXPECT_FALSE(QFile::exists(WebUploadDir + QLatin1Char('/') + batchFileName(1))) << "a half job was left";
-    QDir(WebUploadDir + QStringLiteral("/000002.pack.part")).removeRecursively();
+    QDir(WebUploadDir + QStringLiteral("/000002.pack")).removeRecursively();
 
     // packindex that cannot be written.
     QDir().mkpath(WebUploadDir + QStringLiteral("/packindex"));
@@ -231,4 +232,13 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
     EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
     expectStopped("page");
     EXPECT_FALSE(QFile::exists(WebUploadDir + QLatin1Char('/') + batchFileName(1)));
+}
+
+TEST(SendJobAddressRule, PackedEntriesAreExactlyThoseThatPassTheAddressCheck)
+{
+    for (const char* entry : {"a@b.c", "A-Z_0.9@x", "@", "a@b@c", "", "   ", " a@b.c", "a@b.c ", "a@b.c\r\n",
+                              "a b@c.d", "\xe9@x.org", "a@b.c\x04", "noat", "3", "a+b@c.d"}) {
+        const QByteArray bytes(entry);
+        EXPECT_EQ(isPackableAddress(bytes), CheckEMailAddress(QString::fromLatin1(bytes), 0) == 0) << entry;
+    }
 }
