@@ -18,6 +18,7 @@ PROGRAM_PACKAGES=(
   qt6-image-formats-plugins libgl-dev
   libgif-dev libsodium-dev mdbtools-dev
   fonts-liberation2
+  xdg-utils
 )
 
 TEST_PACKAGES=(
@@ -25,6 +26,7 @@ TEST_PACKAGES=(
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
   xvfb xauth poppler-utils
+  chromium imagemagick
 )
 
 # Packages that bring a system service with them, and its unit.
