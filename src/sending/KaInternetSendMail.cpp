@@ -88,6 +88,7 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     cmbLetter->setMinimumContentsLength(30);
     lstArticles = new QListWidget(frameA[0]);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
+    lstArticles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtTemplateName = new QLineEdit(frameA[0]);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
     txtTemplateName->setReadOnly(true);

@@ -8,6 +8,9 @@
 //       distinct address.
 //   sendprep_driver preview               the preview window's Show on a
 //       letter whose pictures include one with "&" in its name.
+//   sendprep_driver fixture               only the letter and template that
+//       the other modes use, for the real program.
+//   sendprep_driver screens <folder>      a picture of each window.
 //   sendprep_driver bench-sendprep        seconds of MakeUploadFiles for
 //       110,000 entries; the same entries as line files in bench-floor/.
 //   sendprep_driver bench-htmlpage        seconds of the test build of 100
@@ -16,11 +19,15 @@
 #include "TestSources.h"
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
+#include "frame/SendStatus.h"
 #include "frame/StartUp.h"
 #include "platform/Modal.h"
 #include "sending/HtmlDesign.h"
+#include "sending/KaIntenetMailingLists.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
+#include "sending/KaInternetSendMailLog.h"
+#include "sending/KaInternetSettings.h"
 #include "sending/KaLetterPreview.h"
 #include "sending/SendJob.h"
 
@@ -31,6 +38,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,10 +91,10 @@ int server(const QString& jobFolder)
                                + QStringList{QStringLiteral("not an address")});
     TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Second"),
                            numbered(QStringLiteral("list"), 4, 5) + numbered(QStringLiteral("reg"), 5, 2));
-    writeBytes(
-        ProgramDir + QStringLiteral("/data/ism.def"),
-        "[ISM]\r\n000=L1\r\n002=Spring edition\r\n003=1\r\n004=1\r\n005=1\r\n100=2\r\n101=M1.mlst\r\n102=M2.mlst\r\n100000=3\r\n"
-        "100001=quick1@example.org\r\n100002=list2@example.org\r\n100003=quick 2@example.org\r\n");
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=L1\r\n002=Spring "
+               "edition\r\n003=1\r\n004=1\r\n005=1\r\n100=2\r\n101=M1.mlst\r\n102=M2.mlst\r\n100000=3\r\n"
+               "100001=quick1@example.org\r\n100002=list2@example.org\r\n100003=quick 2@example.org\r\n");
     QStringList expected = numbered(QStringLiteral("reg"), 1, 6) + numbered(QStringLiteral("list"), 1, 8)
         + QStringList{QStringLiteral("quick1@example.org")};
     expected.sort();
@@ -212,6 +221,66 @@ int benchHtmlPage()
     return 0;
 }
 
+// Each window of the send preparation as a picture in <folder>, for a look.
+int screens(const QString& folder)
+{
+    TestSources sources;
+    setAddressSources(&sources);
+    writeFixtureTemplate();
+    writeFixtureLetter(3);
+    sources.registerValues = numbered(QStringLiteral("reg"), 1, 120);
+    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends of the garden"),
+                           numbered(QStringLiteral("f"), 1, 40));
+    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Neighbours"),
+                           numbered(QStringLiteral("n"), 1, 12));
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=L1\r\n002=Spring edition\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n"
+               "100000=2\r\n100001=anna@example.org\r\n100002=bo@example.org\r\n");
+    QDir().mkpath(folder);
+    auto shoot = [&](QWidget* w, const char* name) {
+        w->show();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        w->grab().save(folder + QStringLiteral("/sending-") + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    SendWindowHooks hooks;
+    hooks.transferWindow = [] { return new QWidget; };
+    hooks.internetSettings = [] { return new KaInternetSettings; };
+    KaInternetSendMail window(hooks);
+    window.resize(1300, 760);
+    window.CountMailAddreses();
+    shoot(&window, "window");
+    ConfirmSendValues values{window.lblLetterName->text(),
+                             window.txtMailSubjectLine->text(),
+                             window.txtEdition->text(),
+                             {},
+                             window.lblNumOfMailsInLists[0]->text(),
+                             window.lblNumOfMailsInLists[1]->text(),
+                             window.lblNumOfMailAddrTotal[0]->text(),
+                             window.lblNumOfMailAddrTotal[1]->text()};
+    for (int i = 0; i < window.lstArticles->count(); ++i)
+        values.articleItems.append(window.lstArticles->item(i)->text());
+    KaInternetSendMailConfirmSend confirm(values);
+    shoot(&confirm, "confirm");
+    writeBytes(NetSettingsFile,
+               "[FTP]\r\n00=ftp.example.org\r\n02=news\r\n04=/public_html\r\n05=news\r\n"
+               "08=https://www.example.org/\r\n11=50\r\n12=60\r\n13=news@example.org\r\n");
+    KaInternetSettings settings;
+    shoot(&settings, "settings");
+    KaIntenetMailingLists picker(&sources,
+                                 {mailListItem(QStringLiteral("Friends of the garden"), "M1.mlst")});
+    shoot(&picker, "picker");
+    CurrentLetter.ID = QStringLiteral("L1");
+    KaLetterPreview preview({MakeIdListItem("a", "A1")});
+    shoot(&preview, "preview");
+    WriteSendStatus(QStringLiteral("L1"), 1, 172);
+    WriteSendStatus(QStringLiteral("L1"), 3, 0);
+    DialogStringSlot = QStringLiteral("L1");
+    KaInternetSendMailLog log;
+    shoot(&log, "log");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -228,6 +297,13 @@ int main(int argc, char** argv)
     const QString mode = args.at(1);
     if (mode == QStringLiteral("server") && args.size() > 2)
         return server(QDir(args.at(2)).absolutePath());
+    if (mode == QStringLiteral("screens") && args.size() > 2)
+        return screens(args.at(2));
+    if (mode == QStringLiteral("fixture")) {
+        writeFixtureTemplate();
+        writeFixtureLetter(3);
+        return 0;
+    }
     if (mode == QStringLiteral("preview"))
         return preview();
     if (mode == QStringLiteral("bench-sendprep"))
