@@ -724,6 +724,14 @@ void KaInternetSendMail::showModalHook(const std::function<QWidget*()>& make)
 
 bool KaInternetSendMail::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::WindowStateChange && watched == parentWidget()) {
+        auto* sub = static_cast<QWidget*>(watched);
+        if (!sub->isMaximized() && !sub->isMinimized() && sub->isVisible())
+            QTimer::singleShot(0, sub, [sub] {
+                if (!sub->isMaximized())
+                    sub->showMaximized();
+            });
+    }
     if (event->type() == QEvent::FocusOut) {
         const QString id = chosenLetterId();
         if (!id.isEmpty() && watched == txtEdition)
@@ -737,8 +745,14 @@ bool KaInternetSendMail::eventFilter(QObject* watched, QEvent* event)
 void KaInternetSendMail::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
-        sub->showMaximized();
+    // Always maximised: the sub-window is watched, and whatever un-maximises
+    // it is undone.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->removeEventFilter(this);
+        sub->installEventFilter(this);
+        if (!sub->isMaximized())
+            sub->showMaximized();
+    }
 }
 
 void KaInternetSendMail::closeEvent(QCloseEvent* event)

@@ -341,3 +341,24 @@ TEST_F(SendWindowTest, WithoutATransferWindowSendStaysDisabled)
     EXPECT_TRUE(w.cmdTestHTML->isEnabled());
     EXPECT_FALSE(w.cmdLetterSettings->isEnabled());
 }
+
+TEST(SendWindowStateTest, DamagedOrMissingStateFileReadsWhatIsThere)
+{
+    qptest::TempProgramFolder folder;
+    EXPECT_TRUE(readIsm(ismPath()).letterId.isEmpty());
+    EXPECT_FALSE(QFile::exists(ismPath())) << "reading made the file";
+    writeBytes(ismPath(),
+               "[ISM]\r\n000= L7 \r\n003=x\r\n100=99999999\r\n101=a.mlst\r\n100000=-5\r\n"
+               "100001=q@x.org\r\n[Other]\r\n102=b.mlst\r\n");
+    const SendWindowState state = readIsm(ismPath());
+    EXPECT_EQ(s(state.letterId), "L7");
+    EXPECT_EQ(state.subscriberRegister, 0);
+    EXPECT_EQ(state.listFiles, QStringList{"a.mlst"});
+    EXPECT_TRUE(state.quickEntries.isEmpty());
+    // A value with a line break cannot break the file it is written to.
+    SendWindowState broken;
+    broken.edition = QStringLiteral("one\r\n[ISM]\r\n000=evil");
+    EXPECT_EQ(s(readIsm((writeBytes(ismPath(), ismText(broken).toLatin1()), ismPath())).edition),
+              "one[ISM]000=evil");
+    EXPECT_TRUE(readIsm(ismPath()).letterId.isEmpty());
+}
