@@ -9,6 +9,7 @@
 #include "frame/SaveFiles.h"
 #include "frame/TextBasics.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/FileIo.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
@@ -244,6 +245,8 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     connect(mnuInternetSettings, &QAction::triggered, this,
             [this] { showModalHook(m_hooks.internetSettings); });
     connect(tmrSent, &QTimer::timeout, this, &KaInternetSendMail::blinkTick);
+    platform::guardCp1252(txtEdition);
+    platform::guardCp1252(txtMailSubjectLine);
     txtEdition->installEventFilter(this);
     txtMailSubjectLine->installEventFilter(this);
 

@@ -5,6 +5,7 @@
 #include "frame/FormTools.h"
 #include "frame/Lang.h"
 #include "frame/TextChecks.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/Prompter.h"
 #include "sending/Crypt.h"
 #include "sending/NetSettings.h"
@@ -54,6 +55,9 @@ KaInternetSettings::KaInternetSettings(QWidget* parent)
         txtSettings[n]->installEventFilter(this);
     }
     txtSettings[3]->setEchoMode(QLineEdit::Password);
+    for (int n = 0; n < 15; ++n)
+        if (n != 3) // the password is stored protected as UTF-8: any character
+            platform::guardCp1252(txtSettings[n]);
     UseDigitKeyFilter(txtSettings[11]);
     UseDigitKeyFilter(txtSettings[12]);
     txtSettings[11]->setMaxLength(2);

@@ -8,6 +8,7 @@
 #include "frame/RecordFiles.h"
 #include "frame/TextBasics.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/ShellOpener.h"
 #include "sending/HtmlDesign.h"
 
@@ -33,6 +34,7 @@ KaLetterPreview::KaLetterPreview(const QStringList& articleItems, QWidget* paren
     txtTemplateName->setReadOnly(true);
     txtEdition = new QLineEdit(this);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
+    platform::guardCp1252(txtEdition);
     chkSave = new QCheckBox(this);
     chkSave->setObjectName(QStringLiteral("chkSave"));
     cmdCancel = new QPushButton(this);
