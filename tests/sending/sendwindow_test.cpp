@@ -15,10 +15,12 @@
 #include "sending/SendJob.h"
 #include "sending/SendWindowState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -361,4 +363,24 @@ TEST(SendWindowStateTest, DamagedOrMissingStateFileReadsWhatIsThere)
     EXPECT_EQ(s(readIsm((writeBytes(ismPath(), ismText(broken).toLatin1()), ismPath())).edition),
               "one[ISM]000=evil");
     EXPECT_TRUE(readIsm(ismPath()).letterId.isEmpty());
+}
+
+TEST(SendWindowWithoutSources, OnlyTheQuickListIsOffered)
+{
+    qptest::TempProgramFolder folder{true};
+    qptest::ScriptedPrompter prompter;
+    writeBytes(ismPath(), "[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n");
+    KaInternetSendMail w;
+    EXPECT_FALSE(w.chkSubscriberRegister->isEnabled());
+    EXPECT_FALSE(w.chkSubscriberRegister->isChecked());
+    EXPECT_FALSE(w.chkEmailLists->isEnabled());
+    EXPECT_FALSE(w.chkEmailLists->isChecked());
+    EXPECT_EQ(w.lstMailLists->count(), 0);
+    EXPECT_TRUE(w.chkQuicklist->isEnabled());
+    EXPECT_TRUE(w.chkQuicklist->isChecked());
+    // Text that Windows-1252 cannot store is refused where it is typed.
+    w.txtEdition->setText(QStringLiteral("Spring"));
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u4e2d"));
+    QApplication::sendEvent(w.txtEdition, &key);
+    EXPECT_EQ(s(w.txtEdition->text()), "Spring");
 }
