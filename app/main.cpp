@@ -10,8 +10,13 @@
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
 #include "subscribers/KaSubscribers.h"
+#include "sending/KaInternetSendMail.h"
+#include "sending/KaInternetSettings.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
@@ -43,6 +48,23 @@ int main(int argc, char** argv)
     };
 
     KaMDI window;
+    KaMDIWindows windows;
+    windows.internetSettings = [] { return new KaInternetSettings; };
+    // One send window: a second use of the command brings it forward. Its
+    // letter settings, address import, address book and transfer window come
+    // with the parts that build them; until then those commands stay disabled.
+    QPointer<KaInternetSendMail> sendWindow;
+    windows.sendWindow = [&sendWindow]() -> QWidget* {
+        if (sendWindow) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(sendWindow->parentWidget()))
+                sub->mdiArea()->setActiveSubWindow(sub);
+            return nullptr;
+        }
+        SendWindowHooks hooks;
+        hooks.internetSettings = [] { return new KaInternetSettings; };
+        sendWindow = new KaInternetSendMail(hooks);
+        return sendWindow.data();
+    };
     window.setWindows(windows);
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.

@@ -16,8 +16,9 @@ PROGRAM_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-image-formats-plugins libgl-dev
-  libgif-dev libsodium-dev sqlite3
+  libgif-dev libsodium-dev
   fonts-liberation2
+  xdg-utils
 )
 
 TEST_PACKAGES=(
@@ -25,7 +26,7 @@ TEST_PACKAGES=(
   perl
   lighttpd python3 python3-pyftpdlib vsftpd
   xvfb xauth poppler-utils xdotool
-  imagemagick
+  imagemagick chromium sqlite3
 )
 
 # Packages that bring a system service with them, and its unit.

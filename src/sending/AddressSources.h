@@ -1,0 +1,33 @@
+#pragma once
+// Where the send preparation gets its addresses from the subscriber
+// register and the address lists. The readers of the register's database and
+// of the list files belong to the subscriber code; the send window and the
+// send job see them only through this interface, as plain lists.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class AddressSources {
+public:
+    virtual ~AddressSources() = default;
+
+    enum class Read { Ok, Unreadable };
+
+    // The EMail value of every register record, unchanged, in the register's
+    // record order (empty values included). A missing or empty register is Ok
+    // with no values; a damaged one is Unreadable (after its own message).
+    virtual Read registerEmails(QStringList& emails) = 0;
+
+    // The display name and stored address count of the list file
+    // `fileName` (a bare "<list ID>.mlst" in the lists folder). False when the
+    // file is missing or cannot be read; the reader shows no message.
+    virtual bool listHeader(const QString& fileName, QString& name, qint64& storedCount) = 0;
+
+    // The file names of the lists folder, as the picker lists them.
+    virtual QStringList listFiles() = 0;
+};
+
+// The sources in use (none until the subscriber code provides them; the send
+// window then offers only the quick list). The caller keeps ownership.
+AddressSources* addressSources();
+void setAddressSources(AddressSources* sources);

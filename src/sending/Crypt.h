@@ -1,0 +1,26 @@
+#pragma once
+// The stored form of the FTP password.
+//
+// A password is kept as "{QP1}" followed by Base64 of a 24-byte random nonce
+// and the libsodium secretbox of its UTF-8 bytes, sealed with a 32-byte key
+// that belongs to the user: the file "ftp.key" (0600) in the folder
+// "quillpost" (0700) of $XDG_CONFIG_HOME, else of ~/.config. The key is never
+// kept in the program folder, so a copy of the program folder carries no
+// readable password. The key is made by the first store; reading never makes
+// one.
+//
+// Values without the marker are the shifted form of older settings files:
+// every character's Windows-1252 code c becomes c - 128 when c >= 128, else
+// c + 128. It is read, never written.
+#include <QString>
+
+// The stored form of `password`; the empty text stays empty. When the key
+// cannot be made or read, the result is empty and `ok` (when given) false.
+QString CryptEncode(const QString& password, bool* ok = nullptr);
+
+// The password of a stored value. A value that does not open with this
+// user's key (another key, no key file, a damaged text) gives the empty text.
+QString CryptDecode(const QString& stored);
+
+// The key file's path (whether or not it exists yet).
+QString cryptKeyPath();

@@ -1,0 +1,3 @@
+#include "sending/LetterObject.h"
+
+LetterObject DesignLetter;

@@ -1,0 +1,307 @@
+#include "sending/SendJob.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/SaveFiles.h"
+#include "frame/SendStatus.h"
+#include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
+#include "platform/Codec1252.h"
+#include "platform/FileIo.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompter.h"
+#include "sending/AddressSources.h"
+#include "sending/HtmlDesign.h"
+#include "sending/NetSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char Chr5 = '\x05';
+const QByteArray BatchHead = "This is an automatically generated file.\r\n"
+                             "It will be read and overwritten.\r\n"
+                             "Do Not Edit!\r\n"
+                             "[]\r\n"
+                             "v=0100\r\n";
+
+// Shows why the job was not prepared; always false.
+bool stop(const QString& what)
+{
+    platform::messageBox(what + CrLf + QStringLiteral("The letter was not prepared for sending."),
+                         platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+}
+
+QString in(const QString& folder, const QString& name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+bool deleteFiles(const QString& folder, const QString& pattern)
+{
+    for (const QString& name : platform::listFiles(folder, pattern)) {
+        QString error;
+        if (!platform::removeFileInside(in(folder, name), folder, &error))
+            return stop(QStringLiteral("The file ") + in(folder, name)
+                        + QStringLiteral(" could not be deleted."));
+    }
+    return true;
+}
+
+// Writes a batch straight under its name and without flushing it: upl was
+// emptied first, and the job exists only once packindex names its batches,
+// after the one flush of the whole folder.
+bool writeBatch(const QString& path, const QByteArray& bytes)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool closed = ::close(fd) == 0;
+    return done == bytes.size() && closed;
+}
+
+// One address work file: each value followed by Chr(5), then the count
+// between two Chr(4) and CR LF. A scratch file of this run: not flushed.
+bool writeWorkFile(const QStringList& values, const QString& path)
+{
+    QString text;
+    for (const QString& v : values) {
+        text += v;
+        text += QChar(5);
+    }
+    text += QChar(4) + QString::number(values.size()) + QChar(4) + CrLf;
+    if (!writeBatch(path, platform::toCp1252(text)))
+        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
+    return true;
+}
+
+void flushFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool isPackableAddress(QByteArrayView address)
+{
+    // CheckEMailAddress's rule on bytes: a blank, a line break or any other
+    // character outside A-Z a-z 0-9 @ - . _ fails, and so does an empty text.
+    int at = 0;
+    for (const char c : address) {
+        if (c == '@')
+            ++at;
+        else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                   || c == '.' || c == '_'))
+            return false;
+    }
+    return at == 1;
+}
+
+namespace {
+
+bool isAddress(QByteArrayView address)
+{
+    return isPackableAddress(address);
+}
+
+class Packer {
+public:
+    Packer(qint64 packSize, bool skipDuplicates)
+        : m_packSize(packSize)
+        , m_skipDuplicates(skipDuplicates)
+    {
+    }
+
+    // `address` must stay valid until the packer is done (it points into the
+    // work file's bytes, which the caller keeps).
+    bool take(QByteArrayView address)
+    {
+        if (!isAddress(address))
+            return true;
+        if (m_skipDuplicates) {
+            if (m_accepted.contains(address))
+                return true;
+            m_accepted.insert(address);
+        }
+        ++m_fill;
+        ++m_total;
+        m_text += QByteArray::number(m_fill);
+        m_text += '=';
+        m_text += address;
+        m_text += "\r\n";
+        return m_fill < m_packSize || writeCurrent();
+    }
+
+    bool finish() { return m_fill == 0 || writeCurrent(); }
+
+    qint64 batches() const { return m_batches; }
+    qint64 total() const { return m_total; }
+    const QString& failedPath() const { return m_failed; }
+
+private:
+    bool writeCurrent()
+    {
+        ++m_batches;
+        const QString path = in(WebUploadDir, batchFileName(m_batches));
+        QByteArray bytes = BatchHead;
+        bytes += "recipients_count=" + QByteArray::number(m_fill) + "\r\n";
+        bytes += m_text;
+        bytes += "completed=0\r\n";
+        m_text.clear();
+        m_fill = 0;
+        if (!writeBatch(path, bytes)) {
+            m_failed = path;
+            return false;
+        }
+        return true;
+    }
+
+    qint64 m_packSize;
+    bool m_skipDuplicates;
+    QSet<QByteArrayView> m_accepted;
+    QByteArray m_text;
+    qint64 m_fill = 0;
+    qint64 m_total = 0;
+    qint64 m_batches = 0;
+    QString m_failed;
+};
+
+bool gatherLists(const QStringList& listFiles)
+{
+    for (const QString& file : listFiles) {
+        const QString source = in(MailListDir, file);
+        if (!platform::isBareName(file) || !platform::isExistingFile(source))
+            return stop(
+                QStringLiteral("The address list ") + source
+                + QStringLiteral(" could not be found. It may have been removed after it was chosen."));
+        const QString target = in(WebTempDir, QFileInfo(file).completeBaseName() + QStringLiteral(".addr"));
+        QString error;
+        if (!platform::copyFileReplacing(source, target, &error))
+            return stop(QStringLiteral("The address list ") + source
+                        + QStringLiteral(" could not be copied into the work folder: ") + error);
+    }
+    return true;
+}
+
+bool gatherRegister(AddressSources* sources)
+{
+    QStringList emails;
+    if (!sources || sources->registerEmails(emails) != AddressSources::Read::Ok)
+        return stop(QStringLiteral("The subscriber register could not be read."));
+    if (emails.isEmpty())
+        return true;
+    QStringList values;
+    for (const QString& e : std::as_const(emails))
+        if (!e.isEmpty())
+            values.append(e);
+    return writeWorkFile(values, in(WebTempDir, QStringLiteral("subsrcdb.addr")));
+}
+
+void removeRunFiles(qint64 batches)
+{
+    for (qint64 b = 1; b <= batches; ++b)
+        platform::removeFileInside(in(WebUploadDir, batchFileName(b)), WebUploadDir);
+    platform::removeFileInside(in(WebUploadDir, QStringLiteral("packindex")), WebUploadDir);
+    for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr")))
+        platform::removeFileInside(in(WebTempDir, name), WebTempDir);
+}
+
+} // namespace
+
+QString batchFileName(qint64 number)
+{
+    return QStringLiteral("%1.pack").arg(number, 6, 10, QLatin1Char('0'));
+}
+
+bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, AddressSources* addressSources)
+{
+    letter.PackIndexPath = in(WebUploadDir, QStringLiteral("packindex"));
+    letter.RecipientCount = 0;
+    QDir().mkpath(WebUploadDir);
+    QDir().mkpath(WebTempDir);
+    if (!deleteFiles(WebUploadDir, QStringLiteral("*")) || !deleteFiles(WebTempDir, QStringLiteral("*.addr")))
+        return false;
+
+    bool gathered = (!sources.emailLists || gatherLists(sources.listFiles))
+        && (!sources.subscriberRegister || gatherRegister(addressSources));
+    if (gathered && sources.quickList) {
+        QStringList entries;
+        for (const QString& e : sources.quickEntries)
+            if (!trimBlanks(e).isEmpty())
+                entries.append(e);
+        gathered = writeWorkFile(entries, in(WebTempDir, QStringLiteral("quick.addr")));
+    }
+    if (!gathered) {
+        removeRunFiles(0);
+        return false;
+    }
+
+    Packer packer(netsettings::packSize(NetSettingsFile), netsettings::skipDuplicates(NetSettingsFile));
+    QList<QByteArray> workFiles; // the packer's addresses point into these
+    for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr"))) {
+        QByteArray& bytes = workFiles.emplaceBack();
+        if (!platform::readWholeFileBytes(in(WebTempDir, name), bytes)) {
+            removeRunFiles(packer.batches());
+            return stop(QStringLiteral("The work file ") + in(WebTempDir, name)
+                        + QStringLiteral(" could not be read."));
+        }
+        // An address ends at a Chr(5); what follows the last one (list name,
+        // count, line end) is no address.
+        qsizetype from = 0;
+        for (qsizetype at = bytes.indexOf(Chr5); at >= 0; from = at + 1, at = bytes.indexOf(Chr5, from)) {
+            if (!packer.take(QByteArrayView(bytes).sliced(from, at - from))) {
+                removeRunFiles(packer.batches());
+                return stop(QStringLiteral("The batch file ") + packer.failedPath()
+                            + QStringLiteral(" could not be written."));
+            }
+        }
+    }
+    if (!packer.finish()) {
+        removeRunFiles(packer.batches());
+        return stop(QStringLiteral("The batch file ") + packer.failedPath()
+                    + QStringLiteral(" could not be written."));
+    }
+
+    flushFolder(WebUploadDir);
+    QString index = QStringLiteral("patch_count=") + QString::number(packer.batches());
+    for (qint64 b = 1; b <= packer.batches(); ++b)
+        index += CrLf + QString::number(b) + QLatin1Char('=') + batchFileName(b);
+    if (SaveTextFile(index, letter.PackIndexPath, QStringLiteral("PackIndx")) != 0) {
+        removeRunFiles(packer.batches());
+        return stop(QStringLiteral("The file ") + letter.PackIndexPath
+                    + QStringLiteral(" could not be written."));
+    }
+    for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr")))
+        platform::removeFileInside(in(WebTempDir, name), WebTempDir);
+    letter.RecipientCount = packer.total();
+
+    if (!BuildLetterHtml(HtmlBuild::Send, letter)) {
+        removeRunFiles(packer.batches());
+        return stop(QStringLiteral("The page of the letter could not be written into ") + WebUploadDir
+                    + QLatin1Char('.'));
+    }
+    flushFolder(WebUploadDir);
+    WriteSendStatus(letter.LetterId, 1, qint32(qMin<qint64>(letter.RecipientCount, INT32_MAX)));
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the send window keeps between openings (ism.def), the merge of its
+// quick list into the address book, and its counting rules. No widgets.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+struct SendWindowState {
+    QString letterId;           // 000: empty for the no-letter entry
+    QString templateName;       // 001
+    QString edition;            // 002
+    int subscriberRegister = 0; // 003
+    int emailLists = 0;         // 004
+    int quickList = 0;          // 005
+    QString subject;            // 006 (written, not read)
+    QStringList listFiles;      // 100, 101...: "<list ID>.mlst"
+    QStringList quickEntries;   // 100000, 100001...
+};
+
+// The file's text: "[ISM]", then one key=value line per value in key order,
+// each ended by CR LF (the writer adds the file's last CR LF). Line breaks
+// are taken out of values, so no value can break the file.
+QString ismText(const SendWindowState& state);
+
+// Reads ism.def: values trimmed, empty when missing. A count larger than the
+// entries present stops at the first missing entry. A missing file gives the
+// empty state (and is not created).
+SendWindowState readIsm(const QString& path);
+
+// The address book text with every quick-list entry that is not empty and
+// not in it yet (as Chr(5) entry Chr(5), exact) appended in that form.
+QString mergeIntoAddressBook(const QString& book, const QStringList& quickEntries);
+
+// Register count: the values that are not blank after trimming.
+qint64 countRegisterValues(const QStringList& values);
+
+// <ProgramDir>/data/ism.def and <ProgramDir>/data/addrbook
+QString ismPath();
+QString addressBookPath();

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real program under an X server of its own, driven by keys: Ctrl+E
+# opens the send window, a letter is chosen, and ending
+# the program (SIGTERM) writes ism.def and the letter's template, edition and
+# subject; the internet settings save kanet with the password protected and
+# nowhere in clear. The program and the X server are always stopped.
+set -uo pipefail
+: "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
+program="$QP_BINARY_DIR/app/quillpost"
+driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+work="$(mktemp -d /tmp/qp-program.XXXXXX)"
+xvfb_pid="" pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for n in $(seq 121 150); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+
+home="$work/home"
+mkdir -p "$home"
+cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
+sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
+export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+
+failures=0
+check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
+keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do [ -f "$home/data/usedid" ] && break; sleep 0.1; done
+sleep 2
+win="$(xdotool search --sync --limit 1 --name 'Tarnvik')"
+xdotool windowactivate --sync "$win" 2>/dev/null; sleep 0.5
+
+# The internet settings: host, user and password typed, OK, No to the
+# questions about the fields left blank.
+keys alt+p i
+sleep 1
+xdotool type --delay 40 'ftp.example.org'; keys Tab Tab
+xdotool type --delay 40 'news'; keys Tab
+xdotool type --delay 40 'Pw-only-in-the-box'; keys Return
+for _ in $(seq 1 10); do keys Escape; done
+check "internet settings saved kanet with the password protected" \
+  "grep -q \$'^03={QP1}' '$home/data/kanet' 2>/dev/null && grep -q '^00=ftp.example.org' '$home/data/kanet'"
+check "no file of the program folder holds the password in clear" \
+  "! grep -rq 'Pw-only-in-the-box' '$home'"
+check "the key file is the user's own, 0600" \
+  "[ \"\$(stat -c %a '$work/config/quillpost/ftp.key' 2>/dev/null)\" = 600 ]"
+
+# The send window: the first letter chosen in its list.
+xdotool windowactivate --sync "$win" 2>/dev/null; xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+keys ctrl+e
+sleep 1
+keys Down
+[ -n "${QP_SHOT:-}" ] && import -window root "$QP_SHOT"
+kill -TERM "$pid"
+for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
+pid=""
+check "ism.def names the chosen letter" "grep -q \$'^000=L1\\r\$' '$home/data/ism.def' 2>/dev/null"
+index="$(tr '\005' '\n' < "$home/ltrs/L1/indx.i" 2>/dev/null)"
+check "the letter's template, edition and subject are stored" \
+  "printf '%s' \"\$index\" | grep -q '^DefTempla=fixture' && printf '%s' \"\$index\" | grep -q '^Edition=Edition - ' && printf '%s' \"\$index\" | grep -q '^MailSubject=Spring letter'"
+if [ "$failures" -ne 0 ]; then
+  cat "$home/data/ism.def" "$work/out.log" 2>/dev/null; echo "$failures check(s) failed"; exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,148 @@
+// The letter page: golden pages for one and three articles on a template
+// that holds every marker and block, the pictures beside the page, the send
+// build's base reference, and the template faults with their messages.
+#include "SendFixture.h"
+#include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
+#include "common/TempProgramFolder.h"
+#include "frame/DivuDudezo.h"
+#include "sending/HtmlDesign.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace sendfixture;
+using platform::Answer;
+
+namespace {
+
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
+
+LetterObject letterOf(const QStringList& articles, const QString& edition = QStringLiteral("Spring edition"))
+{
+    LetterObject letter;
+    letter.LetterId = QStringLiteral("L1");
+    letter.ArticleIds = articles;
+    letter.TemplateName = QStringLiteral("fixture");
+    letter.Edition = edition;
+    return letter;
+}
+
+// Compares with tests/sending/golden/<name>; the page built is left in the
+// build folder beside the test for a look when they differ.
+void expectGolden(const QByteArray& page, const char* name)
+{
+    const QString golden = QStringLiteral(QP_SOURCE_DIR "/tests/sending/golden/") + QLatin1String(name);
+    writeBytes(QStringLiteral(QP_BINARY_DIR "/tests/sending/") + QLatin1String(name), page);
+    EXPECT_EQ(page.toStdString(), readBytes(golden).toStdString()) << name;
+}
+
+class HtmlPageTest : public ::testing::Test {
+protected:
+    HtmlPageTest()
+    {
+        writeFixtureTemplate();
+        writeFixtureLetter();
+    }
+    qptest::TempProgramFolder folder{true};
+    qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
+    qptest::ScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(HtmlPageTest, OneArticleTestBuild)
+{
+    writeBytes(WebTestDir + QStringLiteral("/stale.txt"), "old");
+    writeBytes(WebTestDir + QStringLiteral("/keep/inner.txt"), "sub-folders stay");
+    ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1")})));
+    expectGolden(readBytes(WebTestDir + QStringLiteral("/index.html")), "page_one.html");
+    EXPECT_FALSE(QFile::exists(WebTestDir + QStringLiteral("/stale.txt")));
+    EXPECT_TRUE(QFile::exists(WebTestDir + QStringLiteral("/keep/inner.txt")));
+    EXPECT_EQ(readBytes(WebTestDir + QStringLiteral("/lead&1.png")), "lead picture");
+    EXPECT_EQ(readBytes(WebTestDir + QStringLiteral("/back.gif")), "template back");
+    EXPECT_EQ(readBytes(WebTestDir + QStringLiteral("/logo & sun.gif")), "template logo");
+}
+
+TEST_F(HtmlPageTest, ThreeArticleSendBuildWithBaseReference)
+{
+    writeBytes(NetSettingsFile, "[FTP]\r\n05=news/\r\n08=http://www.example.org\r\n");
+    ASSERT_TRUE(BuildLetterHtml(
+        HtmlBuild::Send, letterOf({QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")})));
+    expectGolden(readBytes(WebUploadDir + QStringLiteral("/index.html")), "page_three.html");
+    // The article picture wins over the template picture of the same name.
+    EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/logo & sun.gif")), "article logo");
+    EXPECT_FALSE(QFile::exists(WebTestDir + QStringLiteral("/index.html")));
+}
+
+TEST_F(HtmlPageTest, BaseReferenceSlashes)
+{
+    struct Case {
+        const char* home;
+        const char* folder;
+        const char* base;
+    };
+    for (const Case& c : {Case{"", "", "<BASE HREF=\"//L1/\">"},
+                          Case{"http://h.org/", "n/", "<BASE HREF=\"http://h.org/n/L1/\">"},
+                          Case{"https://h.org", "n", "<BASE HREF=\"https://h.org/n/L1/\">"}}) {
+        writeBytes(NetSettingsFile, QByteArray("[FTP]\r\n05=") + c.folder + "\r\n08=" + c.home + "\r\n");
+        ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Send, letterOf({QStringLiteral("A2")})));
+        EXPECT_TRUE(readBytes(WebUploadDir + QStringLiteral("/index.html")).contains(c.base)) << c.base;
+    }
+}
+
+TEST(HtmlPagePieces, TextToHtmlKeepsHtmlAndMarksLineStarts)
+{
+    EXPECT_EQ(s(TextToHtml(QStringLiteral("a\r\n  b"))), "a<BR>&nbsp; b");
+    EXPECT_EQ(s(TextToHtml(QStringLiteral(" x <i>&amp;</i>\r\n\r\n y\nz\r"))),
+              " x <i>&amp;</i><BR><BR>&nbsp;y\nz\r");
+}
+
+TEST_F(HtmlPageTest, TemplateFaultsGiveTheirMessagesAndTheBuildGoesOn)
+{
+    // Head: picture cell end without start, no preamble block, no <HTML>.
+    // Block: no picture cell. Foot: no credit place, no cancel block.
+    writeFixtureTemplate(QStringLiteral("broken"), crlf({"<P>|TXT1|</P><TD>|ARTICLEIMAGE|<!-- PCELL/ -->"}),
+                         crlf({"<DIV>|TXT0|</DIV>"}), crlf({"<P>end |CancelSubscription|</P></HTML>"}));
+    writeLetter(
+        QStringLiteral("L2"), {{"CSubscrNo", "1"}},
+        {{QStringLiteral("B1"), {{"Txt0", "One"}, {"Txt1", "Pre"}, {"Prea", "0"}, {"NetIma", "x.png"}}},
+         {QStringLiteral("B2"), {{"Txt0", "Two"}}}});
+    writeBytes(LettersDir + QStringLiteral("/L2/x.png"), "x");
+    for (const char* code : {"041", "053", "057", "058", "044a", "043"})
+        prompter.answer(QLatin1String(code), Answer::Ok);
+    LetterObject letter = letterOf({QStringLiteral("B1"), QStringLiteral("B2")});
+    letter.LetterId = QStringLiteral("L2");
+    letter.TemplateName = QStringLiteral("broken");
+    ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letter));
+    EXPECT_EQ(prompter.messageKeys(), (QStringList{"041", "053", "057", "058", "044a", "043"}));
+    // The foot without a credit place is kept whole, unsubscribe marker included.
+    EXPECT_EQ(
+        readBytes(WebTestDir + QStringLiteral("/index.html")),
+        "<P>|TXT1|</P><TD>x.png<!-- PCELL/ --><DIV>Two</DIV><P>end |CancelSubscription|</P></HTML>\r\n");
+}
+
+TEST_F(HtmlPageTest, MissingPagePartIsAnnouncedAndNotCreated)
+{
+    QFile::remove(ModelsDir + QStringLiteral("/fixture/fixture_2.mod"));
+    prompter.answerPrefix(QStringLiteral("Requested file, ") + ModelsDir
+                              + QStringLiteral("/fixture/fixture_2.mod"),
+                          Answer::Ok);
+    prompter.answer(QStringLiteral("057"),
+                    Answer::Ok); // the second article's empty block has no picture cell
+    ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1"), QStringLiteral("A2")})));
+    EXPECT_FALSE(QFile::exists(ModelsDir + QStringLiteral("/fixture/fixture_2.mod")));
+
+    // A template name that is no bare name reads nothing outside the models.
+    prompter.answerPrefix(QStringLiteral("Requested file, "), Answer::Ok, 3);
+    for (const char* code : {"044a", "043", "044"})
+        prompter.answer(QLatin1String(code), Answer::Ok);
+    LetterObject letter = letterOf({QStringLiteral("A1")});
+    letter.TemplateName = QStringLiteral("../fixture");
+    EXPECT_FALSE(BuildLetterHtml(HtmlBuild::Test, letter)) << "an empty page is not written";
+    EXPECT_FALSE(QFile::exists(WebTestDir + QStringLiteral("/index.html")));
+}

@@ -1,0 +1,314 @@
+// Drives the send preparation outside GoogleTest, for the end-to-end tests
+// and the benchmarks. The program folder is $QUILLPOST_HOME.
+//
+//   sendprep_driver server <job folder>   a job prepared through the send
+//       window from the register, two overlapping lists and the quick list
+//       (with entries that are no address); the stand-in transfer window
+//       copies web/upl into the job folder; expected.txt lists every valid
+//       distinct address.
+//   sendprep_driver preview               the preview window's Show on a
+//       letter whose pictures include one with "&" in its name.
+//   sendprep_driver fixture               only the letter and template that
+//       the other modes use, for the real program.
+//   sendprep_driver screens <folder>      a picture of each window.
+//   sendprep_driver bench-sendprep        seconds of MakeUploadFiles for
+//       110,000 entries; the same entries as line files in bench-floor/.
+//   sendprep_driver bench-htmlpage        seconds of the test build of 100
+//       articles with a 50 KB picture each on a template of ten pictures.
+#include "SendFixture.h"
+#include "TestSources.h"
+#include "frame/ArticleLists.h"
+#include "frame/DivuDudezo.h"
+#include "frame/SendStatus.h"
+#include "frame/StartUp.h"
+#include "platform/Modal.h"
+#include "sending/HtmlDesign.h"
+#include "sending/KaIntenetMailingLists.h"
+#include "sending/KaInternetSendMail.h"
+#include "sending/KaInternetSendMailConfirmSend.h"
+#include "sending/KaInternetSendMailLog.h"
+#include "sending/KaInternetSettings.h"
+#include "sending/KaLetterPreview.h"
+#include "sending/SendJob.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdio>
+
+using namespace sendfixture;
+
+namespace {
+
+QStringList numbered(const QString& stem, int from, int count)
+{
+    QStringList list;
+    for (int i = from; i < from + count; ++i)
+        list.append(QStringLiteral("%1%2@example.org").arg(stem).arg(i));
+    return list;
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    writeBytes(path, lines.join(QLatin1Char('\n')).toLatin1() + '\n');
+}
+
+QByteArray picture(const QColor& colour, int bytes)
+{
+    // A PNG of one colour, padded with a text chunk to the wanted size.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    if (bytes > 0)
+        image.setText(QStringLiteral("pad"), QString(bytes, QLatin1Char('x')));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+int server(const QString& jobFolder)
+{
+    TestSources sources;
+    setAddressSources(&sources);
+    writeFixtureTemplate();
+    writeFixtureLetter(3);
+    writeBytes(NetSettingsFile, "[FTP]\r\n05=news/\r\n08=http://127.0.0.1/\r\n11=4\r\nDb=1\r\n");
+    sources.registerValues = numbered(QStringLiteral("reg"), 1, 6);
+    sources.registerValues
+        += {QStringLiteral("3"), QString(), QStringLiteral("  "), QStringLiteral("list1@example.org")};
+    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("First"),
+                           numbered(QStringLiteral("list"), 1, 5)
+                               + QStringList{QStringLiteral("not an address")});
+    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Second"),
+                           numbered(QStringLiteral("list"), 4, 5) + numbered(QStringLiteral("reg"), 5, 2));
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=L1\r\n002=Spring "
+               "edition\r\n003=1\r\n004=1\r\n005=1\r\n100=2\r\n101=M1.mlst\r\n102=M2.mlst\r\n100000=3\r\n"
+               "100001=quick1@example.org\r\n100002=list2@example.org\r\n100003=quick 2@example.org\r\n");
+    QStringList expected = numbered(QStringLiteral("reg"), 1, 6) + numbered(QStringLiteral("list"), 1, 8)
+        + QStringList{QStringLiteral("quick1@example.org")};
+    expected.sort();
+    writeLines(jobFolder + QStringLiteral("/expected.txt"), expected);
+
+    bool handedOn = false;
+    int messages = 0;
+    platform::setModalHook([&](QWidget* window) {
+        if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(window)) {
+            confirm->cmdSend->click();
+            return int(confirm->result());
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            std::fprintf(stderr, "message: %s\n", box->text().toLocal8Bit().constData());
+            ++messages;
+            return int(QMessageBox::Ok);
+        }
+        // The stand-in transfer window takes the job as the engine would.
+        handedOn = true;
+        QDir().mkpath(jobFolder);
+        for (const QString& name : QDir(WebUploadDir).entryList(QDir::Files))
+            QFile::copy(WebUploadDir + QLatin1Char('/') + name, jobFolder + QLatin1Char('/') + name);
+        return 0;
+    });
+    SendWindowHooks hooks;
+    hooks.transferWindow = [] { return new QWidget; };
+    KaInternetSendMail window(hooks);
+    if (window.cmbLetter->currentData().toString() != QStringLiteral("L1")
+        || !window.cmdSendLetter->isEnabled()) {
+        std::fprintf(stderr, "the send window did not restore its state\n");
+        return 1;
+    }
+    window.cmdSendLetter->click();
+    window.close();
+    std::printf("recipients=%lld subject=%s\n", static_cast<long long>(DesignLetter.RecipientCount),
+                DesignLetter.MailSubject.toLatin1().constData());
+    return handedOn && messages == 0 ? 0 : 1;
+}
+
+int preview()
+{
+    writeFixtureTemplate();
+    writeFixtureLetter(3);
+    // Pictures that a browser can show, each of its own colour.
+    const QString tdir = ModelsDir + QStringLiteral("/fixture/img/");
+    writeBytes(tdir + QStringLiteral("logo & sun.gif"), picture(QColor(255, 0, 0), 0));
+    writeBytes(LettersDir + QStringLiteral("/L1/lead&1.png"), picture(QColor(0, 0, 255), 0));
+    writeBytes(LettersDir + QStringLiteral("/L1/logo & sun.gif"), picture(QColor(0, 255, 0), 0));
+    CurrentLetter.ID = QStringLiteral("L1");
+    const QStringList items
+        = {MakeIdListItem("a", "A1"), MakeIdListItem("b", "A2"), MakeIdListItem("c", "A3")};
+    KaLetterPreview window(items);
+    window.cmdShow->click();
+    return QFile::exists(WebTestDir + QStringLiteral("/index.html")) ? 0 : 1;
+}
+
+int benchSendPrep()
+{
+    TestSources sources;
+    writeFixtureTemplate();
+    writeFixtureLetter(3);
+    writeBytes(NetSettingsFile, "[FTP]\r\n11=50\r\nDb=1\r\n");
+    sources.registerValues = numbered(QStringLiteral("reg"), 0, 60000);
+    const QStringList listA
+        = numbered(QStringLiteral("a"), 0, 15000) + numbered(QStringLiteral("reg"), 0, 10000);
+    const QStringList listB = numbered(QStringLiteral("b"), 0, 25000);
+    TestSources::writeList(QStringLiteral("LA"), QStringLiteral("A"), listA);
+    TestSources::writeList(QStringLiteral("LB"), QStringLiteral("B"), listB);
+    const QString floor = ProgramDir + QStringLiteral("/bench-floor/");
+    writeLines(floor + QStringLiteral("register.txt"), sources.registerValues);
+    writeLines(floor + QStringLiteral("a.txt"), listA);
+    writeLines(floor + QStringLiteral("b.txt"), listB);
+
+    LetterObject letter;
+    letter.LetterId = QStringLiteral("L1");
+    letter.ArticleIds = {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")};
+    letter.TemplateName = QStringLiteral("fixture");
+    SendJobSources job{true, true, false, {QStringLiteral("LA.mlst"), QStringLiteral("LB.mlst")}, {}};
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = MakeUploadFiles(letter, job, &sources);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!ok || letter.RecipientCount != 100000) {
+        std::fprintf(stderr, "job not prepared (%lld recipients)\n",
+                     static_cast<long long>(letter.RecipientCount));
+        return 1;
+    }
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
+
+int benchHtmlPage()
+{
+    writeFixtureTemplate();
+    const QString tdir = ModelsDir + QStringLiteral("/fixture/img/");
+    QDir(tdir).removeRecursively();
+    for (int i = 0; i < 10; ++i)
+        writeBytes(tdir + QStringLiteral("t%1.png").arg(i), picture(QColor(i * 20, 0, 0), 50000));
+    QList<QPair<QString, Pairs>> articles;
+    for (int i = 1; i <= 100; ++i)
+        articles.append({QStringLiteral("A%1").arg(i),
+                         {{"Txt0", QStringLiteral("Caption %1").arg(i)},
+                          {"Txt1", QStringLiteral("Preamble %1").arg(i)},
+                          {"Txt2", QString(2000, QLatin1Char('t'))},
+                          {"NetIma", QStringLiteral("p%1.png").arg(i)},
+                          {"Prea", "1"}}});
+    writeLetter(QStringLiteral("L1"), {{"Name", "Big"}}, articles);
+    QStringList ids;
+    for (int i = 1; i <= 100; ++i) {
+        writeBytes(LettersDir + QStringLiteral("/L1/p%1.png").arg(i), picture(QColor(0, i, 0), 50000));
+        ids.append(QStringLiteral("A%1").arg(i));
+    }
+    LetterObject letter;
+    letter.LetterId = QStringLiteral("L1");
+    letter.ArticleIds = ids;
+    letter.TemplateName = QStringLiteral("fixture");
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = BuildLetterHtml(HtmlBuild::Test, letter);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (!ok)
+        return 1;
+    std::printf("%.6f\n", seconds);
+    return 0;
+}
+
+// Each window of the send preparation as a picture in <folder>, for a look.
+int screens(const QString& folder)
+{
+    TestSources sources;
+    setAddressSources(&sources);
+    writeFixtureTemplate();
+    writeFixtureLetter(3);
+    sources.registerValues = numbered(QStringLiteral("reg"), 1, 120);
+    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends of the garden"),
+                           numbered(QStringLiteral("f"), 1, 40));
+    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Neighbours"),
+                           numbered(QStringLiteral("n"), 1, 12));
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=L1\r\n002=Spring edition\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n"
+               "100000=2\r\n100001=anna@example.org\r\n100002=bo@example.org\r\n");
+    QDir().mkpath(folder);
+    auto shoot = [&](QWidget* w, const char* name) {
+        w->show();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        w->grab().save(folder + QStringLiteral("/sending-") + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    SendWindowHooks hooks;
+    hooks.transferWindow = [] { return new QWidget; };
+    hooks.internetSettings = [] { return new KaInternetSettings; };
+    KaInternetSendMail window(hooks);
+    window.resize(1300, 760);
+    window.CountMailAddreses();
+    shoot(&window, "window");
+    ConfirmSendValues values{window.lblLetterName->text(),
+                             window.txtMailSubjectLine->text(),
+                             window.txtEdition->text(),
+                             {},
+                             window.lblNumOfMailsInLists[0]->text(),
+                             window.lblNumOfMailsInLists[1]->text(),
+                             window.lblNumOfMailAddrTotal[0]->text(),
+                             window.lblNumOfMailAddrTotal[1]->text()};
+    for (int i = 0; i < window.lstArticles->count(); ++i)
+        values.articleItems.append(window.lstArticles->item(i)->text());
+    KaInternetSendMailConfirmSend confirm(values);
+    shoot(&confirm, "confirm");
+    writeBytes(NetSettingsFile,
+               "[FTP]\r\n00=ftp.example.org\r\n02=news\r\n04=/public_html\r\n05=news\r\n"
+               "08=https://www.example.org/\r\n11=50\r\n12=60\r\n13=news@example.org\r\n");
+    KaInternetSettings settings;
+    shoot(&settings, "settings");
+    KaIntenetMailingLists picker(&sources,
+                                 {mailListItem(QStringLiteral("Friends of the garden"), "M1.mlst")});
+    shoot(&picker, "picker");
+    CurrentLetter.ID = QStringLiteral("L1");
+    KaLetterPreview preview({MakeIdListItem("a", "A1")});
+    shoot(&preview, "preview");
+    WriteSendStatus(QStringLiteral("L1"), 1, 172);
+    WriteSendStatus(QStringLiteral("L1"), 3, 0);
+    DialogStringSlot = QStringLiteral("L1");
+    KaInternetSendMailLog log;
+    shoot(&log, "log");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2 || qEnvironmentVariable("QUILLPOST_HOME").isEmpty()) {
+        std::fprintf(stderr,
+                     "usage: QUILLPOST_HOME=<folder> sendprep_driver server <job>|preview|bench-sendprep|"
+                     "bench-htmlpage\n");
+        return 2;
+    }
+    MakeGlobalValues();
+    const QString mode = args.at(1);
+    if (mode == QStringLiteral("server") && args.size() > 2)
+        return server(QDir(args.at(2)).absolutePath());
+    if (mode == QStringLiteral("screens") && args.size() > 2)
+        return screens(args.at(2));
+    if (mode == QStringLiteral("fixture")) {
+        writeFixtureTemplate();
+        writeFixtureLetter(3);
+        return 0;
+    }
+    if (mode == QStringLiteral("preview"))
+        return preview();
+    if (mode == QStringLiteral("bench-sendprep"))
+        return benchSendPrep();
+    if (mode == QStringLiteral("bench-htmlpage"))
+        return benchHtmlPage();
+    return 2;
+}

@@ -1,0 +1,386 @@
+// The send window offscreen: first opening, the letter choice and its
+// fall-backs, ism.def and the letter's keys at close, the address book
+// merge, counting, the preview, and Send driven to a written job with a
+// stand-in transfer window (and Cancel in the confirm dialog changing
+// nothing).
+#include "SendFixture.h"
+#include "TestSources.h"
+#include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
+#include "common/TempProgramFolder.h"
+#include "frame/DivuDudezo.h"
+#include "frame/RecordFiles.h"
+#include "sending/KaInternetSendMail.h"
+#include "sending/KaInternetSendMailConfirmSend.h"
+#include "sending/SendJob.h"
+#include "sending/SendWindowState.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace sendfixture;
+using platform::Answer;
+
+namespace {
+
+std::string s(const QString& text)
+{
+    return text.toStdString();
+}
+
+class SourcesScope {
+public:
+    explicit SourcesScope(AddressSources* sources) { setAddressSources(sources); }
+    ~SourcesScope() { setAddressSources(nullptr); }
+};
+
+QString indexValue(const QString& letter, const char* key)
+{
+    return records::valueOf(QString::fromLatin1(readBytes(records::letterIndexPath(letter))),
+                            QLatin1String(key));
+}
+
+class SendWindowTest : public ::testing::Test {
+protected:
+    SendWindowTest()
+    {
+        writeFixtureTemplate();
+        writeFixtureLetter(2);
+        writeLetter(QStringLiteral("L2"), {{"Name", "Sent letter"}, {"Send", "9"}, {"Edition", "Old"}},
+                    {{QStringLiteral("C1"), {{"Txt0", "Only"}}}});
+        writeLetter(QStringLiteral("LtrBin"), {{"Name", "Trash"}}, {});
+    }
+
+    // A window with a stand-in transfer window that records the job it finds.
+    SendWindowHooks hooks()
+    {
+        SendWindowHooks h;
+        h.transferWindow = [this] {
+            ++transfers;
+            jobIndex = readBytes(WebUploadDir + QStringLiteral("/packindex"));
+            return new QWidget;
+        };
+        h.letterSettings = [this] {
+            settingsLetter = CurrentLetter.ID;
+            SaveLetterIndexValue(CurrentLetter.ID, QStringLiteral("DefTempla"), QStringLiteral("chosen"));
+            return new QWidget;
+        };
+        return h;
+    }
+
+    void choose(KaInternetSendMail& w, const QString& id)
+    {
+        w.cmbLetter->setCurrentIndex(w.cmbLetter->findData(id));
+        w.letterChosen();
+    }
+
+    qptest::TempProgramFolder folder{true};
+    qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
+    qptest::ScriptedPrompter prompter;
+    TestSources sources;
+    SourcesScope sourcesScope{&sources};
+    int transfers = 0;
+    QByteArray jobIndex;
+    QString settingsLetter;
+    int confirmAnswer = 1; // the stand-in user's button in the confirm dialog
+    qptest::ModalHookScope modal{[this](QWidget* window) {
+        if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(window)) {
+            confirmValues = confirm->lblNumOfMailsInLists[0]->text() + QLatin1Char('|')
+                + confirm->lblNumOfMailAddrTotal[1]->text();
+            (confirmAnswer == 1 ? confirm->cmdSend : confirm->cmdCancel)->click();
+            return confirm->result();
+        }
+        return 0;
+    }};
+    QString confirmValues;
+};
+
+} // namespace
+
+TEST_F(SendWindowTest, FirstOpeningWithoutState)
+{
+    KaInternetSendMail w(hooks());
+    EXPECT_EQ(w.cmbLetter->currentIndex(), 0);
+    EXPECT_EQ(w.cmbLetter->count(), 3) << "two letters and the no-letter entry; the trash is left out";
+    EXPECT_FALSE(w.chkSubscriberRegister->isChecked());
+    EXPECT_FALSE(w.chkEmailLists->isChecked());
+    EXPECT_FALSE(w.chkQuicklist->isChecked());
+    EXPECT_EQ(w.lstMailLists->count(), 0);
+    EXPECT_EQ(w.lstQuickList->count(), 0);
+    EXPECT_TRUE(w.txtTemplateName->text().isEmpty());
+    EXPECT_TRUE(w.txtEdition->text().isEmpty());
+    EXPECT_FALSE(w.cmdSendLetter->isEnabled());
+    EXPECT_FALSE(w.cmdTestHTML->isEnabled());
+    EXPECT_FALSE(w.cmdCountAddresses->isEnabled());
+    EXPECT_FALSE(w.cmdAddSimple->isEnabled()) << "no address import given";
+    EXPECT_EQ(w.mdiMenus().size(), 1);
+}
+
+TEST_F(SendWindowTest, LetterChoiceAndItsFallBacks)
+{
+    KaInternetSendMail w(hooks());
+    w.txtTemplateName->setText(QStringLiteral("kept"));
+    writeBytes(NetSettingsFile, "[FTP]\r\n14=Our news\r\n");
+    choose(w, QStringLiteral("L1"));
+    EXPECT_EQ(w.lstArticles->count(), 2);
+    EXPECT_EQ(s(w.txtEdition->text()), "Edition - 2026-03-05");
+    EXPECT_EQ(s(w.txtMailSubjectLine->text()), "Our news");
+    EXPECT_EQ(s(w.txtTemplateName->text()), "fixture");
+    EXPECT_EQ(s(w.lblLetterName->text()), "Spring letter");
+    EXPECT_TRUE(w.cmdTestHTML->isEnabled());
+    EXPECT_FALSE(w.cmdSendLetter->isEnabled()) << "no source ticked";
+    w.chkQuicklist->click();
+    EXPECT_TRUE(w.cmdSendLetter->isEnabled());
+    EXPECT_TRUE(w.cmdCountAddresses->isEnabled());
+
+    writeBytes(NetSettingsFile, "[FTP]\r\n");
+    choose(w, QStringLiteral("L2"));
+    EXPECT_EQ(s(w.txtMailSubjectLine->text()), "Sent letter");
+    EXPECT_EQ(s(w.txtTemplateName->text()), "fixture") << "a letter without template keeps the box";
+    EXPECT_EQ(w.AlreadySent, 1);
+
+    // The no-letter entry keeps name, edition and subject in view.
+    w.cmbLetter->setCurrentIndex(0);
+    w.letterChosen();
+    EXPECT_EQ(w.lstArticles->count(), 0);
+    EXPECT_FALSE(w.cmdSendLetter->isEnabled());
+    EXPECT_EQ(s(w.lblLetterName->text()), "Sent letter");
+    EXPECT_EQ(s(w.txtEdition->text()), "Old");
+}
+
+TEST_F(SendWindowTest, SentMarkerBlinksThirtyTimesThenStays)
+{
+    qptest::TimeScale fast(0.01);
+    KaInternetSendMail w(hooks());
+    w.show();
+    choose(w, QStringLiteral("L2"));
+    ASSERT_TRUE(w.tmrSent->isActive());
+    EXPECT_TRUE(platform::waitUntil([&] { return !w.tmrSent->isActive(); }, 1000000)); // 10 s at this scale
+    EXPECT_EQ(w.SentBlinkCount, 30);
+    EXPECT_TRUE(w.lblSent->isVisible());
+    EXPECT_TRUE(w.imgSent->isVisible());
+}
+
+TEST_F(SendWindowTest, StateSurvivesCloseAndReopen)
+{
+    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends"),
+                           {QStringLiteral("f@example.org")});
+    const QString longAddress = QString(60, QLatin1Char('x')) + QStringLiteral("@example.org");
+    {
+        KaInternetSendMail w(hooks());
+        choose(w, QStringLiteral("L1"));
+        w.txtEdition->setText(QStringLiteral("March"));
+        w.txtMailSubjectLine->setText(QStringLiteral("Hello"));
+        w.chkEmailLists->setChecked(true);
+        w.chkQuicklist->setChecked(true);
+        w.AddMailingListLine(QStringLiteral("M1.mlst"));
+        w.AddMailingListLine(QStringLiteral("gone.mlst"));
+        w.lstQuickList->addItems({longAddress, QStringLiteral("b@example.org")});
+        w.close();
+    }
+    const QByteArray expected = "[ISM]\r\n000=L1\r\n001=fixture\r\n002=March\r\n003=0\r\n004=1\r\n005=1\r\n"
+                                "006=Hello\r\n100=1\r\n101=M1.mlst\r\n100000=2\r\n100001="
+        + longAddress.toLatin1() + "\r\n100002=b@example.org\r\n\r\n";
+    EXPECT_EQ(readBytes(ismPath()), expected);
+    EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "Edition")), "March");
+    EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "MailSubject")), "Hello");
+    EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "DefTempla")), "fixture");
+    EXPECT_EQ(readBytes(addressBookPath()),
+              "\x05" + longAddress.toLatin1()
+                  + "\x05\x05"
+                    "b@example.org\x05\r\n");
+
+    KaInternetSendMail again(hooks());
+    EXPECT_EQ(s(again.cmbLetter->currentData().toString()), "L1");
+    EXPECT_EQ(s(again.txtEdition->text()), "March");
+    EXPECT_TRUE(again.chkEmailLists->isChecked());
+    ASSERT_EQ(again.lstQuickList->count(), 2);
+    EXPECT_EQ(s(again.lstQuickList->item(0)->text()), s(longAddress));
+    ASSERT_EQ(again.lstMailLists->count(), 1);
+    EXPECT_EQ(s(again.lstMailLists->item(0)->text()), "Friends");
+}
+
+TEST_F(SendWindowTest, ClosingWithNothingWritesNoAddressBook)
+{
+    {
+        KaInternetSendMail w(hooks());
+        w.close();
+    }
+    EXPECT_FALSE(QFile::exists(addressBookPath()));
+    EXPECT_TRUE(QFile::exists(ismPath()));
+}
+
+TEST(SendWindowStateTest, AddressBookMerge)
+{
+    const QString c5(QChar(5));
+    EXPECT_EQ(s(mergeIntoAddressBook(QString(), {"a@x.org", "a@x.org"})),
+              s(c5 + "a@x.org" + c5 + c5 + "a@x.org" + c5));
+    const QString book = c5 + "a@x.org" + c5;
+    EXPECT_EQ(s(mergeIntoAddressBook(book, {"a@x.org", "A@x.org", "", "x.org"})),
+              s(book + c5 + "A@x.org" + c5 + c5 + "x.org" + c5));
+}
+
+TEST_F(SendWindowTest, CountingShowsOneLinePerTickedSource)
+{
+    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("A"), {}, 7);
+    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("B"), {}, 5);
+    sources.registerValues
+        = {QStringLiteral("r@x.org"), QStringLiteral("  "), QString(), QStringLiteral("s@x.org")};
+    KaInternetSendMail w(hooks());
+    w.chkSubscriberRegister->setChecked(true);
+    w.chkEmailLists->setChecked(true);
+    w.chkQuicklist->setChecked(true);
+    w.AddMailingListLine(QStringLiteral("M1.mlst"));
+    w.AddMailingListLine(QStringLiteral("M2.mlst"));
+    w.lstQuickList->addItems({QStringLiteral("q@x.org")});
+    w.CountMailAddreses();
+    EXPECT_EQ(s(w.lblNumOfMailsInLists[0]->text()), "Subscriber register\nAddress lists\nQuick list");
+    EXPECT_EQ(s(w.lblNumOfMailsInLists[1]->text()), "2\n12\n1");
+    EXPECT_EQ(s(w.lblNumOfMailAddrTotal[1]->text()), "15");
+
+    // A list removed after choosing: its message, a count of 0, no new file.
+    QFile::remove(MailListDir + QStringLiteral("/M2.mlst"));
+    w.chkSubscriberRegister->setChecked(false);
+    prompter.answerPrefix(QStringLiteral("Requested file, ") + MailListDir + QStringLiteral("/M2.mlst"),
+                          Answer::Ok);
+    w.CountMailAddreses();
+    EXPECT_EQ(s(w.lblNumOfMailsInLists[1]->text()), "7\n1");
+    EXPECT_FALSE(QFile::exists(MailListDir + QStringLiteral("/M2.mlst")));
+}
+
+TEST_F(SendWindowTest, PreviewOpensTheTestPage)
+{
+    qptest::RecordingLauncher launcher;
+    KaInternetSendMail w(hooks());
+    choose(w, QStringLiteral("L1"));
+    w.cmdTestHTML->click();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(s(launcher.opened.first().toLocalFile()),
+              s(QFileInfo(WebTestDir + QStringLiteral("/index.html")).canonicalFilePath()));
+    EXPECT_TRUE(readBytes(WebTestDir + QStringLiteral("/index.html")).contains("Second 2026-03-05"));
+}
+
+TEST_F(SendWindowTest, LetterSettingsPutCurrentLetterBack)
+{
+    CurrentLetter.ID = QStringLiteral("EDITOR");
+    KaInternetSendMail w(hooks());
+    choose(w, QStringLiteral("L1"));
+    w.cmdLetterSettings->click();
+    EXPECT_EQ(s(settingsLetter), "L1");
+    EXPECT_EQ(s(CurrentLetter.ID), "EDITOR");
+    EXPECT_EQ(s(w.txtTemplateName->text()), "chosen");
+}
+
+TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
+{
+    writeBytes(NetSettingsFile, "[FTP]\r\n11=30\r\nDb=1\r\n");
+    sources.registerValues = {QStringLiteral("r@x.org"), QStringLiteral("q@x.org")};
+    KaInternetSendMail w(hooks());
+    choose(w, QStringLiteral("L1"));
+    w.chkSubscriberRegister->setChecked(true);
+    w.chkQuicklist->setChecked(true);
+    w.lstQuickList->addItems({QStringLiteral("q@x.org"), QStringLiteral("bad address")});
+    w.CheckCountAddresses();
+    ASSERT_TRUE(w.cmdSendLetter->isEnabled());
+    w.cmdSendLetter->click();
+    EXPECT_EQ(s(confirmValues), "Subscriber register\nQuick list|4");
+    EXPECT_EQ(transfers, 1);
+    EXPECT_EQ(jobIndex, "patch_count=1\r\n1=000001.pack\r\n");
+    EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")).count("@x.org"), 2);
+    EXPECT_EQ(DesignLetter.RecipientCount, 2);
+    EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "Send")), "1");
+    EXPECT_TRUE(readBytes(addressBookPath()).contains("\x05q@x.org\x05"));
+    EXPECT_TRUE(w.cmdSendLetter->isEnabled());
+    EXPECT_TRUE(w.cmdLetterSettings->isEnabled());
+    EXPECT_EQ(DialogNumberSlot, 0);
+}
+
+TEST_F(SendWindowTest, CancelInTheConfirmDialogChangesNothing)
+{
+    writeBytes(WebUploadDir + QStringLiteral("/000001.pack"), "earlier job");
+    KaInternetSendMail w(hooks());
+    choose(w, QStringLiteral("L2"));
+    w.chkQuicklist->setChecked(true);
+    w.lstQuickList->addItems({QStringLiteral("q@x.org")});
+    w.CheckCountAddresses();
+    const QByteArray index = readBytes(records::letterIndexPath(QStringLiteral("L2")));
+    confirmAnswer = -1;
+    prompter.answer(QStringLiteral("056a"), Answer::Yes);
+    w.cmdSendLetter->click();
+    EXPECT_EQ(transfers, 0);
+    EXPECT_FALSE(QFile::exists(addressBookPath()));
+    EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")), "earlier job");
+    EXPECT_EQ(readBytes(records::letterIndexPath(QStringLiteral("L2"))), index);
+    EXPECT_TRUE(w.cmdSendLetter->isEnabled());
+    EXPECT_TRUE(w.cmdLetterSettings->isEnabled());
+    EXPECT_EQ(DialogNumberSlot, 0);
+
+    // No to the question about a sent letter ends the command at once.
+    confirmValues.clear();
+    prompter.answer(QStringLiteral("056a"), Answer::No);
+    w.cmdSendLetter->click();
+    EXPECT_TRUE(confirmValues.isEmpty()) << "the confirm dialog was shown";
+}
+
+TEST_F(SendWindowTest, WithoutATransferWindowSendStaysDisabled)
+{
+    SendWindowHooks none;
+    KaInternetSendMail w(none);
+    choose(w, QStringLiteral("L1"));
+    w.chkQuicklist->setChecked(true);
+    w.CheckCountAddresses();
+    EXPECT_FALSE(w.cmdSendLetter->isEnabled());
+    EXPECT_TRUE(w.cmdTestHTML->isEnabled());
+    EXPECT_FALSE(w.cmdLetterSettings->isEnabled());
+}
+
+TEST(SendWindowStateTest, DamagedOrMissingStateFileReadsWhatIsThere)
+{
+    qptest::TempProgramFolder folder;
+    EXPECT_TRUE(readIsm(ismPath()).letterId.isEmpty());
+    EXPECT_FALSE(QFile::exists(ismPath())) << "reading made the file";
+    writeBytes(ismPath(),
+               "[ISM]\r\n000= L7 \r\n003=x\r\n100=99999999\r\n101=a.mlst\r\n100000=-5\r\n"
+               "100001=q@x.org\r\n[Other]\r\n102=b.mlst\r\n");
+    const SendWindowState state = readIsm(ismPath());
+    EXPECT_EQ(s(state.letterId), "L7");
+    EXPECT_EQ(state.subscriberRegister, 0);
+    EXPECT_EQ(state.listFiles, QStringList{"a.mlst"});
+    EXPECT_TRUE(state.quickEntries.isEmpty());
+    // A value with a line break cannot break the file it is written to.
+    SendWindowState broken;
+    broken.edition = QStringLiteral("one\r\n[ISM]\r\n000=evil");
+    EXPECT_EQ(s(readIsm((writeBytes(ismPath(), ismText(broken).toLatin1()), ismPath())).edition),
+              "one[ISM]000=evil");
+    EXPECT_TRUE(readIsm(ismPath()).letterId.isEmpty());
+}
+
+TEST(SendWindowWithoutSources, OnlyTheQuickListIsOffered)
+{
+    qptest::TempProgramFolder folder{true};
+    qptest::ScriptedPrompter prompter;
+    writeBytes(ismPath(), "[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n");
+    KaInternetSendMail w;
+    EXPECT_FALSE(w.chkSubscriberRegister->isEnabled());
+    EXPECT_FALSE(w.chkSubscriberRegister->isChecked());
+    EXPECT_FALSE(w.chkEmailLists->isEnabled());
+    EXPECT_FALSE(w.chkEmailLists->isChecked());
+    EXPECT_EQ(w.lstMailLists->count(), 0);
+    EXPECT_TRUE(w.chkQuicklist->isEnabled());
+    EXPECT_TRUE(w.chkQuicklist->isChecked());
+    // Text that Windows-1252 cannot store is refused where it is typed.
+    w.txtEdition->setText(QStringLiteral("Spring"));
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u4e2d"));
+    QApplication::sendEvent(w.txtEdition, &key);
+    EXPECT_EQ(s(w.txtEdition->text()), "Spring");
+}
