@@ -1,6 +1,7 @@
 // The thin quillpost executable: everything lives in the libraries.
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
+#include "templates/KaLetterEditBasicTemplate.h"
 
 #include <QApplication>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     KaMDI window;
+    KaMDIWindows windows;
+    windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
+    window.setWindows(windows);
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();

@@ -1,7 +1,7 @@
 // Draws the pictures that the templates part ships, so that every one of
 // them can be drawn again at any time:
 //     bash scripts/make-artwork-templates.sh
-// data/tvtdef/defimg/imgheader.jpg   the default draft's header (640 x 96)
+// data/tvtdef/defimg/imgheader.jpg   the default draft's header (640 x 80)
 // data/tvtdef/defimg/imgbgr.png      its background tile (64 x 64)
 // data/tvtdef/printer/printerpic.jpg its printer picture (2000 x 240)
 // data/tvotmpl/blanco.gif            a 1 x 1 transparent spacer (bytes written here)
@@ -121,7 +121,7 @@ QImage banner(int w, int h, const QString& title, const QString& subtitle)
 
 void makeDefaultDraftPictures()
 {
-    save(banner(640, 96, QStringLiteral("Our Newsletter"), QStringLiteral("News, notes and dates for members")),
+    save(banner(640, 80, QStringLiteral("Our Newsletter"), QStringLiteral("News, notes and dates for members")),
          QStringLiteral("data/tvtdef/defimg/imgheader.jpg"), "JPG", 90);
 
     // A quiet paper tile: cream with a faint woven pattern.

@@ -8,6 +8,7 @@
 #include "templates/DraftStore.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace drafts {
 
@@ -22,7 +23,7 @@ LoadedDraft loadSavedDraft(const QString& fileName)
         if (name.isEmpty())
             continue;
         const QString path = platform::joinPath(folder, name);
-        if (isPictureName(name) && QFileInfo(path).isFile()) {
+        if (isPictureName(name) && QFileInfo(path).isFile() && !QImageReader(path).read().isNull()) {
             loaded.picPaths[slot] = path;
         } else {
             const QString code = missingPictureCode(slot);

@@ -15,7 +15,7 @@ struct LoadedDraft {
 
 // The draft file `fileName` (name and ".drft") of the draft folder. A picture
 // that the draft names but that is not in its picture folder (or whose name is
-// no picture name) is reported with "1411", "1412" or "1413", in slot order,
+// no picture name, or that Qt cannot read as a picture) is reported with "1411", "1412" or "1413", in slot order,
 // and its slot stays empty.
 LoadedDraft loadSavedDraft(const QString& fileName);
 

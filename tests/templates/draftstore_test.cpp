@@ -139,3 +139,52 @@ TEST_F(DraftStore, EmptyTempDirDeletesFilesAndOnlyTheLinkOfAnOutwardLink)
         QDir(TempTemplateDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
+
+// The editor's side of saving: a cancelled name dialog and a failed save.
+#include "EditorTestSupport.h"
+#include "templates/KaTemplateNameDialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEST_F(DraftStore, CancelInTheNameDialogChangesNothing)
+{
+    KaLetterEditBasicTemplate editor;
+    editor.chkBgr[0]->click();
+    DialogScript dialogs;
+    dialogs.on<KaLetterEditBasicTemplDraftSave>(
+        [](KaLetterEditBasicTemplDraftSave* d) { d->cmdCancel->click(); });
+    ModalHookScope hook(dialogs.hook());
+    qint16 index = 1; // the default draft is always saved under a new name
+    editor.SaveDraft(index);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(s(editor.DraftName), "Default");
+    EXPECT_EQ(s(editor.windowTitle()), "Template editor - Default draft");
+    EXPECT_EQ(editor.DesignChanged, 1);
+    EXPECT_TRUE(DialogStringSlot.isEmpty());
+    EXPECT_TRUE(QDir(DraftDir).isEmpty());
+}
+
+TEST_F(DraftStore, AFailedSaveKeepsTheEditorAsItWas)
+{
+    KaLetterEditBasicTemplate editor;
+    editor.chkBgr[0]->click();
+    QDir(DraftDir).removeRecursively();
+    writeBytes(DraftDir, "not a folder");
+    DialogScript dialogs;
+    dialogs.on<KaLetterEditBasicTemplDraftSave>([](KaLetterEditBasicTemplDraftSave* d) {
+        d->txtSaveFileName->setText(QStringLiteral("Mine"));
+        d->cmdSave->click();
+    });
+    ModalHookScope hook(dialogs.hook());
+    prompter.answerPrefix(QStringLiteral("Path does not exist"), platform::Answer::Cancel);
+    prompter.setFailOnUnexpected(false); // the pictures cannot be copied either
+    qint16 index = 0;
+    editor.SaveDraft(index);
+    EXPECT_EQ(s(editor.DraftName), "Default");
+    EXPECT_EQ(s(editor.windowTitle()), "Template editor - Default draft");
+    EXPECT_EQ(editor.DesignChanged, 1);
+    EXPECT_TRUE(editor.SavedDraftPath.isEmpty());
+    EXPECT_FALSE(editor.cmdSaveTemplate->isEnabled());
+}
