@@ -138,13 +138,13 @@ void KaLetterEditBasicTemplate::buildControls()
         lblHelp[i]->setFont(f);
     };
     auto fontRow = [&](QWidget* parent, int part, int y, int rowLabel) {
-        lblPicWidth[rowLabel] = label(parent, indexed("lblPicWidth", rowLabel), QRect(6, y + 2, 62, 16));
-        swatch(parent, kSampleSlot[part], QRect(68, y + 2, 16, 16), QRect(88, y + 2, 40, 16));
-        chkBold[part] = check(parent, indexed("chkBold", part), QRect(130, y, 50, 20));
-        chkItalic[part] = check(parent, indexed("chkItalic", part), QRect(182, y, 54, 20));
-        lblCaption[part] = label(parent, indexed("lblCaption", part), QRect(238, y + 2, 30, 16));
+        lblPicWidth[rowLabel] = label(parent, indexed("lblPicWidth", rowLabel), QRect(6, y + 2, 68, 16));
+        swatch(parent, kSampleSlot[part], QRect(74, y + 2, 16, 16), QRect(94, y + 2, 36, 16));
+        chkBold[part] = check(parent, indexed("chkBold", part), QRect(132, y, 50, 20));
+        chkItalic[part] = check(parent, indexed("chkItalic", part), QRect(184, y, 52, 20));
+        lblCaption[part] = label(parent, indexed("lblCaption", part), QRect(238, y + 2, 28, 16));
         cmbFS[part] = new QComboBox(parent);
-        named(cmbFS[part], indexed("cmbFS", part), QRect(268, y, 56, 20));
+        named(cmbFS[part], indexed("cmbFS", part), QRect(266, y, 56, 20));
     };
     auto group = [&](QWidget* parent, int i, const QRect& at) {
         frameA[i] = new QGroupBox(parent);
@@ -185,9 +185,9 @@ void KaLetterEditBasicTemplate::buildControls()
     QGroupBox* text = group(Picture1, 2, QRect(164, 0, 328, 110));
     for (int part = 0; part < 3; ++part)
         fontRow(text, part, 18 + part * 22, part);
-    lblPicWidth[3] = label(text, indexed("lblPicWidth", 3), QRect(6, 86, 62, 16));
-    swatch(text, SlotTextFrame, QRect(68, 86, 16, 16), QRect(88, 86, 60, 16));
-    chkBgr[0] = check(text, indexed("chkBgr", 0), QRect(150, 84, 110, 20));
+    lblPicWidth[3] = label(text, indexed("lblPicWidth", 3), QRect(6, 86, 68, 16));
+    swatch(text, SlotTextFrame, QRect(74, 86, 16, 16), QRect(94, 86, 56, 16));
+    chkBgr[0] = check(text, indexed("chkBgr", 0), QRect(156, 84, 110, 20));
 
     QGroupBox* fonts = group(Picture1, 4, QRect(494, 0, 158, 64));
     optF[0] = new QRadioButton(QStringLiteral("Times, Times N. Roman"), fonts);
@@ -197,11 +197,12 @@ void KaLetterEditBasicTemplate::buildControls()
 
     QGroupBox* picture = group(Picture1, 3, QRect(164, 114, 488, 70));
     fontRow(picture, 3, 18, 4);
-    lblPicWidth[5] = label(picture, indexed("lblPicWidth", 5), QRect(6, 44, 62, 16));
-    swatch(picture, SlotPictureFrame, QRect(68, 44, 16, 16), QRect(88, 44, 60, 16));
-    chkBgr[1] = check(picture, indexed("chkBgr", 1), QRect(150, 42, 100, 20));
-    lblPicWidth[6] = label(picture, indexed("lblPicWidth", 6), QRect(262, 44, 90, 16));
-    lblPicWidth[7] = label(picture, indexed("lblPicWidth", 7), QRect(352, 44, 36, 16));
+    lblPicWidth[5] = label(picture, indexed("lblPicWidth", 5), QRect(6, 44, 68, 16));
+    swatch(picture, SlotPictureFrame, QRect(74, 44, 16, 16), QRect(94, 44, 56, 16));
+    chkBgr[1] = check(picture, indexed("chkBgr", 1), QRect(156, 42, 100, 20));
+    lblPicWidth[6] = label(picture, indexed("lblPicWidth", 6), QRect(262, 44, 88, 16));
+    lblPicWidth[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblPicWidth[7] = label(picture, indexed("lblPicWidth", 7), QRect(354, 44, 34, 16));
     txtAImgWidth = new QLineEdit(picture);
     named(txtAImgWidth, QStringLiteral("txtAImgWidth"), QRect(390, 42, 40, 20));
     txtAImgWidth->setMaxLength(3);

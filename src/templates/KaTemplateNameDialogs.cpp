@@ -3,6 +3,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Lang.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/Prompter.h"
 #include "templates/TemplateLists.h"
 #include "templates/TemplateNames.h"
@@ -100,6 +101,7 @@ KaTemplateNameDialogBase::KaTemplateNameDialogBase(QWidget* parent, const QStrin
             [this](QListWidgetItem* item) { nameBox->setText(item->text()); });
     CenterForm(this);
     SetFormIcon(this);
+    nameBox->setFocus();
 }
 
 void KaTemplateNameDialogBase::setCaptions(const QString& window, const QString& overList,
@@ -125,6 +127,7 @@ KaLetterEditBasicTemplDraftSave::KaLetterEditBasicTemplDraftSave(QWidget* parent
 {
     setCaptions(cap("2270"), cap("2271"), cap("2272"), btn("001"));
     UseFileNameKeyFilter(txtSaveFileName);
+    platform::guardCp1252(txtSaveFileName);
     File1->addItems(templates::draftFileNames());
     m_editing = DialogResultSlot;
     const QList<QListWidgetItem*> own
@@ -169,6 +172,7 @@ KaLetterEditBasicTemplSave::KaLetterEditBasicTemplSave(QWidget* parent)
 {
     setCaptions(cap("2280"), cap("2281"), cap("2282"), btn("001"));
     UseFileNameKeyFilter(txtSaveFileName);
+    platform::guardCp1252(txtSaveFileName);
     lstTempl->addItems(templates::allModelFolders());
     connect(cmdSave, &QPushButton::clicked, this, &KaLetterEditBasicTemplSave::save);
 }

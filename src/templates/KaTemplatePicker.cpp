@@ -3,6 +3,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Lang.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 #include "templates/TemplateLists.h"
@@ -24,6 +25,7 @@ KaLetterSettingsReadTemplate::KaLetterSettingsReadTemplate(QWidget* parent)
     List1->setObjectName(QStringLiteral("List1"));
     txtTemplateName = new QLineEdit(this);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
+    platform::guardCp1252(txtTemplateName);
     cmdOK = new QPushButton(LangText(QStringLiteral("Btn"), QStringLiteral("003")), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

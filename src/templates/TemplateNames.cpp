@@ -2,13 +2,16 @@
 
 #include "frame/Paths.h"
 #include "frame/TextBasics.h"
+#include "platform/Cp1252Guard.h"
 #include "platform/FileSystem.h"
 
 namespace templates {
 
 bool isAcceptableNewName(const QString& name)
 {
-    return !HasForbiddenFileChars(name) && platform::isBareName(name, platform::NameUse::New);
+    // The name is stored in Windows-1252 files (set.inf, let.in): it must fit.
+    return !HasForbiddenFileChars(name) && platform::isBareName(name, platform::NameUse::New)
+        && platform::stripNonCp1252(name) == name;
 }
 
 NameCheck checkDraftName(const QString& typed, const QStringList& listed, const QString& editing)

@@ -25,7 +25,8 @@ NameCheck checkDraftName(const QString& typed, const QStringList& listed, const 
 NameCheck checkTemplateName(const QString& typed, const QStringList& listed);
 
 // True when `name` may become a new file or folder name: no forbidden
-// character, not "." or "..", no leading or trailing blank or dot.
+// character, not "." or "..", no leading or trailing blank or dot, and only
+// characters that Windows-1252 can store.
 bool isAcceptableNewName(const QString& name);
 
 } // namespace templates

@@ -4,6 +4,7 @@
 #include "frame/IniFiles.h"
 #include "frame/Lang.h"
 #include "platform/ProgramFolder.h"
+#include "templates/ClickLabel.h"
 #include "templates/KaTemplateNameDialogs.h"
 #include "templates/KaTemplateRemovers.h"
 #include "templates/PreviewLayout.h"
@@ -272,4 +273,67 @@ TEST_F(TemplateEditorWindow, DoubleClickOnTheSamplePictureExplainsIt)
     doubleClickAt(editor.picBgr, editor.picBgr->elementRect(QStringLiteral("imgArticleImage")).center());
     EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("1405")});
     EXPECT_EQ(editor.DesignChanged, 0);
+}
+
+TEST_F(TemplateEditorWindow, OpenDraftLoadsItAndReportsAMissingBackground)
+{
+    // A draft saved with width 450 and all three pictures; then its background goes.
+    const QString folder = platform::joinPath(DraftDir, QStringLiteral("Wide"));
+    writePicture(folder + QStringLiteral("/top.jpg"), 640, 40, "JPG");
+    writePicture(folder + QStringLiteral("/tile.png"), 8, 8, "PNG");
+    writePicture(folder + QStringLiteral("/printerpic.bmp"), 200, 20, "BMP");
+    writeBytes(
+        platform::joinPath(DraftDir, QStringLiteral("Wide.drft")),
+        "[D]\r\nPicWdth=450\r\nPicHd=top.jpg\r\nPicBgr=tile.png\r\nPicPrntr=printerpic.bmp\r\nPrinterA=1\r\n"
+        "FSiz0=99\r\nFName=1\r\nF1bgc=255\r\n");
+    QFile::remove(folder + QStringLiteral("/tile.png"));
+
+    KaLetterEditBasicTemplate editor;
+    editor.chkBgr[0]->click();
+    QString answer = QStringLiteral("Cancel");
+    DialogScript dialogs;
+    dialogs.on<KaLetterEditBasicTemplDraftOpen>([&](KaLetterEditBasicTemplDraftOpen* d) {
+        if (answer == QLatin1String("Cancel")) {
+            d->cmdCancel->click();
+            return;
+        }
+        Q_EMIT d->File1->itemClicked(d->File1->findItems(answer, Qt::MatchExactly).first());
+        d->cmdOpen->click();
+    });
+    ModalHookScope hook(dialogs.hook());
+    editor.cmdOpenDraft->click(); // cancelled: the unsaved change stays
+    EXPECT_EQ(editor.DesignChanged, 1);
+    EXPECT_EQ(s(editor.DraftName), "Default");
+
+    answer = QStringLiteral("Wide.drft");
+    prompter.answer(QStringLiteral("1412"), platform::Answer::Ok);
+    editor.cmdOpenDraft->click();
+    EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("1412")});
+    EXPECT_EQ(s(editor.DraftName), "Wide");
+    EXPECT_EQ(s(editor.windowTitle()), "Template editor - Wide");
+    EXPECT_TRUE(editor.cmdSaveTemplate->isEnabled());
+    EXPECT_EQ(editor.DesignChanged, 0);
+    EXPECT_EQ(s(editor.txtAImgWidth->text()), "450");
+    EXPECT_EQ(editor.picBgr->previewLayout().pictureFrame.width(), (450 + 8) * 15);
+    EXPECT_EQ(editor.picBgr->previewLayout().textFrame.top(), 90 + 600 + 105);
+    EXPECT_TRUE(editor.PicPath[1].isEmpty());
+    EXPECT_FALSE(editor.picBgr->tilesPainted);
+    EXPECT_EQ(editor.PicPath[2], folder + QStringLiteral("/printerpic.bmp"));
+    EXPECT_EQ(editor.imgPrinterPic->size(), QSize(200, 20));
+    EXPECT_EQ(s(editor.cmbFS[0]->currentText()), "20"); // 99 is not in the list: the choice stays
+    EXPECT_TRUE(editor.optF[1]->isChecked());
+    EXPECT_EQ(editor.colorOf(SlotPage), 255);
+}
+
+TEST_F(TemplateEditorWindow, UnreadableDefaultPicturesLeaveTheExampleHeaderAndNoTiles)
+{
+    for (const char* name : {"defimg/imgheader.jpg", "defimg/imgbgr.png", "printer/printerpic.jpg"})
+        writeBytes(platform::joinPath(DefaultsDir, QLatin1String(name)), "not a picture");
+    KaLetterEditBasicTemplate editor;
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(editor.picBgr->header.size(), QSize(640, 80));
+    EXPECT_FALSE(editor.picBgr->tilesPainted);
+    EXPECT_TRUE(editor.printerOriginal().isNull());
+    // The slots still name the files, as the default draft gives them.
+    EXPECT_EQ(editor.PicPath[1], platform::joinPath(DefaultsDir, QStringLiteral("defimg/imgbgr.png")));
 }

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "platform/ProgramFolder.h"
 #include "templates/KaTemplateNameDialogs.h"
+#include "templates/TemplateNames.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,6 +94,7 @@ TEST_F(TemplateNameDialogs, TemplateNames)
         {"..", "1470", nullptr},
         {" T", "1470", nullptr},
         {"a\\b", "1470", nullptr},
+        {"\xce\xa9mega", "", "mega"}, // the box drops what Windows-1252 cannot store
         {"Std", "1471", nullptr, platform::Answer::No},
         {"Full", "1471", "Full", platform::Answer::Yes},
         {"default", "", "default"},
@@ -106,7 +108,7 @@ TEST_F(TemplateNameDialogs, TemplateNames)
         DialogStringSlot.clear();
         KaLetterEditBasicTemplSave dialog;
         EXPECT_EQ(dialog.lstTempl->count(), 2);
-        dialog.txtSaveFileName->setText(QLatin1String(c.typed));
+        dialog.txtSaveFileName->setText(QString::fromUtf8(c.typed));
         dialog.cmdSave->click();
         EXPECT_EQ(local.beeps(), QByteArray(c.box) == "beep" ? 1 : 0);
         EXPECT_EQ(s(DialogStringSlot), c.answer ? c.answer : "");
@@ -115,6 +117,10 @@ TEST_F(TemplateNameDialogs, TemplateNames)
 
 TEST_F(TemplateNameDialogs, TypedForbiddenKeysAreDroppedAndTheCloseBoxCancels)
 {
+    // A name that reaches the check with a character Windows-1252 cannot store is refused.
+    EXPECT_EQ(templates::checkTemplateName(QString::fromUtf8("\xce\xa9mega"), {}).verdict,
+              templates::NameVerdict::Forbidden);
+
     DialogResultSlot.clear();
     KaLetterEditBasicTemplDraftSave save;
     save.txtSaveFileName->clear();
