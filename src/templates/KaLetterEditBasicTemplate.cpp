@@ -368,8 +368,10 @@ void KaLetterEditBasicTemplate::PaintBgrImage()
 
 void KaLetterEditBasicTemplate::MakeClickBorder()
 {
-    // The strips lie along the page as it is when the window loads; the
-    // layout function gives them and later layouts keep them there.
+    // Laid from the page as it is now (when the window loads: 9780 x 2820);
+    // later layouts leave them where they are.
+    const templates::PreviewLayout& page = picBgr->previewLayout();
+    templates::clickStrips(page.pageWidth, page.pageHeight, picBgr->clickBorder);
 }
 
 void KaLetterEditBasicTemplate::LoadLang()

@@ -33,16 +33,20 @@ PreviewLayout layoutPreview(qint32 headerWidth, qint32 headerHeight, qint32 pict
     l.border[1] = QRect(0, 0, l.pageWidth, 15);
     l.border[2] = QRect(0, l.pageHeight - 15, l.pageWidth, 15);
     l.border[3] = QRect(9765, 0, 15, l.pageHeight);
-    l.clickBorder[0] = QRect(0, 0, 15, kVisiblePageHeight);
-    l.clickBorder[1] = QRect(l.pageWidth - 15, 0, 15, kVisiblePageHeight);
-    l.clickBorder[2] = QRect(0, kVisiblePageHeight - 15, l.pageWidth, 15);
-    l.clickBorder[3] = QRect(0, 0, l.pageWidth, 15);
 
     l.scrollVisible = l.pageHeight > kVisiblePageHeight;
     l.scrollMaximum = l.scrollVisible ? l.pageHeight - kVisiblePageHeight : 0;
     // A hidden bar puts the page back at the top.
     l.pageTop = 135 - (l.scrollVisible ? std::clamp<qint32>(scrollValue, 0, l.scrollMaximum) : 0);
     return l;
+}
+
+void clickStrips(qint32 pageWidth, qint32 pageHeight, QRect strips[4])
+{
+    strips[0] = QRect(0, 0, 15, pageHeight);
+    strips[1] = QRect(pageWidth - 15, 0, 15, pageHeight);
+    strips[2] = QRect(0, pageHeight - 15, pageWidth, 15);
+    strips[3] = QRect(0, 0, pageWidth, 15);
 }
 
 QSize fitPrinterPicture(qint32 w, qint32 h)

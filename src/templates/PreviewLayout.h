@@ -21,8 +21,7 @@ struct PreviewLayout {
     qint32 captionTop = 0, preambleTop = 0, bodyTop = 0, pictureTextTop = 0;
     qint32 textLeft = 180; // caption, preamble, body text samples
     qint32 pictureTextLeft = 0;
-    QRect border[4];      // lineBorder(0) left, (1) top, (2) bottom, (3) right (15 wide lines)
-    QRect clickBorder[4]; // lblClickBorder 0-3, laid once from the page of 9780 x 2820
+    QRect border[4]; // lineBorder(0) left, (1) top, (2) bottom, (3) right (15 wide lines)
 
     bool scrollVisible = false;
     qint32 scrollMaximum = 0;
@@ -36,6 +35,10 @@ constexpr qint32 kVisiblePageHeight = 2820;
 // the scroll bar at `scrollValue` (ignored while the bar is hidden).
 PreviewLayout layoutPreview(qint32 headerWidth, qint32 headerHeight, qint32 pictureWidthPixels,
                             qint32 scrollValue);
+
+// The four click strips lblClickBorder(0) left, (1) right, (2) bottom and
+// (3) top, 15 thick along the edges of a page of the given size.
+void clickStrips(qint32 pageWidth, qint32 pageHeight, QRect strips[4]);
 
 // The printer picture's shown size in twips for a picture of w x h twips in
 // the 5440 x 780 box: fitted with its proportions, never enlarged.

@@ -25,7 +25,8 @@ TemplatePreview::TemplatePreview(QWidget* parent)
         f.setBold(i < 2);
         sampleFont[i] = f;
     }
-    applyLayout(templates::layoutPreview(0, 0, 300, 0));
+    // The page as designed, 9780 x 2820, until the editor lays it out.
+    applyLayout(templates::PreviewLayout());
 }
 
 void TemplatePreview::applyLayout(const templates::PreviewLayout& layout)
@@ -71,7 +72,7 @@ QRect TemplatePreview::elementRect(const QString& name) const
 {
     for (int i = 0; i < 4; ++i) {
         if (name == QStringLiteral("lblClickBorder(%1)").arg(i))
-            return px(m_layout.clickBorder[i]);
+            return px(clickBorder[i]);
         if (name == QStringLiteral("lblTCol(%1)").arg(i))
             return sampleRect(i);
     }

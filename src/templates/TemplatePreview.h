@@ -29,7 +29,8 @@ public:
     QImage header;          // imgHeaderPic: shown at its own size; null: no header
     QImage backgroundImage; // imgBgr: the hidden holder of the tile
     bool tilesPainted = false;
-    QImage articleImage; // imgArticleImage, stretched to its box
+    QImage articleImage;  // imgArticleImage, stretched to its box
+    QRect clickBorder[4]; // lblClickBorder 0-3 in twips; laid once (MakeClickBorder)
 
     // Lays the elements out (ResizeLetter and SetPictureFrame) and repaints.
     void applyLayout(const templates::PreviewLayout& layout);

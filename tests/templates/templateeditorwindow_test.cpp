@@ -81,9 +81,6 @@ TEST_F(TemplateEditorWindow, LayoutTable)
     const auto w0 = templates::layoutPreview(0, 0, 0, 0);
     EXPECT_EQ(w0.pictureFrame.width(), 120);
     EXPECT_EQ(w0.articleImage.width(), 0);
-    // The click strips lie along the page as it is at loading, whatever the page becomes.
-    EXPECT_EQ(w0.clickBorder[2], QRect(0, 2805, 9780, 15));
-    EXPECT_EQ(w0.clickBorder[1], QRect(9765, 0, 15, 2820));
     // The printer picture fits its box with its proportions, never enlarged.
     EXPECT_EQ(templates::fitPrinterPicture(15000, 1500), QSize(5440, 544));
     EXPECT_EQ(templates::fitPrinterPicture(300, 150), QSize(300, 150));
@@ -109,6 +106,9 @@ TEST_F(TemplateEditorWindow, OpensWithTheDefaultDraftAndItsCaptions)
     EXPECT_EQ(s(editor.lblPrinterPicSize->text()), "Picture size: 2000 x 240");
     EXPECT_FALSE(editor.scrV->isVisible());
     EXPECT_EQ(editor.picBgr->geometry(), QRect(9, 9, 652, 186));
+    // The click strips lie along the page as it was while loading (2820 high).
+    EXPECT_EQ(editor.picBgr->clickBorder[2], QRect(0, 2805, 9780, 15));
+    EXPECT_EQ(editor.picBgr->clickBorder[1], QRect(9765, 0, 15, 2820));
 
     // Captions from the language file, and the three that stay English.
     auto cap = [](const char* key) { return LangText(QStringLiteral("Cap"), QLatin1String(key)); };
