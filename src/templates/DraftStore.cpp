@@ -78,8 +78,14 @@ void RemoveUnnecessaryPictureFilesFromDraft(const QString& draftNameStr, int pic
 
 void EmptyTempDir()
 {
-    for (const QString& name : platform::listFiles(TempTemplateDir, QStringLiteral("*.*")))
-        platform::removeFileInside(platform::joinPath(TempTemplateDir, name), TempTemplateDir);
+    // Files and links (also links that lead nowhere); folders stay.
+    const QFileInfoList entries
+        = QDir(TempTemplateDir)
+              .entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() || !entry.isDir())
+            platform::removeFileInside(entry.filePath(), TempTemplateDir);
+    }
 }
 
 bool writeDraft(const TemplateDesign& design, const QString& draftName, const QString picPaths[3],

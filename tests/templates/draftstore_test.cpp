@@ -134,6 +134,8 @@ TEST_F(DraftStore, EmptyTempDirDeletesFilesAndOnlyTheLinkOfAnOutwardLink)
     const QString outside = home.file(QStringLiteral("keep.png"));
     writePicture(outside, 4, 4, "PNG");
     ASSERT_TRUE(QFile::link(outside, scratch(QStringLiteral("imgbgr.png"))));
+    ASSERT_TRUE(
+        QFile::link(home.file(QStringLiteral("nowhere.png")), scratch(QStringLiteral("dangling.png"))));
     drafts::EmptyTempDir();
     EXPECT_TRUE(
         QDir(TempTemplateDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).isEmpty());
