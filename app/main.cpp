@@ -12,6 +12,7 @@
 #include "subscribers/KaSubscribers.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSettings.h"
+#include "templates/KaLetterEditBasicTemplate.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };
+    windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     window.setWindows(windows);
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.

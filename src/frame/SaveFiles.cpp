@@ -36,13 +36,6 @@ int fileState(const QString& path)
     return (errno == ENOENT || errno == ENOTDIR) ? 1 : -1;
 }
 
-void showMissingFileNotice(const QString& path, const QString& callerTag)
-{
-    platform::messageBox(QStringLiteral("Requested file, ") + path + QStringLiteral(", doesn't exist.")
-                             + QStringLiteral(" - Req01-") + callerTag,
-                         platform::Buttons::Ok, platform::Icon::None, QStringLiteral("File message"));
-}
-
 void logEmptySave(const QString& path, const QString& callerTag)
 {
     const QString logPath = SaveErrorLogPath();
@@ -54,6 +47,13 @@ void logEmptySave(const QString& path, const QString& callerTag)
 }
 
 } // namespace
+
+void ShowMissingFileNotice(const QString& path, const QString& callerTag)
+{
+    platform::messageBox(QStringLiteral("Requested file, ") + path + QStringLiteral(", doesn't exist.")
+                             + QStringLiteral(" - Req01-") + callerTag,
+                         platform::Buttons::Ok, platform::Icon::None, QStringLiteral("File message"));
+}
 
 QString SaveErrorLogPath()
 {
@@ -100,7 +100,7 @@ qint16 CheckFileBeforeOpen(const QString& path, qint16& mode, const QString& cal
             return 0;
         break;
     }
-    showMissingFileNotice(path, callerTag);
+    ShowMissingFileNotice(path, callerTag);
     mode = 1;
     return 1;
 }

@@ -37,5 +37,9 @@ QString ReadWholeFile(const QString& path, const QString& callerTag, LineRule ru
 // it). 1 go on, 0 stop.
 qint16 CheckFileBeforeOpen(const QString& path, qint16& mode, const QString& callerTag);
 
+// The "File message" notice that a requested file does not exist (the one
+// CheckFileBeforeOpen shows), for callers that test a file themselves.
+void ShowMissingFileNotice(const QString& path, const QString& callerTag);
+
 // Path of today's save-error log: <program folder>/filesave<YYMMDD>.err.
 QString SaveErrorLogPath();

@@ -60,8 +60,11 @@ QString perUserFolder()
             if (!QFileInfo(candidate + QStringLiteral("/data")).isDir())
                 continue;
             copyMissing(candidate + QStringLiteral("/data"), folder + QStringLiteral("/data"));
-            if (QFileInfo(candidate + QStringLiteral("/aud")).isDir())
-                copyMissing(candidate + QStringLiteral("/aud"), folder + QStringLiteral("/aud"));
+            // The sounds and the shipped templates come along with the data.
+            for (const QString& sub : {QStringLiteral("/aud"), QStringLiteral("/mod")}) {
+                if (QFileInfo(candidate + sub).isDir())
+                    copyMissing(candidate + sub, folder + sub);
+            }
             break;
         }
         QDir().mkpath(folder);

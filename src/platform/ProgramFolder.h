@@ -7,8 +7,8 @@
 //   2. the folder of the executable when it holds a "data" folder (the build
 //      tree, a portable copy);
 //   3. the per-user folder ~/.local/share/quillpost, filled on first start
-//      with the installed "data" and "aud" folders (looked for next to the
-//      executable and in ../share/quillpost).
+//      with the installed "data", "aud" and "mod" (the shipped templates)
+//      folders, looked for next to the executable and in ../share/quillpost.
 // The answer is worked out once and kept; resetProgramFolder() forgets it so
 // that a test can switch QUILLPOST_HOME.
 #include <QString>

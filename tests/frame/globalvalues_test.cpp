@@ -102,13 +102,12 @@ TEST_F(GlobalValuesTest, AFirstStartMakesExactlyTheProgramsFoldersAndFiles)
         EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
         after.remove(it.key());
     }
+    // The default draft (tvtdef) and the template sources (tvotmpl) ship.
     const QStringList added = after.keys();
     EXPECT_EQ(added,
               (QStringList{
                   "app",
                   "data/sbscrs",
-                  "data/tvotmpl",
-                  "data/tvtdef",
                   "data/tvtdraft",
                   "data/tvttemp",
                   "data/usedid",
