@@ -49,7 +49,7 @@ int main(int argc, char** argv)
     };
 
     KaMDI window;
-    KaMDIWindows windows;
+    windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
     // One send window: a second use of the command brings it forward. Its
     // letter settings, address import, address book and transfer window come
@@ -66,7 +66,6 @@ int main(int argc, char** argv)
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };
-    windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     window.setWindows(windows);
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.
