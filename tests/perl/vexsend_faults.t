@@ -30,6 +30,29 @@ SH
     return $path;
 }
 
+# A start script that runs $begin before the modules are compiled; in it,
+# fault() kills the request, once per job.
+sub fault_script {
+    my ($job, $begin) = @_;
+    my $marker = "$job->{dir}.fault-done";
+    JobFixture::spew("$job->{dir}/fault.pl", join('',
+        "#!$^X\n",
+        "use FindBin; use lib \$FindBin::Bin;\n",
+        "sub fault { return if -e '$marker'; open(my \$m, '>', '$marker'); close \$m; kill 'KILL', \$\$; }\n",
+        "BEGIN { $begin }\n",
+        "use VexSend;\n",
+        "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
+    return './fault.pl';
+}
+
+sub leftovers {
+    my ($job) = @_;
+    opendir(my $dh, $job->{dir}) or die;
+    my @left = sort grep { /\.tmp|progress/ } readdir $dh;
+    closedir $dh;
+    return \@left;
+}
+
 sub to_counts {
     my ($job) = @_;
     my %n;
@@ -108,6 +131,28 @@ foreach my $case (
         is_deeply([grep { /\.tmp/ } readdir $dh], [], 'no temporary files left');
         is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'a later request mails the batch');
         is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'every address once');
+    };
+}
+
+# With locking on, a request that cannot take the job lock reads, mails and
+# writes nothing, and answers without a status word so that the client asks
+# again.
+foreach my $case (
+    ['the lock file cannot be opened', sub { symlink("$_[0]/no-such-folder/news.lck", "$_[0]/news.lck") or die }, undef],
+    ['the lock is refused', sub { }, "*CORE::GLOBAL::flock = sub { \$! = 37; return 0 };"],
+) {
+    my ($name, $prepare, $begin) = @$case;
+    subtest $name => sub {
+        my $job = JobFixture::new_job(addresses => [JobFixture::addresses(4)], pack => 2);
+        $prepare->($job->{dir});
+        my $script = $begin ? fault_script($job, $begin) : undef;
+        my %before = map { $_ => JobFixture::slurp("$job->{dir}/$_") } 'vexsend.ini', '000001.pack', '000002.pack';
+        my $reply = JobFixture::request($job, $script ? (script => $script) : ());
+        is($reply, "Content-Type: text/plain\r\n\r\nError: the job lock news.lck cannot be taken\r\n",
+            'an error line, no status word');
+        is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
+        is_deeply({ map { $_ => JobFixture::slurp("$job->{dir}/$_") } keys %before }, \%before, 'no job file changed');
+        is_deeply(leftovers($job), [], 'no progress file');
     };
 }
 

@@ -42,8 +42,14 @@ sub new {
     }, $class;
     $self->{form} = ZintelForm->new;
     # The lock is held before the job state is read, so two requests never
-    # work on the same state.
+    # work on the same state. Without it nothing is read, mailed or written,
+    # and the reply carries no status word, so the client asks again.
     my $lock = ZintelLock->new($self->{lock});
+    if (!$lock->taken) {
+        $self->print_document_header;
+        $self->reply('Error: the job lock ' . $self->{lock} . ' cannot be taken');
+        return $self;
+    }
     $self->{data} = ZintelFile->new($inifile);
     $self->{sender}  = $self->setting('news_sender');
     $self->{server}  = $self->setting('news_server');
