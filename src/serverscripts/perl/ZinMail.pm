@@ -7,7 +7,6 @@ package ZinMail;
 
 use strict;
 use warnings;
-use POSIX ();
 use ZintelBasic;
 use ZintelHtml;
 
@@ -93,6 +92,9 @@ sub send_mail {
         $SIG{PIPE} = 'DEFAULT';
         open(STDOUT, '>&', \*STDERR);
         { no warnings 'exec'; exec { $server } $server, '-t', '-i'; }
+        # Only a child whose mailer did not start loads POSIX: the script
+        # itself stays small, and every fork copies less of it.
+        require POSIX;
         POSIX::_exit(127);
     }
     binmode $mailer;
