@@ -70,14 +70,17 @@ sub leftovers {
 }
 
 # Nine addresses in three batch files. A faulty mailer acts on reader005,
-# the second address of the second batch file; the other faults hit the
-# first request that reaches their point. `twice`: the address that is mailed
-# again because its request was stopped before the progress file had it.
+# the second address of the second batch file (or on the address `at`),
+# before it exits; the other faults hit the first request that reaches their
+# point. `twice`: the address that is mailed again because its request was
+# stopped before the progress file had it.
 my @addresses = JobFixture::addresses(9);
 my $marked = $addresses[4];
 foreach my $case (
     { name => 'the mailer kills the request before it has accepted the message',
       mailer => 'kill -9 $PPID', twice => $marked },
+    { name => 'the mailer kills the request at the first address of its run',
+      mailer => 'kill -9 $PPID', at => $addresses[3], twice => $addresses[3] },
     { name => 'the request is killed once the mailer has accepted the message',
       begin => "require ZinMail; my \$send = \\&ZinMail::send_mail; no warnings 'redefine';"
           . " *ZinMail::send_mail = sub { my \$r = \$send->(\@_);"
@@ -94,7 +97,7 @@ foreach my $case (
     subtest $case->{name} => sub {
         my $capture = tempdir(CLEANUP => 1);
         my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
-            mailer => fault_mailer($capture, $marked, $case->{mailer} || ':'));
+            mailer => fault_mailer($capture, $case->{at} || $marked, $case->{mailer} || ':'));
         $job->{capture} = $capture;
         my $script = $case->{begin} ? fault_script($job, $case->{begin}) : undef;
         my @words;
