@@ -1,6 +1,6 @@
 """A whole send job through lighttpd, with CR LF job files (an FTP server that
-stores text uploads as sent) and LF job files (one that converts them), and a
-request that times out in the middle of a batch."""
+stores text uploads as sent) and LF job files (one that converts them), a
+request that times out in the middle of a batch and one that is killed."""
 import os
 import sys
 
@@ -26,11 +26,17 @@ def post_until_done(server, path, limit=20, timeout=30):
     return words
 
 
-def check_job(label, folder, capture, addresses, page_path, subject, unrecorded=()):
-    """`unrecorded`: addresses handed to the mailer by a request that died
-    before the mailer's answer came back; they count nowhere."""
-    got = sorted(str(m["to"]) for m in pj.messages(capture))
-    check(got == sorted(addresses), f"{label}: every address received exactly one message")
+def check_job(label, folder, capture, addresses, page_path, subject, repeated=()):
+    """`repeated`: addresses that may arrive twice, because a request was
+    stopped while the mailer had them and before their progress was
+    recorded; at most one of them does."""
+    counts = {}
+    for m in pj.messages(capture):
+        counts[str(m["to"])] = counts.get(str(m["to"]), 0) + 1
+    twice = sorted(a for a, n in counts.items() if n == 2)
+    check(sorted(counts) == sorted(addresses) and all(n in (1, 2) for n in counts.values())
+          and len(twice) <= 1 and set(twice) <= set(repeated),
+          f"{label}: every address received its message, at most one of {sorted(repeated)} twice (got {counts})")
     msgs = pj.messages(capture)
     check(all(str(m["subject"]) == subject for m in msgs), f"{label}: the subject arrives as written")
     with open(page_path, "rb") as f:
@@ -39,7 +45,7 @@ def check_job(label, folder, capture, addresses, page_path, subject, unrecorded=
               for m in msgs]
     check(all(b == page + b"\n" for b in bodies), f"{label}: the body is the page")
     ini = pj.entries(os.path.join(folder, "vexsend.ini"))
-    sent = len(addresses) - len(unrecorded)
+    sent = len(addresses)
     check(ini.get("completed") == "1" and ini.get("current_patch") == "3"
           and ini.get("send_succe") == str(sent) and ini.get("send_fail") == "0",
           f"{label}: settings file completed=1 current_patch=3 send_succe={sent} send_fail=0 "
@@ -47,9 +53,10 @@ def check_job(label, folder, capture, addresses, page_path, subject, unrecorded=
     for n in (1, 2, 3):
         pack = pj.entries(os.path.join(folder, f"{n:06d}.pack"))
         batch = [pack[str(k)] for k in range(1, int(pack["recipients_count"]) + 1)]
-        check(pack.get("completed") == "1"
-              and all(pack.get(a) == ("1" if a not in unrecorded else None) for a in batch),
+        check(pack.get("completed") == "1" and all(pack.get(a) == "1" for a in batch),
               f"{label}: batch file {n} completed with every status 1")
+    left = sorted(name for name in os.listdir(folder) if "progress" in name or ".tmp" in name)
+    check(left == [], f"{label}: no progress or temporary file left (got {left})")
 
 
 def main():
@@ -83,7 +90,8 @@ exit 0
     pj.make_job(timeout_folder, addresses, pack=3, mailer=slow, subject=subject)
 
     # The killed job: the mailer kills the request's script after storing the
-    # message for reader05, so the web server answers with a broken reply.
+    # message for reader05 and before it answers, so the web server answers
+    # with a broken reply and reader05 is left to the next request.
     killer = os.path.join(work, "killer-mailer.sh")
     killer_capture = os.path.join(work, "killer-capture")
     os.makedirs(killer_capture)
@@ -122,15 +130,19 @@ exit 0
         words = post_until_done(server, path, timeout=30)
         check(words[-1] == "OK 200", f"timeout: posting again ends with OK 200 (got {words})")
         check(pj.status_word(first) == "NOK 400 rock n roll", "timeout: first batch")
+        # The web server may stop the request whose client went away; then
+        # the address in flight is mailed again.
         check_job("timeout", timeout_folder, slow_capture, addresses,
-                  os.path.join(timeout_folder, "index.html"), subject)
+                  os.path.join(timeout_folder, "index.html"), subject, repeated=("reader05@example.org",))
 
         path = "cgi-bin/news/killed/vexsend.pl"
         words = post_until_done(server, path)
         check(words[-1] == "OK 200" and words[1] not in FINAL + ("NOK 400 rock n roll",),
               f"killed: the killed request gave no status word, posting again ends with OK 200 (got {words})")
         check_job("killed", killed_folder, killer_capture, addresses,
-                  os.path.join(killed_folder, "index.html"), subject, unrecorded=("reader05@example.org",))
+                  os.path.join(killed_folder, "index.html"), subject, repeated=("reader05@example.org",))
+        check(sum(str(m["to"]) == "reader05@example.org" for m in pj.messages(killer_capture)) == 2,
+              "killed: the address whose mailer had not answered is mailed again")
     finally:
         server.stop()
         if failures:

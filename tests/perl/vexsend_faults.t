@@ -1,5 +1,7 @@
-# A request that dies in the middle of a batch, a mailer that dies, and job
-# files that cannot be rewritten: nobody is mailed twice.
+# Requests that are stopped at every point of a batch run, a mailer that
+# dies, job files that cannot be rewritten and a job lock that cannot be
+# taken: every address is mailed, at most one of them twice, and every
+# address ends with its status.
 use strict;
 use warnings;
 use FindBin;
@@ -13,7 +15,7 @@ alarm 300;
 my $tools = tempdir(CLEANUP => 1);
 
 # A capture mailer that, after storing the message for the marked address,
-# does something drastic once.
+# does something drastic once, before it exits.
 sub fault_mailer {
     my ($capture, $address, $action) = @_;
     my $path = "$tools/mailer-" . int(rand(1e9)) . '.sh';
@@ -30,6 +32,28 @@ SH
     return $path;
 }
 
+# A start script that runs $begin before the modules are compiled; in it,
+# fault() kills the request, once per job.
+sub fault_script {
+    my ($job, $begin) = @_;
+    my $marker = "$job->{dir}.fault-done";
+    JobFixture::spew("$job->{dir}/fault.pl", join('',
+        "#!$^X\n",
+        "use FindBin; use lib \$FindBin::Bin;\n",
+        "sub fault { return if -e '$marker'; open(my \$m, '>', '$marker'); close \$m; kill 'KILL', \$\$; }\n",
+        "BEGIN { $begin }\n",
+        "use VexSend;\n",
+        "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
+    return './fault.pl';
+}
+
+# Stops the request before it replaces $target for the $nth time.
+sub before_rename {
+    my ($target, $nth) = @_;
+    return "my \$n = 0; *CORE::GLOBAL::rename = sub { "
+        . "main::fault() if \$_[1] eq '$target' && ++\$n == $nth; CORE::rename(\$_[0], \$_[1]) };";
+}
+
 sub to_counts {
     my ($job) = @_;
     my %n;
@@ -37,61 +61,113 @@ sub to_counts {
     return \%n;
 }
 
+sub leftovers {
+    my ($job) = @_;
+    opendir(my $dh, $job->{dir}) or die;
+    my @left = sort grep { /\.tmp|progress/ } readdir $dh;
+    closedir $dh;
+    return \@left;
+}
+
+# Nine addresses in three batch files. A faulty mailer acts on reader005,
+# the second address of the second batch file (or on the address `at`),
+# before it exits; the other faults hit the first request that reaches their
+# point. `twice`: the address that is mailed again because its request was
+# stopped before the progress file had it.
+my @addresses = JobFixture::addresses(9);
+my $marked = $addresses[4];
 foreach my $case (
-    ['the request is killed while the mailer runs', 'kill -9 $PPID'],
-    ['the mailer is killed', 'kill -9 $$'],
+    { name => 'the mailer kills the request before it has accepted the message',
+      mailer => 'kill -9 $PPID', twice => $marked },
+    { name => 'the mailer kills the request at the first address of its run',
+      mailer => 'kill -9 $PPID', at => $addresses[3], twice => $addresses[3] },
+    { name => 'the request is killed once the mailer has accepted the message',
+      begin => "require ZinMail; my \$send = \\&ZinMail::send_mail; no warnings 'redefine';"
+          . " *ZinMail::send_mail = sub { my \$r = \$send->(\@_);"
+          . " main::fault() if \$r && \$_[0]->{to} eq '$marked'; return \$r; };",
+      twice => $marked },
+    { name => 'the request is killed before the batch file takes the progress',
+      begin => before_rename('000002.pack', 2) },
+    { name => 'the request is killed between the batch file and the settings file',
+      begin => before_rename('vexsend.ini', 2) },
+    { name => 'the request is killed before it removes the progress file',
+      begin => "*CORE::GLOBAL::unlink = sub { main::fault() if \$_[0] eq 'news.progress'; CORE::unlink(\@_) };" },
+    { name => 'the mailer is killed', mailer => 'kill -9 $$', failed => $marked },
 ) {
-    my ($name, $action) = @$case;
-    subtest $name => sub {
-        my @addresses = JobFixture::addresses(9);
-        my $capture_dir = tempdir(CLEANUP => 1);
-        my $mailer = fault_mailer($capture_dir, $addresses[4], $action);
-        my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
-        $job->{capture} = $capture_dir;
+    subtest $case->{name} => sub {
+        my $capture = tempdir(CLEANUP => 1);
+        my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
+            mailer => fault_mailer($capture, $case->{at} || $marked, $case->{mailer} || ':'));
+        $job->{capture} = $capture;
+        my $script = $case->{begin} ? fault_script($job, $case->{begin}) : undef;
         my @words;
         for (1 .. 10) {
-            push @words, JobFixture::status_word(JobFixture::request($job));
+            push @words, JobFixture::status_word(JobFixture::request($job, $script ? (script => $script) : ()));
             last if $words[-1] eq 'OK 200';
         }
-        is($words[-1], 'OK 200', 'the job ends');
-        is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'every address mailed exactly once');
-        my $pack = JobFixture::entries("$job->{dir}/000002.pack");
-        is($pack->{completed}, '1', 'the interrupted batch file completes');
-        if ($action =~ /PPID/) {
-            unlike($words[1], qr/OK/, 'the killed request gave no status word');
-            is($pack->{next_start}, '2', 'it had recorded the address it handed over');
-            is($pack->{$addresses[3]}, '1', 'and the status of the one before');
-        } else {
-            is($pack->{$addresses[4]}, '0', 'the killed mailer gives status 0');
-            is(JobFixture::entries("$job->{dir}/vexsend.ini")->{send_fail}, '1', 'counted as failed');
+        is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
+        my $killed = !$case->{failed};
+        is(scalar(grep { !/OK/ } @words), $killed ? 1 : 0, $killed ? 'one request gave no status word' : 'every request answered');
+
+        my %expect = map { $_ => 1 } @addresses;
+        $expect{ $case->{twice} } = 2 if $case->{twice};
+        is_deeply(to_counts($job), \%expect,
+            $case->{twice} ? 'every address mailed, the one in flight twice' : 'every address mailed once');
+
+        my $failed = $case->{failed} ? 1 : 0;
+        for my $n (1 .. 3) {
+            my $pack = JobFixture::entries("$job->{dir}/" . JobFixture::batch_name($n));
+            my @batch = @addresses[3 * $n - 3 .. 3 * $n - 1];
+            is_deeply({ completed => $pack->{completed}, map { $_ => $pack->{$_} } @batch },
+                { completed => '1', map { $_ => ($failed && $_ eq $marked ? '0' : '1') } @batch },
+                "batch file $n completed with every status");
         }
+        my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+        is("$ini->{completed} $ini->{send_succe} $ini->{send_fail}", '1 ' . (9 - $failed) . " $failed",
+            'settings file: completed, each address counted once');
+        is_deeply(leftovers($job), [], 'no progress or temporary file left');
     };
 }
 
-subtest 'a request killed after its last address' => sub {
-    my @addresses = JobFixture::addresses(3);
-    my $capture_dir = tempdir(CLEANUP => 1);
-    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
-        mailer => fault_mailer($capture_dir, $addresses[2], 'kill -9 $PPID'));
-    $job->{capture} = $capture_dir;
+subtest 'a request stopped while the mailer takes its last address' => sub {
+    my @three = JobFixture::addresses(3);
+    my $capture = tempdir(CLEANUP => 1);
+    my $job = JobFixture::new_job(addresses => \@three, pack => 3,
+        mailer => fault_mailer($capture, $three[2], 'kill -9 $PPID'));
+    $job->{capture} = $capture;
     unlike(JobFixture::status_word(JobFixture::request($job)), qr/OK/, 'killed');
     my @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is_deeply([@lines[3 .. $#lines]], ['1', '2', '1', 'Job completed.', 'OK 200'], 'nothing left to mail');
-    is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'each once');
+    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (3) sent to: $three[2]", 'Status: 1', "$three[2]=1",
+        '2', '1', 'Job completed.', 'OK 200'], 'the next request mails the last address again');
+    is_deeply(to_counts($job), { $three[0] => 1, $three[1] => 1, $three[2] => 2 }, 'only that one twice');
+    my $pack = JobFixture::entries("$job->{dir}/000001.pack");
+    is_deeply([@$pack{ @three }], ['1', '1', '1'], 'every status');
+};
+
+# A progress file that another job left in the folder names positions of a
+# batch file with the same name; it must not pass anybody over.
+subtest 'a progress file of another job is dropped' => sub {
+    my @three = JobFixture::addresses(3);
+    my $job = JobFixture::new_job(addresses => \@three, pack => 3);
+    JobFixture::spew("$job->{dir}/news.progress", join('', map { "$_\n" }
+        'send_id=11111111111111111111', 'file=000001.pack', 'send_succe=0', 'send_fail=0', 'from=1',
+        '[progress]', '1=1', '2=1'));
+    is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'the job runs');
+    is_deeply(to_counts($job), { map { $_ => 1 } @three }, 'every address mailed');
+    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{send_succe}, '3', 'counted from this job alone');
+    is_deeply(leftovers($job), [], 'the progress file is gone');
 };
 
 # With files that cannot be rewritten no progress can be recorded, so nothing
-# is mailed and the reply carries no status word. When only the settings file
-# cannot be replaced, the batch file must not claim an address as handled
-# either: a later request would pass over it.
+# is mailed and the reply carries no status word.
 foreach my $case (
     ['no job file can be rewritten', 'return 0'],
     ['the settings file cannot be rewritten', "return CORE::rename(\$_[0], \$_[1]) unless \$_[1] eq 'vexsend.ini'; return 0"],
 ) {
     my ($name, $rename) = @$case;
     subtest $name => sub {
-        my @addresses = JobFixture::addresses(3);
-        my $job = JobFixture::new_job(addresses => \@addresses);
+        my @three = JobFixture::addresses(3);
+        my $job = JobFixture::new_job(addresses => \@three);
         JobFixture::spew("$job->{dir}/norename.pl", join('',
             "#!$^X\n",
             "BEGIN { *CORE::GLOBAL::rename = sub { \$! = 13; $rename } }\n",
@@ -104,10 +180,57 @@ foreach my $case (
         unlike(join("\n", @lines), qr/NOK|OK 200/, 'no status word');
         is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
         is(JobFixture::slurp("$job->{dir}/000001.pack"), $before, 'batch file unchanged');
-        opendir(my $dh, $job->{dir});
-        is_deeply([grep { /\.tmp/ } readdir $dh], [], 'no temporary files left');
+        is_deeply(leftovers($job), [], 'no temporary or progress files left');
         is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'a later request mails the batch');
-        is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'every address once');
+        is_deeply(to_counts($job), { map { $_ => 1 } @three }, 'every address once');
+    };
+}
+
+# A batch file that cannot take the progress at the end of its run: the
+# progress file keeps it, requests answer without a status word and mail
+# nobody until the file can be written again.
+subtest 'the batch file cannot be rewritten after its run' => sub {
+    my @three = JobFixture::addresses(3);
+    my $job = JobFixture::new_job(addresses => \@three);
+    my $block = "$job->{dir}.blocked";
+    JobFixture::spew($block, '');
+    JobFixture::spew("$job->{dir}/blocked.pl", join('',
+        "#!$^X\n",
+        "BEGIN { *CORE::GLOBAL::rename = sub { if (\$_[1] eq '000001.pack' && -e 'news.progress' && -e '$block') { \$! = 13; return 0 } CORE::rename(\$_[0], \$_[1]) } }\n",
+        "use FindBin; use lib \$FindBin::Bin;\n",
+        "use VexSend;\n",
+        "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
+    my @replies = map { JobFixture::request($job, script => './blocked.pl') } 1 .. 2;
+    unlike(join('', @replies), qr/NOK|OK 200/, 'no status word');
+    is_deeply(to_counts($job), { map { $_ => 1 } @three }, 'the first request mailed the batch, the second nobody');
+    unlink $block;
+    is(JobFixture::status_word(JobFixture::request($job, script => './blocked.pl')), 'OK 200',
+        'once the file can be written, the progress goes in');
+    is_deeply(to_counts($job), { map { $_ => 1 } @three }, 'and nobody is mailed again');
+    my $pack = JobFixture::entries("$job->{dir}/000001.pack");
+    is_deeply([@$pack{ 'completed', @three }], ['1', '1', '1', '1'], 'batch file completed with every status');
+    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{send_succe}, '3', 'counted once');
+};
+
+# With locking on, a request that cannot take the job lock reads, mails and
+# writes nothing, and answers without a status word so that the client asks
+# again.
+foreach my $case (
+    ['the lock file cannot be opened', sub { symlink("$_[0]/no-such-folder/news.lck", "$_[0]/news.lck") or die }, undef],
+    ['the lock is refused', sub { }, "*CORE::GLOBAL::flock = sub { \$! = 37; return 0 };"],
+) {
+    my ($name, $prepare, $begin) = @$case;
+    subtest $name => sub {
+        my $job = JobFixture::new_job(addresses => [JobFixture::addresses(4)], pack => 2);
+        $prepare->($job->{dir});
+        my $script = $begin ? fault_script($job, $begin) : undef;
+        my %before = map { $_ => JobFixture::slurp("$job->{dir}/$_") } 'vexsend.ini', '000001.pack', '000002.pack';
+        my $reply = JobFixture::request($job, $script ? (script => $script) : ());
+        is($reply, "Content-Type: text/plain\r\n\r\nError: the job lock news.lck cannot be taken\r\n",
+            'an error line, no status word');
+        is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
+        is_deeply({ map { $_ => JobFixture::slurp("$job->{dir}/$_") } keys %before }, \%before, 'no job file changed');
+        is_deeply(leftovers($job), [], 'no progress file');
     };
 }
 

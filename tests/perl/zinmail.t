@@ -154,6 +154,20 @@ subtest 'mailer result' => sub {
     # Reaching this check at all shows that the script outlived the closed pipe.
     is(ZinMail->new('s', $big, "$dir/quit.sh", 'a@example.org', 'b@example.org')->get_status, 0,
         'a mailer that quits early');
+
+    # The mailer itself starts as a program started from a shell would:
+    # SIGPIPE not ignored, though the script ignores it, and what it prints
+    # goes to the error log, not into the script's reply.
+    JobFixture::spew("$dir/report.sh",
+        "#!/bin/sh\ncat >/dev/null\nsed -n 's/^SigIgn:[[:space:]]*//p' /proc/\$\$/status > '$dir/sigign'\necho printed\n", 0755);
+    JobFixture::spew("$dir/ignores.pl", join('', "\$SIG{PIPE} = 'IGNORE';\n",
+        "my \$mail = ZinMail->new('s', 'x', \$ARGV[0], 'a\@example.org', 'b\@example.org');\n",
+        "print 'status ', \$mail->get_status, qq{\\n};\n"));
+    my $out = `$^X -I$JobFixture::MODULE_DIR -MZinMail $dir/ignores.pl $dir/report.sh 2>$dir/stderr`;
+    is($out, "status 1\n", 'only the script writes into the reply');
+    is(JobFixture::slurp("$dir/stderr"), "printed\n", 'the mailer writes into the error log');
+    my $ignored = hex(JobFixture::slurp("$dir/sigign"));
+    is($ignored & (1 << 12), 0, 'SIGPIPE is not ignored in the mailer');
 };
 
 done_testing;

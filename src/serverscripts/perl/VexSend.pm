@@ -8,9 +8,16 @@ package VexSend;
 # in the batch file and in the job settings file, and prints the reply,
 # whose last line is the status word.
 #
-# Nobody is mailed twice: before an address is handed to the mailer the
-# batch file records it as handled (next_start), so a request that dies in
-# the middle of a batch is taken up after that address by the next one.
+# Nobody is lost, and a request that is stopped mails at most one address
+# twice. An address counts as handled only once the mailer has accepted its
+# message (or refused it) and a line for it stands in the progress file
+# "news.progress": one short line appended per address, so the record costs
+# the same for the first address of a batch as for the last. A request that
+# is stopped before that line is written leaves the address to the next
+# request, which mails it again. The progress file is folded into the batch
+# file and the job settings file when the batch run ends, or, after a
+# request was stopped, by the next request before it mails anyone; then it
+# is removed.
 
 use strict;
 use warnings;
@@ -37,13 +44,20 @@ sub new {
         server     => '',
         subject    => '',
         lock       => 'news.lck',
+        progress   => 'news.progress',
         patch      => 0,
         addID      => '',
     }, $class;
     $self->{form} = ZintelForm->new;
     # The lock is held before the job state is read, so two requests never
-    # work on the same state.
+    # work on the same state. Without it nothing is read, mailed or written,
+    # and the reply carries no status word, so the client asks again.
     my $lock = ZintelLock->new($self->{lock});
+    if (!$lock->taken) {
+        $self->print_document_header;
+        $self->reply('Error: the job lock ' . $self->{lock} . ' cannot be taken');
+        return $self;
+    }
     $self->{data} = ZintelFile->new($inifile);
     $self->{sender}  = $self->setting('news_sender');
     $self->{server}  = $self->setting('news_server');
@@ -122,6 +136,13 @@ sub send_process {
 # One batch step: mails the next batch of the current batch file.
 sub send_email_patches_process {
     my ($self) = @_;
+    # What a request that was stopped left in the progress file goes into
+    # the job files before anything else is read from them.
+    $self->remove_stale_temporaries;
+    if (!$self->recover_progress) {
+        $self->reply('Error: the job files in the script folder cannot be rewritten');
+        return;
+    }
     if ($self->setting('completed') eq '1') {
         $self->reply('NOK 601 job comlpleted already');
         return;
@@ -144,8 +165,9 @@ sub send_email_patches_process {
     close $probe;
     my $result = $self->send_patch($file);
     if (!defined $result) {
-        # Without a record of the progress nothing may be mailed; no status
-        # word, so the client asks again.
+        # The progress could not be recorded; whatever the progress file
+        # holds is taken up by the next request. No status word, so the
+        # client asks again.
         $self->reply('Error: the job files in the script folder cannot be rewritten');
         return;
     }
@@ -166,6 +188,10 @@ sub send_email_patches_process {
         $self->reply('Error: the job settings file cannot be rewritten');
         return;
     }
+    if (!$self->end_progress) {
+        $self->reply('Error: the progress file ' . $self->{progress} . ' cannot be removed');
+        return;
+    }
     if ($last) {
         $self->reply('Job completed.', 'OK 200');
     } else {
@@ -180,6 +206,22 @@ sub same_number {
     return ($x + 0) == ($y + 0) ? 1 : 0;
 }
 
+# recipients_count as a number, or undef when it is missing, 0 or not plain
+# digits.
+sub count_of {
+    my ($count) = @_;
+    return (defined $count && $count =~ /\A[0-9]+\z/ && $count > 0) ? $count + 0 : undef;
+}
+
+# 1 when every position of the batch file has been handled once position
+# $last has: the count is reached, or, without a usable count, the next
+# position holds no entry.
+sub handled_all {
+    my ($pack, $count_n, $last) = @_;
+    return $last >= $count_n ? 1 : 0 if defined $count_n;
+    return defined $pack->get_value($last + 1) ? 0 : 1;
+}
+
 # The batch run on one batch file: 1 when the file is complete, 0 when not,
 # undef when its progress could not be recorded.
 sub send_patch {
@@ -189,34 +231,28 @@ sub send_patch {
     return 1 if $self->get_recipient('completed') eq '1';
 
     my $next = $pack->get_value('next_start');
-    my $had_next = defined $next;
     my $i = 1;
-    if ($had_next) {
+    if (defined $next) {
         no warnings 'numeric';
         $i = int($next) + 1;
     }
     my $step = 1;
     my $size = $self->setting('send_max');
     my $count = $self->get_recipient('recipients_count');
-    my $count_n = ($count =~ /\A[0-9]+\z/ && $count > 0) ? $count + 0 : undef;
-    my $complete = 0;
+    my $count_n = count_of($count);
 
-    # A request that died after handing over the last address leaves
-    # next_start at the end: nothing is left to mail.
-    $complete = 1 if defined $count_n && $i > $count_n;
+    # A batch file whose next_start already stands at its end has nothing
+    # left to mail.
+    my $complete = handled_all($pack, $count_n, $i - 1);
+    if (!$complete) {
+        # Nothing is mailed unless both job files can be replaced and the
+        # progress file is in place.
+        return undef unless $self->save_data && $self->save_recipients
+            && $self->start_progress($file, $i, $next);
+    }
 
     while (!$complete) {
-        # Without a usable count the file ends at its first missing position.
-        if (!defined $count_n && !defined $pack->get_value($i)) {
-            $complete = 1;
-            last;
-        }
         my $recipient = $self->get_recipient($i);
-        $pack->set_value('next_start', $i);
-        # The settings file first: a batch file that names this address as
-        # handled while the request cannot go on would lose it for good.
-        return undef unless $self->save_data && $self->save_recipients;
-
         my $status;
         if (ZintelBasic->check_emailaddr($recipient)) {
             $status = $self->send_email($recipient);
@@ -224,6 +260,8 @@ sub send_patch {
             $self->increase_failed;
             $status = '0 - incorrect email adress';
         }
+        # From here on the address counts as handled.
+        return undef unless $self->record_progress($i, $status);
         $self->set_recipient($recipient, $status);
         $self->reply('Divududezo (' . $i . ') sent to: ' . $recipient,
             'Status: ' . $status, $recipient . '=' . $status);
@@ -234,7 +272,7 @@ sub send_patch {
         } else {
             $step++;
         }
-        if (defined $count_n && $i == $count_n) {
+        if (handled_all($pack, $count_n, $i)) {
             $complete = 1;
             last;
         }
@@ -243,19 +281,161 @@ sub send_patch {
     }
 
     if ($complete) {
+        # next_start stays as this request found it.
         $pack->set_value('completed', '1');
-        # The file ends as a plain run would leave it: next_start as it was
-        # when this request began.
-        if ($had_next) {
-            $pack->set_value('next_start', $next);
-        } else {
-            $pack->remove_value('next_start');
-        }
     } else {
         $pack->set_value('next_start', $i);
     }
     return undef unless $self->save_recipients;
     return $complete;
+}
+
+# The progress file: a head of key=value lines (the job code, the batch
+# file, the two counters and next_start as the batch run found them, and
+# its first position), the line "[progress]", then one line "position=status"
+# per handled address, in order. The head is written whole under another
+# name and renamed into place; a status line is one write of its own, so a
+# request that is stopped leaves at most its last line unfinished, and a
+# line without its line end does not count.
+sub start_progress {
+    my ($self, $file, $from, $next) = @_;
+    my @head = (
+        'send_id=' . $self->setting('send_id'),
+        'file=' . $file,
+        'send_succe=' . counter($self->get_data('send_succe')),
+        'send_fail=' . counter($self->get_data('send_fail')),
+        'from=' . $from,
+    );
+    push @head, 'next_start=' . $next if defined $next;
+    my $text = join('', map { $_ . "\n" } @head, '[progress]');
+    my $path = $self->{progress};
+    my $tmp = $path . '.tmp' . $$;
+    my $fh;
+    open($fh, '>', $tmp) or return 0;
+    binmode $fh;
+    my $ok = print {$fh} $text;
+    $ok = close($fh) && $ok;
+    $ok = $ok && rename($tmp, $path);
+    if (!$ok) {
+        unlink $tmp;
+        return 0;
+    }
+    my $log;
+    open($log, '>>', $path) or return 0;
+    binmode $log;
+    $self->{progress_log} = $log;
+    return 1;
+}
+
+sub record_progress {
+    my ($self, $position, $status) = @_;
+    my $line = $position . '=' . $status . "\n";
+    my $written = syswrite($self->{progress_log}, $line);
+    return (defined $written && $written == length $line) ? 1 : 0;
+}
+
+# After both job files hold the batch run's progress, the progress file has
+# served its purpose.
+sub end_progress {
+    my ($self) = @_;
+    close($self->{progress_log}) if ref $self->{progress_log};
+    delete $self->{progress_log};
+    my $path = $self->{progress};
+    return (unlink($path) || !-e $path) ? 1 : 0;
+}
+
+# Folds the progress file of a request that was stopped into the batch file
+# and the job settings file, then removes it: 1, or 0 when a job file could
+# not be rewritten (the progress file then stays for the next request).
+# Folding twice gives the same files, since every value written is computed
+# from the progress file alone: so a request stopped half-way through the
+# fold, or through the rewrites at the end of its own batch run, loses
+# nothing and counts nothing twice. A progress file of another job (another
+# job code) is dropped.
+sub recover_progress {
+    my ($self) = @_;
+    my $path = $self->{progress};
+    return 1 unless -e $path;
+    my $fh;
+    open($fh, '<', $path) or return 0;
+    binmode $fh;
+    my %head;
+    my $valid = 0;
+    my @statuses;
+    while (my $line = <$fh>) {
+        if (!$valid) {
+            if ($line eq "[progress]\n") {
+                $valid = head_valid(\%head, $self->{data}->get_value('send_id'));
+                last unless $valid;
+            } elsif ($line =~ /\A([a-z_]+)=([^\n]*)\n\z/) {
+                $head{$1} = $2;
+            } else {
+                last;
+            }
+            next;
+        }
+        last unless $line =~ /\A([0-9]+)=(1|0|0 - incorrect email adress)\n\z/
+            && $1 == $head{from} + @statuses;
+        push @statuses, $2;
+    }
+    close $fh;
+    if ($valid && @statuses) {
+        my $pack = ZintelFile->new($head{file});
+        if ($pack->status) {
+            my $last = $head{from} + @statuses - 1;
+            for my $k (0 .. $#statuses) {
+                my $recipient = $pack->get_value($head{from} + $k);
+                $pack->set_value(defined $recipient ? $recipient : '', $statuses[$k]);
+            }
+            if (handled_all($pack, count_of($pack->get_value('recipients_count')), $last)) {
+                $pack->set_value('completed', '1');
+                if (defined $head{next_start}) {
+                    $pack->set_value('next_start', $head{next_start});
+                } else {
+                    $pack->remove_value('next_start');
+                }
+            } else {
+                $pack->set_value('next_start', $last);
+            }
+            return 0 unless $pack->print_object_alphabetical;
+        }
+        # A batch file that is gone has no statuses to take; its counters do.
+        my $sent = grep { $_ eq '1' } @statuses;
+        $self->set_data('send_succe', $head{send_succe} + $sent);
+        $self->set_data('send_fail', $head{send_fail} + @statuses - $sent);
+        return 0 unless $self->save_data;
+    }
+    return (unlink($path) || !-e $path) ? 1 : 0;
+}
+
+# A request stopped while it replaced a job file leaves the new text under
+# a temporary name (the file's name, ".tmp" and a process number). Under the
+# job lock no other request is writing, so such a file is a leftover.
+sub remove_stale_temporaries {
+    my ($self) = @_;
+    my $dh;
+    opendir($dh, '.') or return;
+    my @names = readdir($dh);
+    closedir $dh;
+    my $ini = $self->{data}->get_filename;
+    foreach my $name (@names) {
+        next unless $name =~ /\A(.+)\.tmp[0-9]+\z/;
+        my $base = $1;
+        next unless $base eq $ini || $base eq $self->{progress} || $base =~ /\.pack\z/;
+        unlink $name if -f $name && !-l $name;
+    }
+}
+
+sub head_valid {
+    my ($head, $send_id) = @_;
+    my $job = digits_of($send_id);
+    my $own = digits_of($head->{send_id});
+    return 0 unless defined $job && defined $own && $own eq $job;
+    return 0 unless defined $head->{file} && length $head->{file};
+    foreach my $key ('from', 'send_succe', 'send_fail') {
+        return 0 unless defined $head->{$key} && $head->{$key} =~ /\A[0-9]+\z/;
+    }
+    return 1;
 }
 
 # Mails the page to one recipient: 1 when the mailer took it, else 0.

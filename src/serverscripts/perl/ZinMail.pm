@@ -7,7 +7,6 @@ package ZinMail;
 
 use strict;
 use warnings;
-use POSIX ();
 use ZintelBasic;
 use ZintelHtml;
 
@@ -83,22 +82,40 @@ sub send_mail {
     my $message = $self->build_message;
     my $server = $self->{server};
     return 0 unless length $server;
+    my $mailer = start_mailer($server);
+    return 0 unless $mailer;
     local $SIG{PIPE} = 'IGNORE';
-    my $mailer;
-    my $pid = open($mailer, '|-');
-    return 0 unless defined $pid;
-    if ($pid == 0) {
-        # The mailer must not write into the reply: its output goes to the
-        # error log with the script's own errors.
-        $SIG{PIPE} = 'DEFAULT';
-        open(STDOUT, '>&', \*STDERR);
-        { no warnings 'exec'; exec { $server } $server, '-t', '-i'; }
-        POSIX::_exit(127);
-    }
     binmode $mailer;
     my $written = print {$mailer} $message;
     my $closed = close($mailer);
     return ($written && $closed && $? == 0) ? 1 : 0;
+}
+
+# Starts the mailer with a pipe to its standard input: the open pipe, or
+# undef when it does not start. The list form of open forks and starts the
+# program at once, with no shell and no Perl code in the child, which keeps
+# the start cheap. The mailer must not write into the reply, so while it
+# starts, standard output is the error log, which the mailer keeps; and it
+# starts with the default SIGPIPE handling, whatever this script uses.
+sub start_mailer {
+    my ($server) = @_;
+    my $saved;
+    my $kept = open($saved, '>&', \*STDOUT);
+    open(STDOUT, '>&', \*STDERR) if $kept;
+    my $mailer;
+    my $started;
+    {
+        local $SIG{PIPE} = 'DEFAULT';
+        no warnings 'exec';
+        $started = open($mailer, '|-', $server, '-t', '-i');
+    }
+    if ($kept) {
+        open(STDOUT, '>&', $saved);
+        close $saved;
+        # The reply is written with its own line ends.
+        binmode STDOUT;
+    }
+    return $started ? $mailer : undef;
 }
 
 # Quoted-printable body: no line longer than 76 characters, every line

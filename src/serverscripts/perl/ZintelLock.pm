@@ -3,6 +3,7 @@ package ZintelLock;
 
 # An exclusive advisory lock on a lock file, held from new() to unlock().
 # A second process waits in lockit() until the first closes the file.
+# A lock that cannot be taken is reported by taken(), never passed over.
 
 use strict;
 use warnings;
@@ -44,15 +45,30 @@ sub locking_for {
     return 1;
 }
 
+# Takes the lock: 1 when it is held (or this system does not lock), 0 when
+# the lock file cannot be opened or locked. The caller must not go on
+# without it.
 sub lockit {
     my ($self) = @_;
-    return unless $self->{locking};
+    return 1 unless $self->{locking};
     my $fh;
     my $file = $self->{lockfile};
     my $opened = -e $file ? open($fh, '<', $file) : open($fh, '>', $file);
-    return unless $opened;
+    return 0 unless $opened;
+    if (!flock($fh, LOCK_EX)) {
+        close $fh;
+        return 0;
+    }
     $self->{lock} = $fh;
-    flock($fh, LOCK_EX);
+    return 1;
+}
+
+# 1 when the request may go on: the lock is held, or this system does not
+# lock.
+sub taken {
+    my ($self) = @_;
+    return 1 unless $self->{locking};
+    return ref $self->{lock} ? 1 : 0;
 }
 
 sub unlock {
