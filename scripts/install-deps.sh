@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2
   libgtest-dev
   perl
-  lighttpd python3 python3-pyftpdlib vsftpd
+  lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
   xvfb xauth poppler-utils
 )
 

@@ -6,6 +6,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -225,8 +226,21 @@ void WsSocket::close()
         QTcpSocket* socket = m_socket;
         m_socket = nullptr;
         socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
+        socket->setParent(nullptr);
+        // A connected socket ends gracefully: what was sent still arrives,
+        // then the peer sees the end of the stream.
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QTimer::singleShot(30000, socket, &QObject::deleteLater);
+            } else {
+                socket->deleteLater();
+            }
+        } else {
+            socket->abort();
+            socket->deleteLater();
+        }
     }
     m_peerClosed = false;
     m_failed = false;

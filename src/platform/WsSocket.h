@@ -88,7 +88,8 @@ public:
     QByteArray getData();
     qint64 bytesAvailable() const;
 
-    // Closes the connection or the listener at once (state 0).
+    // Closes the connection or the listener at once (state 0). A connected
+    // socket still delivers what was queued, then ends the stream.
     void close();
 
     quint16 localPort() const;
