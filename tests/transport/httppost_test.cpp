@@ -1,3 +1,4 @@
+#include "FakeHttpServer.h"
 #include "common/Seams.h"
 #include "platform/WsSocket.h"
 #include "transport/KaSenderHTTPConnection.h"
@@ -18,60 +19,7 @@ namespace {
 
 using Http = KaSenderHTTPConnection;
 
-// A web server on 127.0.0.1 that answers every request with scripted bytes,
-// in pieces when asked, and closes (or not).
-class FakeHttpServer : public QObject {
-public:
-    explicit FakeHttpServer(QTcpServer* server = nullptr)
-        : m_server(server ? server : &m_plain)
-    {
-        m_server->listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this]() {
-            while (QTcpSocket* s = m_server->nextPendingConnection()) {
-                ++connections;
-                connect(s, &QTcpSocket::readyRead, this, [this, s]() { onRequest(s); });
-            }
-        });
-    }
-    quint16 port() const { return m_server->serverPort(); }
-    QList<QByteArray> pieces{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nOK 200\r\n"};
-    bool closeAfter = true;
-    QByteArray request;
-    int connections = 0;
-
-private:
-    void onRequest(QTcpSocket* s)
-    {
-        request += s->readAll();
-        const qsizetype end = request.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const qsizetype lengthAt = request.indexOf("Content-length:  ");
-        const int length = lengthAt < 0
-            ? 0
-            : request.mid(lengthAt + 17, request.indexOf("\r\n", lengthAt) - lengthAt - 17).toInt();
-        if (request.size() < end + 4 + length || answered)
-            return;
-        answered = true;
-        QPointer<QTcpSocket> p = s;
-        int delay = 0;
-        for (const QByteArray& piece : pieces) {
-            QTimer::singleShot(delay, this, [p, piece]() {
-                if (p)
-                    p->write(piece);
-            });
-            delay += 3;
-        }
-        if (closeAfter)
-            QTimer::singleShot(delay + 3, this, [p]() {
-                if (p)
-                    p->disconnectFromHost();
-            });
-    }
-    QTcpServer m_plain;
-    QTcpServer* m_server;
-    bool answered = false;
-};
+using qptest::FakeHttpServer;
 
 TEST(HttpPost, ParseUrlTable)
 {
@@ -206,7 +154,7 @@ TEST(HttpPost, ResponsesFromAFakeServer)
     };
     for (const auto& c : cases) {
         FakeHttpServer server;
-        server.pieces = c.pieces;
+        server.responses = {c.pieces};
         Http http;
         const QString url = QStringLiteral("http://127.0.0.1:%1/cgi-bin/news/vexsend.pl").arg(server.port());
         EXPECT_EQ(http.HTTPPost(url, QStringLiteral("v=0100&send_ID=42")), QString::fromLatin1(c.result))
@@ -227,7 +175,7 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
     {
         FakeHttpServer server;
         server.closeAfter = false;
-        server.pieces = {"HTTP/1.1 200 OK\r\n\r\nOK 200"};
+        server.responses = {{"HTTP/1.1 200 OK\r\n\r\nOK 200"}};
         Http http;
         EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
                                 QStringLiteral("a=1")),
@@ -237,7 +185,7 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
     {
         FakeHttpServer server;
         server.closeAfter = false;
-        server.pieces = {};
+        server.responses = {{}};
         Http http;
         EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
                                 QStringLiteral("a=1")),
@@ -291,7 +239,7 @@ TEST(HttpPost, HttpsChecksTheCertificate)
     config.setPrivateKey(QSslKey(certs.read("srv.key"), QSsl::Rsa));
     tls.setSslConfiguration(config);
     FakeHttpServer server(&tls);
-    server.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nOK 200"};
+    server.responses = {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nOK 200"}};
     const QString url = QStringLiteral("https://127.0.0.1:%1/cgi/vexsend.pl").arg(server.port());
     {
         // Not trusted: no request goes out.
