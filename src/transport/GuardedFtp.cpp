@@ -135,7 +135,8 @@ qint32 KaSender::CountRetry(RetryCount& retry, qint32 limit, const QString& ques
     SenderView::Countdown answer = SenderView::Countdown::GoOnByItself;
     if (m_window)
         answer = m_window->askToGoOn(question, 30);
-    if (answer == SenderView::Countdown::GoOnByItself && ++retry.byItself > MaxCountdownsByItself) {
+    if (answer == SenderView::Countdown::GoOnByItself
+        && ++m_countdownsByItself[question] > MaxCountdownsByItself) {
         // Nobody is there and the server keeps refusing: stop for good.
         statusLine(statusCaption(21));
         errorFrame();

@@ -426,6 +426,7 @@ void KaSender::ResetFtpState()
     m_scriptFolderPath.clear();
     m_reconnectTries = 0;
     m_reconnectFailures = 0;
+    m_countdownsByItself.clear();
     QFile::remove(listingPath());
 }
 

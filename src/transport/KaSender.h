@@ -16,6 +16,7 @@
 #include "transport/KaSenderFTPShell.h"
 #include "transport/SenderView.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -114,7 +115,6 @@ Q_SIGNALS:
 private:
     struct RetryCount {
         qint32 count = 0;
-        int byItself = 0; // countdowns that went on by themselves
     };
 
     // engine (KaSender.cpp)
@@ -230,6 +230,8 @@ private:
     QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
     qint16 m_reconnectTries = 0;
     qint32 m_reconnectFailures = 0;
+    // Countdowns that went on by themselves, per question (one retried command).
+    QHash<QString, int> m_countdownsByItself;
 
     // timers (scaled by the platform's time scale)
     QTimer* m_timeTimer = nullptr;

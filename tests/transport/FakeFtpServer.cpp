@@ -15,6 +15,7 @@ FakeFtpServer::FakeFtpServer()
         }
         m_control = s;
         m_lineBuffer.clear();
+        cwd = loginFolder;
         connect(s, &QTcpSocket::readyRead, this, &FakeFtpServer::onControlReadable);
         if (!greeting.isEmpty())
             send(greeting);
@@ -44,6 +45,16 @@ FakeFtpServer::~FakeFtpServer()
         m_control->abort();
     if (m_data)
         m_data->abort();
+}
+
+QString FakeFtpServer::resolve(const QString& folder) const
+{
+    QString path = folder.startsWith(QLatin1Char('/')) ? folder : cwd + QLatin1Char('/') + folder;
+    while (path.contains(QStringLiteral("//")))
+        path.replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
 void FakeFtpServer::dropControl()
@@ -93,6 +104,8 @@ void FakeFtpServer::handle(const QString& line)
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     const QString word = (blank < 0 ? line : line.left(blank)).toUpper();
     const QString argument = blank < 0 ? QString() : line.mid(blank + 1);
+    if (word == QLatin1String("STOR"))
+        storedAt << cwd + QLatin1Char('/') + argument;
     if (m_handlers.contains(word)) {
         const QByteArray raw = m_handlers.value(word)(argument);
         // A handler for a transfer command may still want the transfer.
@@ -110,12 +123,21 @@ void FakeFtpServer::handle(const QString& line)
     else if (word == QLatin1String("TYPE"))
         send("200 Type set\r\n");
     else if (word == QLatin1String("PWD"))
-        send("257 \"/home/user\" is the current directory\r\n");
-    else if (word == QLatin1String("CWD") || word == QLatin1String("RMD") || word == QLatin1String("DELE"))
+        send("257 \"" + cwd.toLatin1() + "\" is the current directory\r\n");
+    else if (word == QLatin1String("CWD")) {
+        const QString target = resolve(argument);
+        if (folders.contains(target)) {
+            cwd = target;
+            send("250 OK\r\n");
+        } else {
+            send("550 No such folder\r\n");
+        }
+    } else if (word == QLatin1String("RMD") || word == QLatin1String("DELE"))
         send("250 OK\r\n");
-    else if (word == QLatin1String("MKD"))
-        send("257 \"" + argument.toLatin1() + "\" created\r\n");
-    else if (word == QLatin1String("SITE"))
+    else if (word == QLatin1String("MKD")) {
+        folders << resolve(argument);
+        send("257 \"" + resolve(argument).toLatin1() + "\" created\r\n");
+    } else if (word == QLatin1String("SITE"))
         send("200 SITE command successful\r\n");
     else if (word == QLatin1String("QUIT"))
         send("221 Bye\r\n");

@@ -42,15 +42,21 @@ public:
     // Close the data connection after this many bytes of STOR data (-1: never).
     qint64 dropStorAfter = -1;
 
-    QStringList commands;  // every line received, in order
-    QByteArray stored;     // the data of the last STOR
-    QStringList dataPeers; // peer address of each data connection
+    // The folder the built-in CWD and PWD keep (absolute, "/" separated).
+    QString cwd = QStringLiteral("/home/user");
+    QString loginFolder = QStringLiteral("/home/user");
+    QStringList folders{QStringLiteral("/home/user")}; // folders that exist
+    QStringList storedAt;                              // "<folder>/<name>" of every STOR begun
+    QStringList commands;                              // every line received, in order
+    QByteArray stored;                                 // the data of the last STOR
+    QStringList dataPeers;                             // peer address of each data connection
     int dataConnections = 0;
 
     // Drops the control connection at once.
     void dropControl();
 
 private:
+    QString resolve(const QString& folder) const;
     void onControlReadable();
     void handle(const QString& line);
     void send(const QByteArray& raw);
