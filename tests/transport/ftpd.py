@@ -7,6 +7,7 @@ Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --delay-command CMD:SECONDS waits that long before answering CMD.
 """
 import argparse
+import logging
 import sys
 import time
 
@@ -23,6 +24,8 @@ ap.add_argument("--drop", action="append", default=[])
 ap.add_argument("--delay-command", action="append", default=[])
 ap.add_argument("--silent", action="append", default=[])
 args = ap.parse_args()
+logging.basicConfig(level=logging.WARNING)
+logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
 
 drops = {}
 for d in args.drop:
