@@ -5,6 +5,7 @@ ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:
 Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --drop CMD:N closes the control connection when CMD arrives for the N-th time.
 --delay-command CMD:SECONDS waits that long before answering CMD.
+--silent CMD:N never answers CMD the N-th time it arrives.
 """
 import argparse
 import logging
@@ -35,7 +36,10 @@ delays = {}
 for d in args.delay_command:
     cmd, s = d.split(":")
     delays[cmd.upper()] = float(s)
-silent = {c.upper() for c in args.silent}
+silent = {}
+for d in args.silent:
+    cmd, n = d.split(":")
+    silent[cmd.upper()] = int(n)
 seen = {}
 
 authorizer = DummyAuthorizer()
@@ -49,7 +53,7 @@ class Handler(FTPHandler):
         if cmd_u in drops and seen[cmd_u] == drops[cmd_u]:
             self.close()
             return
-        if cmd_u in silent:
+        if cmd_u in silent and seen[cmd_u] == silent[cmd_u]:
             return
         if cmd_u in delays:
             time.sleep(delays[cmd_u])
