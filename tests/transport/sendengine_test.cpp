@@ -274,6 +274,32 @@ TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
     }
 }
 
+TEST(SendEngine, ServerCheckFetchesAndRemovesWhatAJobLeft)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/vexsend.ini"))));
+
+    KaSender check;
+    SenderSetup::useTestCodec(check);
+    check.LoadStatusCaptions();
+    check.SetSendJob(
+        {r.setup.letter, QStringLiteral("Spring issue"), QStringLiteral("Spring news"), 6, QString()});
+    RecordingView view;
+    check.SetSenderMode(3);
+    check.InitSender(&view);
+    check.RunSender();
+    EXPECT_EQ(view.passwordAsked, 0);
+    EXPECT_EQ(check.requestCount(), 0);
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+    EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/vexsend.ini")));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_TRUE(view.statuses.contains(r.text(2043)));
+}
+
 TEST(SendEngine, StatusWordsAndScriptAddresses)
 {
     const struct {
