@@ -204,6 +204,123 @@ def local_send(work, label, passive, tls):
         ftpd.stop()
 
 
+class Vsftpd:
+    """vsftpd from this test's own configuration (otherwise its defaults: no
+    text conversion, local_umask 077), serving a throw-away local account
+    whose home is the login folder. Removed again by stop()."""
+
+    def __init__(self, folder):
+        self.user = "qpe2e%d" % (os.getpid() % 100000)
+        self.home = os.path.join(folder, "account")
+        subprocess.run(["useradd", "-M", "-d", self.home, "-s", "/bin/sh", self.user], check=True)
+        os.makedirs(os.path.join(self.home, "cgi-bin"))
+        subprocess.run(["chown", "-R", f"{self.user}:", self.home], check=True)
+        # The account reaches its home through the test's folders.
+        os.chmod(folder, 0o755)
+        os.chmod(os.path.dirname(folder), 0o755)
+        subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
+        self.port = pj.free_port()
+        conf = os.path.join(folder, "vsftpd.conf")
+        write(conf, f"""listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port={self.port}
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+pam_service_name=vsftpd
+seccomp_sandbox=NO
+secure_chroot_dir=/var/run/vsftpd/empty
+pasv_enable=YES
+port_enable=YES
+connect_from_port_20=NO
+xferlog_enable=NO
+""")
+        self.proc = subprocess.Popen(["vsftpd", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        write(os.path.join(folder, "vsftpd.pid"), str(self.proc.pid))
+        import socket
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+        subprocess.run(["userdel", self.user], check=False)
+
+
+class UserServer(pj.Server):
+    """lighttpd running the scripts as the FTP account."""
+
+    def __init__(self, work, root, user):
+        self.user = user
+        super().__init__(work, root)
+
+    def _start(self, work, root):
+        self.port = pj.free_port()
+        self.conf = os.path.join(work, "lighttpd.conf")
+        self.pidfile = os.path.join(work, "lighttpd.pid")
+        os.makedirs(os.path.join(work, "weblog"), exist_ok=True)
+        subprocess.run(["chown", f"{self.user}:", os.path.join(work, "weblog")], check=True)
+        with open(self.conf, "w") as f:
+            f.write(f"""server.document-root = "{root}"
+server.bind = "127.0.0.1"
+server.port = {self.port}
+server.modules = ( "mod_cgi" )
+server.errorlog = "{work}/weblog/error.log"
+server.username = "{self.user}"
+server.groupname = "{self.user}"
+cgi.assign = ( ".pl" => "" )
+""")
+        self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
+        deadline = time.time() + 10
+        while time.time() < deadline and self.proc.poll() is None:
+            try:
+                import socket
+                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
+                return True
+            except OSError:
+                time.sleep(0.05)
+        self.stop()
+        return False
+
+
+def vsftpd_send(work, label, passive):
+    if os.geteuid() != 0 or not shutil.which("vsftpd"):
+        print(f"skip {label}: needs root and vsftpd")
+        return
+    folder = os.path.join(work, label)
+    os.makedirs(folder)
+    home = program_folder(folder)
+    outbox = os.path.join(folder, "outbox")
+    os.makedirs(outbox)
+    mailer = os.path.join(folder, "mailer.sh")
+    capture_mailer(mailer, outbox)
+    ftpd = Vsftpd(folder)
+    web = None
+    try:
+        subprocess.run(["chown", f"{ftpd.user}:", outbox], check=True)
+        web = UserServer(folder, ftpd.home, ftpd.user)
+        write(os.path.join(home, "data", "kanet"), kanet_text({
+            "00": "127.0.0.1", "01": str(ftpd.port), "02": ftpd.user, "03": "", "04": "/", "05": "news",
+            "06": "cgi-bin", "07": "755", "08": f"http://127.0.0.1:{web.port}", "09": "#!/usr/bin/perl",
+            "10": mailer, "11": "10", "12": "0", "13": "editor@example.com", "P": "1" if passive else "0"}))
+        code, out = driver(home, "makejob", LETTER, "25", "10")
+        code, out = driver(home, "send", "1", PASSWORD, LETTER, "25")
+        if "STEP 9" not in out:
+            print(out)
+        check_send(label, home, ftpd.home, outbox, 25, out)
+    finally:
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
 def remote_send(work):
     """One send against the server named by the QP_E2E_* variables."""
     e = os.environ
@@ -233,6 +350,8 @@ def main():
         local_send(work, "passive-http", passive=True, tls=False)
         local_send(work, "active-http", passive=False, tls=False)
         local_send(work, "passive-https", passive=True, tls=True)
+        vsftpd_send(work, "vsftpd-passive", passive=True)
+        vsftpd_send(work, "vsftpd-active", passive=False)
     if failures:
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A whole send through the program's transfer code against real servers on
-# 127.0.0.1: pyftpdlib (FTP, passive and active), lighttpd running the
+# 127.0.0.1: pyftpdlib (FTP, passive and active), vsftpd with a throw-away
+# account whose home is the login folder (as root), lighttpd running the
 # uploaded start script as CGI (http, and https with a test authority), and a
 # capture mailer. With QP_E2E_FTP_HOST set, one send against that server
 # instead. Every server the script starts is stopped by its PID.
