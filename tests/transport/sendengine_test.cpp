@@ -236,6 +236,15 @@ TEST(SendEngine, IncompleteSettingsSayWhyAndKeepStepOne)
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_EQ(r.loggedSteps(), (QList<int>{1}));
     EXPECT_EQ(r.view.closes, 1);
+
+    // A settings file without any key: the prompt asks, then the same message.
+    EngineRun bare;
+    bare.setup.home.write(QStringLiteral("data/kanet"), "[FTP]\r\n");
+    bare.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+    bare.run();
+    EXPECT_EQ(bare.view.passwordAsked, 1);
+    EXPECT_EQ(bare.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_EQ(bare.sender.requestCount(), 0);
 }
 
 TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
