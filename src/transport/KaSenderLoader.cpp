@@ -205,7 +205,8 @@ void KaSenderLoader::setCancelEnabled(bool enabled)
 
 SenderView::Countdown KaSenderLoader::askToGoOn(const QString& text, int seconds)
 {
-    return KaSenderMessageBox::MessageBox(text, qint16(seconds));
+    // A child of this (modal) window, so that it can be answered.
+    return KaSenderMessageBox::MessageBox(text, qint16(seconds), this);
 }
 
 bool KaSenderLoader::askPassword(QString& password, bool& store)

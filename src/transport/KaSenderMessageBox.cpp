@@ -103,9 +103,9 @@ void KaSenderMessageBox::reject()
     hide();
 }
 
-SenderView::Countdown KaSenderMessageBox::MessageBox(const QString& message, qint16 seconds)
+SenderView::Countdown KaSenderMessageBox::MessageBox(const QString& message, qint16 seconds, QWidget* parent)
 {
-    QPointer<KaSenderMessageBox> box = new KaSenderMessageBox(message, seconds);
+    QPointer<KaSenderMessageBox> box = new KaSenderMessageBox(message, seconds, parent);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->show();
     platform::waitUntil([&]() { return !box || !box->isVisible(); }, (seconds + 5) * 1000);

@@ -16,8 +16,9 @@ class KaSenderMessageBox : public QDialog {
     Q_OBJECT
 public:
     // Shows the box and waits (serving events) until it is answered or the
-    // count has run out.
-    static SenderView::Countdown MessageBox(const QString& message, qint16 seconds);
+    // count has run out. Over a modal window, pass that window as parent so
+    // the box can be answered.
+    static SenderView::Countdown MessageBox(const QString& message, qint16 seconds, QWidget* parent = nullptr);
 
     explicit KaSenderMessageBox(const QString& message, qint16 seconds, QWidget* parent = nullptr);
 
