@@ -108,10 +108,17 @@ SenderView::Countdown KaSenderMessageBox::MessageBox(const QString& message, qin
     QPointer<KaSenderMessageBox> box = new KaSenderMessageBox(message, seconds, parent);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->show();
-    platform::waitUntil([&]() { return !box || !box->isVisible(); }, (seconds + 5) * 1000);
+    // The box's own count ends the wait; the bound only keeps a stalled
+    // timer from holding the send for ever.
+    platform::waitUntil([&]() { return !box || !box->isVisible(); }, (seconds * 2 + 10) * 1000);
     if (!box)
         return SenderView::Countdown::Stop;
-    SenderView::Countdown answer = box->isVisible() ? SenderView::Countdown::GoOnByItself : box->answer();
+    SenderView::Countdown answer = box->answer();
+    if (box->isVisible()) {
+        box->tmrContinue->stop();
+        box->hide();
+        answer = SenderView::Countdown::GoOnByItself;
+    }
     box->deleteLater();
     return answer;
 }

@@ -18,7 +18,8 @@ public:
     // Shows the box and waits (serving events) until it is answered or the
     // count has run out. Over a modal window, pass that window as parent so
     // the box can be answered.
-    static SenderView::Countdown MessageBox(const QString& message, qint16 seconds, QWidget* parent = nullptr);
+    static SenderView::Countdown MessageBox(const QString& message, qint16 seconds,
+                                            QWidget* parent = nullptr);
 
     explicit KaSenderMessageBox(const QString& message, qint16 seconds, QWidget* parent = nullptr);
 
