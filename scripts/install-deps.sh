@@ -24,7 +24,7 @@ PROGRAM_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev
   perl
-  lighttpd python3 python3-pyftpdlib vsftpd
+  lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
   xvfb xauth poppler-utils xdotool
   imagemagick chromium sqlite3
 )

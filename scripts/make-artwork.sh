@@ -7,3 +7,7 @@ trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O1 -fPIC "$root/scripts/make-artwork.cpp" -o "$work/make-artwork" \
     $(pkg-config --cflags --libs Qt6Gui)
 "$work/make-artwork" "$root/src/frame/res"
+# The transfer window's pictures into src/transport/res.
+g++ -std=c++20 -O1 -fPIC "$root/scripts/make-artwork-transport.cpp" -o "$work/make-artwork-transport" \
+    $(pkg-config --cflags --libs Qt6Gui)
+"$work/make-artwork-transport" "$root/src/transport/res"

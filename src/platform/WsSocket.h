@@ -1,0 +1,132 @@
+#pragma once
+// A TCP socket with the events and states of the Windows socket control the
+// program's network code was written against: connect, listen and accept,
+// send with progress and completion notices, data arrival, close, and errors
+// with Winsock numbers. A peer that closes its end is a Close event, never an
+// Error. Plain TCP or TLS (for https); IPv4 only unless asked otherwise.
+//
+// Events are Qt signals; they are delivered while the owner serves events
+// (platform::waitUntil, serveEventsOnce).
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace platform {
+
+class WsSocket : public QObject {
+    Q_OBJECT
+public:
+    // The control's state numbers.
+    enum State {
+        Closed = 0,
+        Open = 1,
+        Listening = 2,
+        ConnectionPending = 3,
+        ResolvingHost = 4,
+        HostResolved = 5,
+        Connecting = 6,
+        Connected = 7,
+        Closing = 8, // the peer has closed its end; close() to finish
+        Error = 9,
+    };
+
+    // Winsock error numbers used by the program.
+    enum ErrorNumber {
+        AddressInUse = 10048,
+        AddressNotAvailable = 10049,
+        ConnectionAborted = 10053,
+        ConnectionReset = 10054,
+        ConnectionRefused = 10061,
+        TimedOut = 10060,
+        NetworkDown = 10050,
+        NetworkUnreachable = 10051,
+        NoBufferSpace = 10055,
+        MessageTooLong = 10040,
+        NotSupported = 10043,
+        NotConnected = 10057,
+        HostNotFound = 11001,
+        InvalidOperation = 40020,
+        WrongState = 40006,
+    };
+
+    explicit WsSocket(QObject* parent = nullptr);
+    ~WsSocket() override;
+
+    int state() const;
+
+    // TLS for the next connect (host name and certificate are checked against
+    // the system's authorities and any added with addCaCertificates).
+    void setEncrypted(bool on) { m_encrypted = on; }
+    // Extra trusted authorities in PEM form, for this socket only (tests).
+    static void addCaCertificates(const QByteArray& pem);
+    static void clearAddedCaCertificates();
+    // Allows IPv6 addresses for the next connect (default: IPv4 only).
+    void setIpv4Only(bool on) { m_ipv4Only = on; }
+
+    // Starts connecting; the outcome is the connected() or error() event.
+    // False (with no event) when the socket is not closed or the port is 0.
+    bool connectToHost(const QString& host, quint16 port);
+
+    // Listens on `address` (dotted IPv4, empty: any) at `port` (0: any free
+    // one). False with an error() event (AddressInUse...) when refused.
+    bool listen(const QString& address = QString(), quint16 port = 0);
+    // Takes the pending connection of `listener` (connectionRequest event).
+    bool accept(WsSocket& listener);
+    // Whether a listener has a connection waiting.
+    bool hasPendingConnection() const;
+
+    // Queues bytes; sendProgress() follows as they go out, sendComplete()
+    // when nothing is left. False when not connected.
+    bool sendData(const QByteArray& bytes);
+    qint64 bytesToWrite() const;
+
+    // Everything received and not yet taken.
+    QByteArray getData();
+    qint64 bytesAvailable() const;
+
+    // Closes the connection or the listener at once (state 0). A connected
+    // socket still delivers what was queued, then ends the stream.
+    void close();
+
+    quint16 localPort() const;
+    QString localAddress() const;  // dotted form
+    QString remoteAddress() const; // dotted form, "" when not connected
+    quint16 remotePort() const;
+
+    int lastErrorNumber() const { return m_lastError; }
+    QString lastErrorText() const { return m_lastErrorText; }
+
+    // Maps a Qt socket error to the Winsock number (0 for "remote closed",
+    // which is a Close).
+    static int winsockNumber(int qtSocketError);
+
+Q_SIGNALS:
+    void connected();
+    void connectionRequest();
+    void dataArrival(qint64 bytesTotal);
+    void sendProgress(qint64 bytesSent, qint64 bytesRemaining);
+    void sendComplete();
+    void closed();
+    void error(int number, const QString& description);
+
+private:
+    void adopt(QTcpSocket* socket);
+    void onQtError(int qtError);
+    void onDisconnected();
+    void failWith(int number, const QString& description);
+
+    QTcpSocket* m_socket = nullptr;
+    QTcpServer* m_server = nullptr;
+    bool m_encrypted = false;
+    bool m_ipv4Only = true;
+    bool m_peerClosed = false;
+    bool m_failed = false;
+    int m_lastError = 0;
+    QString m_lastErrorText;
+};
+
+} // namespace platform

@@ -1,0 +1,727 @@
+#include "transport/KaSender.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
+#include "frame/MultiLineIni.h"
+#include "frame/RecordFiles.h"
+#include "frame/SendStatus.h"
+#include "platform/Prompter.h"
+#include "platform/Timers.h"
+#include "transport/KaSenderHTTPConnection.h"
+#include "transport/PerlFileAndIniFile0100.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+// The longest pause between two requests, in seconds.
+constexpr int MaxPauseSeconds = 999;
+// Failed requests in a row that end the mailing.
+constexpr int MaxFailedRequests = 5;
+
+QString joined(const QString& folder, const QString& name)
+{
+    QString f = folder;
+    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (f.isEmpty())
+        return name;
+    return f.endsWith(QLatin1Char('/')) ? f + name : f + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- job record
+
+QString SendJobRecordName()
+{
+    return QStringLiteral("sendjob.rec");
+}
+
+bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
+{
+    QFile f(joined(uploadFolder, SendJobRecordName()));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    SendJobRecord r;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line.remove(QLatin1Char('\r'));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("letter"))
+            r.letterId = value;
+        else if (key == QLatin1String("name"))
+            r.letterName = value;
+        else if (key == QLatin1String("count"))
+            r.recipientCount = value.toInt();
+        else if (key == QLatin1String("code"))
+            r.jobCode = value;
+        else if (key == QLatin1String("confirmed"))
+            r.confirmed = value == QLatin1String("1");
+    }
+    if (r.letterId.isEmpty() || r.jobCode.isEmpty())
+        return false;
+    record = r;
+    return true;
+}
+
+bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
+{
+    const auto clean = [](QString v) {
+        v.remove(QLatin1Char('\r'));
+        v.remove(QLatin1Char('\n'));
+        return v;
+    };
+    QSaveFile f(joined(uploadFolder, SendJobRecordName()));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QStringLiteral("letter=") + clean(record.letterId) + kCrLf + QStringLiteral("name=")
+        + clean(record.letterName) + kCrLf + QStringLiteral("count=") + QString::number(record.recipientCount)
+        + kCrLf + QStringLiteral("code=") + clean(record.jobCode) + kCrLf + QStringLiteral("confirmed=")
+        + (record.confirmed ? QStringLiteral("1") : QStringLiteral("0")) + kCrLf;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+void RemoveSendJobRecord(const QString& uploadFolder)
+{
+    QFile::remove(joined(uploadFolder, SendJobRecordName()));
+}
+
+QString StatusWordOf(const QString& reply)
+{
+    QString text = reply;
+    text.replace(kCrLf, QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString last;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!lines[i].trimmed().isEmpty()) {
+            last = lines[i].trimmed().toUpper();
+            break;
+        }
+    }
+    static const char* const words[] = {"OK 200", "NOK 400", "NOK 600", "NOK 601", "NOK 602"};
+    for (const char* w : words) {
+        const QString word = QString::fromLatin1(w);
+        if (last == word || last.startsWith(word + QLatin1Char(' ')))
+            return word;
+    }
+    return QString();
+}
+
+QString NewJobCode()
+{
+    QString code;
+    auto* random = QRandomGenerator::system();
+    code += QChar(u'1' + random->bounded(9));
+    while (code.size() < 20)
+        code += QChar(u'0' + random->bounded(10));
+    return code;
+}
+
+// ---------------------------------------------------------------- engine
+
+KaSender::KaSender(QObject* parent)
+    : QObject(parent)
+{
+    m_timeTimer = platform::createTimer(this, 1000, true);
+    m_tmrPatch = platform::createTimer(this, 1500, true);
+    m_tmrRestoreConnection = platform::createTimer(this, 6000, false);
+    connect(m_tmrRestoreConnection, &QTimer::timeout, this, [this]() {
+        ++m_restoreTickCount;
+        if (m_restoreTickCount >= m_restoreTickLimit) {
+            m_restoreTickCount = 0;
+            m_tmrRestoreConnection->stop();
+        }
+    });
+    m_http = new KaSenderHTTPConnection(this);
+    m_shell.setPassiveSource([this]() { return int(m_passiveMode); });
+}
+
+KaSender::~KaSender() = default;
+
+void KaSender::setPasswordCodec(std::function<bool(const QString&, QString&)> decode,
+                                std::function<QString(const QString&)> encode)
+{
+    m_decode = std::move(decode);
+    m_encode = std::move(encode);
+}
+
+void KaSender::SetStatusCaption(int index, const QString& text)
+{
+    if (index >= 0 && index <= 50)
+        m_statusCaptions[size_t(index)] = text;
+}
+
+QString KaSender::statusCaption(int index) const
+{
+    return index >= 0 && index <= 50 ? m_statusCaptions[size_t(index)] : QString();
+}
+
+void KaSender::LoadStatusCaptions()
+{
+    QList<int> entries{0};
+    for (int i = 3; i <= 14; ++i)
+        entries << i;
+    for (int i = 18; i <= 26; ++i)
+        entries << i;
+    entries << 30;
+    for (int i = 36; i <= 41; ++i)
+        entries << i;
+    for (int i : entries)
+        SetStatusCaption(i, LangLong(QString::number(2000 + i)));
+}
+
+QString KaSender::SenderMessageText(int n) const
+{
+    return LangLong(QStringLiteral("22") + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+}
+
+QString KaSender::kanet(const QString& key) const
+{
+    return ReadMultiLineIni(QStringLiteral("FTP"), key, QString(), 0, NetSettingsFile);
+}
+
+QString KaSender::ToForwardSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool KaSender::FolderHasEntries(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QDir dir(path);
+    return dir.exists()
+        && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+QString KaSender::JoinScriptUrl(const QString& home, const QString& cgi, const QString& folder,
+                                const QString& script)
+{
+    QStringList parts;
+    for (QString part : {home, cgi, folder, script}) {
+        part = ToForwardSlashes(part.trimmed());
+        // Keep the scheme's "//", drop the slashes at the joins.
+        const bool hasScheme = part.contains(QStringLiteral("://"));
+        while (part.endsWith(QLatin1Char('/')))
+            part.chop(1);
+        if (!hasScheme)
+            while (part.startsWith(QLatin1Char('/')))
+                part.remove(0, 1);
+        if (!part.isEmpty())
+            parts << part;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+bool KaSender::settingsComplete() const
+{
+    return !m_ftpHost.isEmpty() && !m_ftpUser.isEmpty() && !m_ftpPassword.isEmpty()
+        && !m_ftpRootFolder.isEmpty() && !m_rizeduzaruFolder.isEmpty() && !m_letterFolder.isEmpty()
+        && !m_cgiFolder.isEmpty() && !m_scriptFolder.isEmpty();
+}
+
+void KaSender::windowMessage(const QString& text, const QString& code)
+{
+    platform::messageBox(text, platform::Buttons::Ok, platform::Icon::None,
+                         m_window ? m_window->caption() : QString(), code);
+}
+
+void KaSender::InitSender(SenderView* window)
+{
+    m_window = window;
+    m_ftpHost = kanet(QStringLiteral("00")).trimmed();
+    m_ftpPort = kanet(QStringLiteral("01")).trimmed();
+    if (m_ftpPort.isEmpty())
+        m_ftpPort = QStringLiteral("21");
+    m_ftpUser = kanet(QStringLiteral("02"));
+
+    // The stored password, or the prompt when there is none that decodes.
+    QString password;
+    const QString stored = kanet(QStringLiteral("03"));
+    if (!stored.isEmpty() && m_decode && !m_decode(stored, password))
+        password.clear();
+    if (password.isEmpty() && m_window && m_senderMode != 3) {
+        QString typed;
+        bool store = false;
+        if (m_window->askPassword(typed, store)) {
+            password = typed;
+            if (store && m_encode)
+                WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("03"), m_encode(typed),
+                                  NetSettingsFile);
+        }
+    }
+    m_ftpPassword = password;
+
+    m_passiveMode = qint16(kanet(QStringLiteral("P")).trimmed().toInt());
+    m_ftpRootFolder = kanet(QStringLiteral("04"));
+    m_rizeduzaruFolder = kanet(QStringLiteral("05"));
+    m_cgiFolder = kanet(QStringLiteral("06"));
+    m_scriptFolder = m_rizeduzaruFolder;
+    m_chmodValue = kanet(QStringLiteral("07")).trimmed();
+    m_jobSourceFolder = WebUploadDir;
+    m_pictureSourceFolder = WebUploadDir;
+    if (m_saveCopiesFolder.isEmpty())
+        m_saveCopiesFolder = joined(ProgramDir, QStringLiteral("sav"));
+
+    m_confirmed = false;
+    if (m_senderMode == 2) {
+        SendJobRecord record;
+        if (ReadSendJobRecord(WebUploadDir, record)) {
+            m_job.letterId = record.letterId;
+            m_job.letterName = record.letterName;
+            m_job.recipientCount = record.recipientCount;
+            m_jobCode = record.jobCode;
+            m_confirmed = record.confirmed;
+        }
+    } else if (m_senderMode == 1) {
+        m_jobCode = NewJobCode();
+    }
+    m_letterFolder = m_job.letterId;
+    m_scriptUrl
+        = JoinScriptUrl(kanet(QStringLiteral("08")), m_cgiFolder, m_rizeduzaruFolder, VexSendPlName());
+
+    if (m_senderMode == 1) {
+        const QString packIndex = m_job.packIndexPath.isEmpty()
+            ? joined(WebUploadDir, QStringLiteral("packindex"))
+            : m_job.packIndexPath;
+        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir);
+        WriteVexSendIni(m_jobCode, kanet(QStringLiteral("11")).trimmed(), kanet(QStringLiteral("13")),
+                        kanet(QStringLiteral("10")), m_job.subject, QStringLiteral("0"),
+                        kanet(QStringLiteral("13")), WebUploadDir, packIndex);
+        saveRecord();
+    }
+
+    const double seconds = kanet(QStringLiteral("12")).trimmed().toDouble();
+    const int pause = qBound(0, int(std::lround(seconds)), MaxPauseSeconds);
+    m_pauseMs = pause * 1000;
+    m_pauseOn = pause != 0;
+    platform::setTimerInterval(m_tmrPatch, m_pauseOn ? m_pauseMs : 1500);
+    m_currentSendStep = 1;
+    m_shell.ClearFtpCancel();
+    m_initialized = true;
+}
+
+void KaSender::saveRecord()
+{
+    SendJobRecord record;
+    record.letterId = m_job.letterId;
+    record.letterName = m_job.letterName;
+    record.recipientCount = m_job.recipientCount;
+    record.jobCode = m_jobCode;
+    record.confirmed = m_confirmed;
+    SaveSendJobRecord(WebUploadDir, record);
+}
+
+void KaSender::RunSender()
+{
+    switch (m_senderMode) {
+    case 1:
+        RunFullSend();
+        break;
+    case 2:
+        ResumeSend();
+        break;
+    case 3:
+        RunServerCheck();
+        break;
+    default:
+        break;
+    }
+}
+
+void KaSender::statusLine(const QString& text)
+{
+    if (m_window)
+        m_window->showStatus(text);
+    Q_EMIT statusShown(text);
+}
+
+void KaSender::waitForTimer(QTimer* timer, bool cancelShortens)
+{
+    platform::waitUntil([&]() { return !timer->isActive() || (cancelShortens && aborted()); },
+                        24 * 3600 * 1000);
+    timer->stop();
+}
+
+void KaSender::oneSecondWait(bool cancelShortens)
+{
+    platform::setTimerInterval(m_timeTimer, 1000, true);
+    waitForTimer(m_timeTimer, cancelShortens);
+}
+
+void KaSender::ShowSenderStatus(const QString& text)
+{
+    if (aborted())
+        return;
+    statusLine(text);
+    oneSecondWait(true);
+}
+
+void KaSender::storeStep(qint16 step)
+{
+    WriteSendStatus(m_job.letterId, step, m_job.recipientCount);
+    if (step == 9)
+        RemoveSendJobRecord(WebUploadDir);
+}
+
+void KaSender::SetSendStep(qint16 step)
+{
+    m_currentSendStep = step;
+    if (m_sendCancelFlag != -1 && step != 11)
+        storeStep(step);
+}
+
+void KaSender::StoreCancelStep(qint16 step)
+{
+    m_currentSendStep = step;
+    storeStep(step);
+}
+
+void KaSender::finishRun()
+{
+    if (m_sendCancelFlag != -1)
+        statusLine(statusCaption(26));
+    if (m_window)
+        m_window->closeSoon();
+}
+
+bool KaSender::openAndFindFolders()
+{
+    if (OpenFtpSession(2) != 1)
+        return false;
+    ReadHomeFolder();
+    return GoToFtpRoot(2) == 1 && GoToCgiFolder(2) == 1;
+}
+
+void KaSender::endFtpPhase()
+{
+    oneSecondWait(false);
+    m_shell.ShellClose();
+    ResetFtpState();
+}
+
+void KaSender::ResetFtpState()
+{
+    m_ftpLinkUp = 0;
+    m_ftpLoggedIn = 0;
+    m_homeFolder.clear();
+    m_ftpRootPath.clear();
+    m_cgiPath.clear();
+    m_cgiFound = 0;
+    m_newsFolderPath.clear();
+    m_pictureFolderPath.clear();
+    m_scriptFolderPath.clear();
+    m_reconnectTries = 0;
+    m_reconnectFailures = 0;
+    m_countdownsByItself.clear();
+    QFile::remove(listingPath());
+}
+
+bool KaSender::UploadPhase()
+{
+    bool result = false;
+    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete()
+        && FolderHasEntries(m_pictureSourceFolder)) {
+        if (openAndFindFolders()) {
+            ShowSenderStatus(statusCaption(37));
+            if (m_window)
+                m_window->setAnimation(SenderView::Animation::Upload, true);
+            PrepareServerFolders();
+            UploadPictures(m_pictureSourceFolder);
+            UploadJobFiles(m_jobSourceFolder);
+            if (m_window)
+                m_window->setAnimation(SenderView::Animation::Upload, false);
+            result = true;
+        }
+        endFtpPhase();
+    }
+    if (m_sendCancelFlag != -1)
+        statusLine(statusCaption(16));
+    return result;
+}
+
+bool KaSender::CleanUpPhase()
+{
+    bool result = false;
+    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete()
+        && FolderHasEntries(m_pictureSourceFolder)) {
+        if (openAndFindFolders()) {
+            ShowSenderStatus(statusCaption(25));
+            if (m_window) {
+                m_window->setImageIndex(7);
+                m_window->setAnimation(SenderView::Animation::Download, true);
+            }
+            PrepareServerFolders();
+            CleanUpServer(m_jobSourceFolder);
+            if (m_window)
+                m_window->setAnimation(SenderView::Animation::Download, false);
+            result = true;
+        }
+        endFtpPhase();
+    }
+    if (m_sendCancelFlag != -1)
+        statusLine(statusCaption(16));
+    return result;
+}
+
+void KaSender::PostJobRequest()
+{
+    if (aborted())
+        return;
+    const QString body = QStringLiteral("v=0100&send_ID=") + m_jobCode;
+    ++m_requestCount;
+    const QString result = m_http->HTTPPost(m_scriptUrl, body);
+    m_serverReply = result == QLatin1String("1 OK") ? m_http->GetResponseBody() : result;
+}
+
+void KaSender::BatchPause()
+{
+    if (aborted())
+        return;
+    ShowSenderStatus(statusCaption(22));
+    if (m_pauseOn && !aborted()) {
+        platform::setTimerInterval(m_tmrPatch, m_pauseMs, true);
+        waitForTimer(m_tmrPatch, true);
+    }
+    ShowSenderStatus(statusCaption(21));
+}
+
+qint16 KaSender::MailingPhase()
+{
+    if (aborted())
+        return 0;
+    m_mailingResult = 0;
+    if (m_window)
+        m_window->setAnimation(SenderView::Animation::Upload, true);
+    ShowSenderStatus(statusCaption(21));
+    if (aborted()) {
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Upload, false);
+        return 0;
+    }
+    int failures = 0;
+    for (;;) {
+        PostJobRequest();
+        platform::serveEventsOnce();
+        if (aborted())
+            break;
+        const QString word = StatusWordOf(m_serverReply);
+        if (word == QLatin1String("OK 200")) {
+            m_mailingResult = 1;
+            break;
+        }
+        if (word == QLatin1String("NOK 601")) {
+            m_mailingResult = 2;
+            break;
+        }
+        if (word == QLatin1String("NOK 600")) {
+            m_mailingResult = 0;
+            break;
+        }
+        if (word == QLatin1String("NOK 602")) {
+            m_mailingResult = 3;
+            break;
+        }
+        if (word == QLatin1String("NOK 400")) {
+            failures = 0;
+        } else if (++failures >= MaxFailedRequests) {
+            m_mailingResult = 0;
+            break;
+        }
+        BatchPause();
+        if (aborted())
+            break;
+    }
+    ShowSenderStatus(statusCaption(23));
+    if (m_mailingResult == 1 && !aborted())
+        statusLine(statusCaption(24));
+    m_http->UnloadHTTPForm();
+    oneSecondWait(true);
+    if (m_window)
+        m_window->setAnimation(SenderView::Animation::Upload, false);
+    return m_mailingResult;
+}
+
+void KaSender::RunFullSend()
+{
+    m_sendCancelFlag = 0;
+    m_requestCount = 0;
+    if (!settingsComplete()) {
+        // Nothing can be sent: say so (the letter keeps step 1).
+        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+        finishRun();
+        return;
+    }
+    if (m_window)
+        m_window->setCancelEnabled(true);
+    ShowSenderStatus(statusCaption(19));
+    SetSendStep(3);
+    if (UploadPhase()) {
+        SetSendStep(5);
+        ShowSenderStatus(statusCaption(20));
+        SetSendStep(7);
+        const qint16 mailed = MailingPhase();
+        if (!aborted()) {
+            if (mailed == 1 || mailed == 2) {
+                m_confirmed = true;
+                saveRecord();
+            }
+            if (m_confirmed) {
+                SetSendStep(11);
+                CleanUpPhase();
+                SetSendStep(9);
+                if (m_window)
+                    m_window->setCancelEnabled(false);
+                if (m_sendCancelFlag != -1 && m_window)
+                    m_window->showImage(1);
+                ShowSenderStatus(statusCaption(26));
+            } else {
+                // The server has not confirmed the job: it stays there for a resume.
+                windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + m_serverReply.trimmed().right(2000),
+                              QStringLiteral("2230"));
+            }
+        }
+    } else {
+        SetSendStep(1);
+        statusLine(statusCaption(18));
+        oneSecondWait(false);
+    }
+    finishRun();
+}
+
+void KaSender::ResumeSend()
+{
+    m_sendCancelFlag = 0;
+    m_requestCount = 0;
+    if (!settingsComplete() || m_jobCode.isEmpty()) {
+        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+        finishRun();
+        return;
+    }
+    if (m_window)
+        m_window->setCancelEnabled(true);
+    ShowSenderStatus(LangLong(QStringLiteral("2040")));
+    const qint16 stored
+        = qint16(LoadLetterIndexValue(m_job.letterId, QStringLiteral("Send"), QStringLiteral("Resume"))
+                     .trimmed()
+                     .toInt());
+    const auto cleanUpAndFinish = [this]() {
+        SetSendStep(11);
+        CleanUpPhase();
+        SetSendStep(9);
+        if (m_window)
+            m_window->setCancelEnabled(false);
+        if (m_sendCancelFlag != -1 && m_window)
+            m_window->showImage(1);
+        ShowSenderStatus(statusCaption(26));
+    };
+    const auto mailAndCleanUp = [this, &cleanUpAndFinish]() {
+        const qint16 mailed = MailingPhase();
+        if (aborted())
+            return;
+        if (mailed == 1 || mailed == 2) {
+            m_confirmed = true;
+            saveRecord();
+        }
+        if (m_confirmed)
+            cleanUpAndFinish();
+        else
+            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + m_serverReply.trimmed().right(2000),
+                          QStringLiteral("2230"));
+    };
+    if (stored == 9) {
+        RemoveSendJobRecord(WebUploadDir);
+    } else if (m_confirmed || stored == 8) {
+        cleanUpAndFinish();
+    } else if (stored >= 5 && stored <= 7) {
+        SetSendStep(5);
+        SetSendStep(7);
+        mailAndCleanUp();
+    } else {
+        ShowSenderStatus(statusCaption(19));
+        SetSendStep(3);
+        if (UploadPhase()) {
+            SetSendStep(5);
+            ShowSenderStatus(statusCaption(20));
+            SetSendStep(7);
+            mailAndCleanUp();
+        } else {
+            SetSendStep(1);
+            statusLine(statusCaption(18));
+            oneSecondWait(false);
+        }
+    }
+    finishRun();
+}
+
+void KaSender::RunServerCheck()
+{
+    m_sendCancelFlag = 0;
+    if (m_window)
+        m_window->setCancelEnabled(true);
+    ShowSenderStatus(LangLong(QStringLiteral("2041")));
+    m_currentSendStep = 3;
+    if (settingsComplete() && openAndFindFolders()) {
+        if (m_window) {
+            m_window->setImageIndex(7);
+            m_window->setAnimation(SenderView::Animation::Download, true);
+        }
+        ShowSenderStatus(LangLong(QStringLiteral("2042")));
+        if (FindScriptFolder() == 1)
+            fetchAndDeleteJobFiles(m_jobSourceFolder);
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Download, false);
+    }
+    endFtpPhase();
+    if (!aborted()) {
+        if (!m_job.letterId.isEmpty())
+            WriteSendStatus(m_job.letterId, 1, m_job.recipientCount);
+        ShowSenderStatus(LangLong(QStringLiteral("2043")));
+    }
+    finishRun();
+}
+
+void KaSender::CancelSend()
+{
+    if (m_inCancel)
+        return;
+    m_inCancel = true;
+    if (m_window)
+        m_window->setCancelEnabled(false);
+    m_sendCancelFlag = -1;
+    if (m_window) {
+        m_window->setAnimation(SenderView::Animation::Upload, false);
+        m_window->setAnimation(SenderView::Animation::Download, false);
+        m_window->showImage(2);
+    }
+    statusLine(statusCaption(18));
+    if (m_senderMode != 3) {
+        if (m_currentSendStep == 3 || m_currentSendStep == 11)
+            m_shell.CancelFtpCall();
+        if (m_currentSendStep == 3)
+            StoreCancelStep(4);
+        else if (m_currentSendStep == 5 || m_currentSendStep == 7)
+            StoreCancelStep(6);
+        else if (m_currentSendStep == 11)
+            StoreCancelStep(8);
+    } else if (m_currentSendStep == 3) {
+        m_shell.CancelFtpCall();
+    }
+    oneSecondWait(false);
+    statusLine(statusCaption(30));
+    oneSecondWait(false);
+    m_inCancel = false;
+}

@@ -1,0 +1,1061 @@
+#include "transport/KaSenderFTP.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/SaveFiles.h"
+#include "platform/Codec1252.h"
+#include "platform/Timers.h"
+#include "platform/WsSocket.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QTimer>
+
+using platform::WsSocket;
+
+Q_LOGGING_CATEGORY(lcFtp, "quillpost.ftp", QtWarningMsg)
+
+namespace {
+
+constexpr int ControlTimeOutMs = 32000;
+constexpr int TransferTimeOutMs = 64000;
+// A control reply longer than this is a faulty server, not a reply.
+constexpr qsizetype MaxReplyBytes = 1024 * 1024;
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+QString localPathOf(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    QString f = folder;
+    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f + name;
+}
+
+// The leading whole number of a port text; 0 when there is none or it is out
+// of range.
+quint16 portNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isDigit())
+        ++n;
+    if (n == 0 || n > 5)
+        return 0;
+    const int value = t.left(n).toInt();
+    return value > 0 && value <= 65535 ? quint16(value) : 0;
+}
+
+} // namespace
+
+KaSenderFTP::KaSenderFTP(QObject* parent)
+    : QObject(parent)
+{
+    m_controlTimeOut = platform::createTimer(this, ControlTimeOutMs, true);
+    m_pasvConn = platform::createTimer(this, TransferTimeOutMs, true);
+    m_fileTransfer = platform::createTimer(this, TransferTimeOutMs, false);
+    m_fileReceive = platform::createTimer(this, TransferTimeOutMs, false);
+    connect(m_fileTransfer, &QTimer::timeout, this, [this]() { onWatchdog(m_fileTransfer); });
+    connect(m_fileReceive, &QTimer::timeout, this, [this]() { onWatchdog(m_fileReceive); });
+}
+
+KaSenderFTP::~KaSenderFTP()
+{
+    CloseFTPSockets();
+}
+
+QString KaSenderFTP::listingPath() const
+{
+    return m_listingPath.isEmpty() ? localPathOf(ProgramDir, QStringLiteral("dirlist.ftp")) : m_listingPath;
+}
+
+void KaSenderFTP::discard(WsSocket*& socket)
+{
+    if (!socket)
+        return;
+    WsSocket* s = socket;
+    socket = nullptr;
+    s->disconnect();
+    s->close();
+    s->deleteLater();
+}
+
+// ---------------------------------------------------------------- waits
+
+KaSenderFTP::WaitEnd KaSenderFTP::serveUntil(const std::function<bool()>& done, QTimer* timer,
+                                             bool endOnSocketError)
+{
+    // The ticking timer makes the loop look at its flags at least every 10 ms
+    // even when nothing else happens; `timer` bounds the wait.
+    QTimer tick;
+    tick.setInterval(10);
+    connect(&tick, &QTimer::timeout, &tick, []() {});
+    tick.start();
+    for (;;) {
+        if (m_cancel) {
+            m_lastError = 61;
+            return WaitEnd::Cancelled;
+        }
+        if (endOnSocketError && m_socketError)
+            return WaitEnd::SocketError;
+        if (done())
+            return WaitEnd::Done;
+        if (m_controlClosed)
+            return WaitEnd::ControlClosed;
+        if (timer && !timer->isActive()) {
+            m_lastError = 58;
+            return WaitEnd::TimedOut;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+bool KaSenderFTP::finishWait(WaitEnd end)
+{
+    switch (end) {
+    case WaitEnd::Done:
+        return true;
+    case WaitEnd::TimedOut:
+        // A reply that came late would be taken for the next command's.
+        CloseFTPSockets();
+        m_lastError = 58;
+        return false;
+    case WaitEnd::ControlClosed:
+        m_lastError = 7;
+        m_lastErrorText = QStringLiteral("The server closed the connection.");
+        return false;
+    case WaitEnd::Cancelled:
+    case WaitEnd::SocketError:
+        return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- control connection
+
+void KaSenderFTP::initSession()
+{
+    m_firstResponseLine.clear();
+    m_passive = m_passiveSource ? m_passiveSource() : 0;
+    m_transferType = QStringLiteral("A");
+    m_debug = false;
+    m_cancel = false;
+    m_socketError = false;
+    m_lastError = 0;
+    m_continuation.clear();
+    m_directText.clear();
+    m_direct.clear();
+    m_directActive = false;
+}
+
+void KaSenderFTP::sendLine(const QString& command, const QString& argument, bool hasArgument)
+{
+    QString line = command;
+    if (hasArgument)
+        line += QLatin1Char(' ') + withoutLineBreaks(argument);
+    const bool secret = command == QLatin1String("USER") || command == QLatin1String("PASS");
+    if (m_debug || lcFtp().isDebugEnabled())
+        qCDebug(lcFtp).noquote() << ">" << (secret ? command + QStringLiteral(" ***") : line);
+    if (m_control)
+        m_control->sendData(platform::toCp1252(line) + "\r\n");
+}
+
+bool KaSenderFTP::takeFinalReply(FtpReply& reply)
+{
+    FtpReply r;
+    while (takeFtpReply(m_buffer, r)) {
+        if (r.lines.size() > 1)
+            m_continuation = r.continuation();
+        reply = r;
+        return true;
+    }
+    return false;
+}
+
+int KaSenderFTP::command(const QString& line, const QString& argument, bool hasArgument, FtpReply* reply)
+{
+    if (!m_control || m_control->state() != WsSocket::Connected) {
+        m_lastError = 23; // not connected
+        return -1;
+    }
+    m_buffer.clear();
+    m_lastError = 0;
+    sendLine(line, argument, hasArgument);
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    m_cancel = false;
+    FtpReply r;
+    const WaitEnd end = serveUntil([&]() { return takeFinalReply(r); }, m_controlTimeOut);
+    m_controlTimeOut->stop();
+    if (!finishWait(end))
+        return -1;
+    if (reply)
+        *reply = r;
+    return r.code;
+}
+
+void KaSenderFTP::mapReply(int code)
+{
+    QString text;
+    const int error = ftpErrorForReply(code, &text);
+    if (error >= 0) {
+        m_lastError = error;
+        if (!text.isEmpty())
+            m_lastErrorText = text;
+    }
+    if (code == 426 && m_control) {
+        // The server ends the transfer and the connection with it.
+        discard(m_control);
+        m_connected = false;
+    }
+}
+
+qint16 KaSenderFTP::simpleCommand(const QString& word, const QString& argument, int success)
+{
+    const int code = command(word, argument, !argument.isNull());
+    if (code == success)
+        return 1;
+    if (code >= 0)
+        mapReply(code);
+    return 0;
+}
+
+void KaSenderFTP::onControlData()
+{
+    if (!m_control)
+        return;
+    const QByteArray chunk = m_control->getData();
+    if (chunk.isEmpty())
+        return;
+    m_buffer += chunk;
+    m_lastResponse = platform::fromCp1252(chunk);
+    if (m_debug || lcFtp().isDebugEnabled())
+        qCDebug(lcFtp).noquote() << "<" << m_lastResponse.trimmed();
+    const qsizetype crlf = m_lastResponse.indexOf(QStringLiteral("\r\n"));
+    if (crlf >= 0)
+        m_firstResponseLine = m_lastResponse.left(crlf);
+    if (m_buffer.size() > MaxReplyBytes) {
+        m_buffer.clear();
+        m_socketError = true;
+        m_lastError = 16; // message too long
+        m_lastErrorText = QStringLiteral("The server's reply is too long.");
+    }
+}
+
+void KaSenderFTP::onControlError(int number, const QString& description)
+{
+    m_socketError = true;
+    m_lastErrorText = description;
+    const int error = ftpErrorForSocket(number);
+    if (error >= 0)
+        m_lastError = error;
+    if (m_sending || m_receiving)
+        closeTransferFile();
+    if (m_debug || lcFtp().isDebugEnabled())
+        qCDebug(lcFtp).noquote() << "ErrorCode:" << number << description;
+}
+
+void KaSenderFTP::onControlClosed()
+{
+    onControlData(); // anything that came before the end
+    m_controlClosed = true;
+}
+
+qint16 KaSenderFTP::CheckControlSckState() const
+{
+    return m_control && m_control->state() == WsSocket::Connected ? 1 : 0;
+}
+
+qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Port)
+{
+    initSession();
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    if (Host.trimmed().isEmpty()) {
+        m_lastError = 101;
+        return 0;
+    }
+    const quint16 port = portNumber(Port);
+    if (port == 0) {
+        m_lastError = 102;
+        return 0;
+    }
+    CloseFTPSockets();
+    m_host = Host.trimmed();
+    m_port = Port;
+    m_buffer.clear();
+    m_lastError = 0;
+    m_busy = true;
+    m_connected = false;
+    m_controlClosed = false;
+    m_socketError = false;
+
+    m_control = new WsSocket(this);
+    connect(m_control, &WsSocket::dataArrival, this, &KaSenderFTP::onControlData);
+    connect(m_control, &WsSocket::error, this, &KaSenderFTP::onControlError);
+    connect(m_control, &WsSocket::closed, this, &KaSenderFTP::onControlClosed);
+    m_control->connectToHost(m_host, port);
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    m_cancel = false;
+    WaitEnd end = serveUntil([this]() { return m_control && m_control->state() == WsSocket::Connected; },
+                             m_controlTimeOut);
+    m_controlTimeOut->stop();
+    if (end == WaitEnd::Done) {
+        m_controlPeer = m_control->remoteAddress();
+        platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+        FtpReply greeting;
+        end = serveUntil([&]() { return takeFinalReply(greeting); }, m_controlTimeOut);
+        m_controlTimeOut->stop();
+        if (finishWait(end)) {
+            if (greeting.code == 220) {
+                m_connected = true;
+            } else if (greeting.code == 120) {
+                m_lastError = 37;
+                discard(m_control);
+            } else {
+                mapReply(greeting.code);
+                discard(m_control);
+            }
+        }
+    } else if (end == WaitEnd::TimedOut) {
+        CloseFTPSockets();
+        m_lastError = 58;
+    }
+    m_busy = false;
+    if (m_cancel)
+        CloseFTPSockets();
+    if (!m_connected && m_control) {
+        const int error = m_lastError;
+        discard(m_control);
+        m_lastError = error;
+    }
+    return m_connected ? 1 : 0;
+}
+
+qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassword,
+                             const QString& strAccount)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    if (strUsername.isEmpty()) {
+        m_lastError = 103;
+        return 0;
+    }
+    if (!m_connected)
+        return 0;
+    m_user = strUsername;
+    m_account = strAccount;
+    m_lastError = 0;
+    m_busy = true;
+    bool loggedIn = false;
+    int code = command(QStringLiteral("USER"), strUsername, true);
+    if (code == 230) {
+        loggedIn = true;
+    } else if (code == 331) {
+        code = command(QStringLiteral("PASS"), strPassword, true);
+        loggedIn = code == 230;
+    }
+    if (!loggedIn) {
+        if (code >= 0)
+            mapReply(code);
+        m_lastError = 52;
+    }
+    m_busy = false;
+    return loggedIn ? 1 : 0;
+}
+
+qint16 KaSenderFTP::FTPPwdNew()
+{
+    FtpReply reply;
+    const int code = command(QStringLiteral("PWD"), QString(), false, &reply);
+    if (code != 257) {
+        if (code >= 0)
+            mapReply(code);
+        return 0;
+    }
+    // 257 "<folder>" text; a quote inside the name is written twice.
+    const QString line = reply.lines.last();
+    const qsizetype open = line.indexOf(QLatin1Char('"'));
+    if (open < 0)
+        return 0;
+    QString folder;
+    qsizetype i = open + 1;
+    bool closed = false;
+    while (i < line.size()) {
+        if (line[i] == QLatin1Char('"')) {
+            if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                folder += QLatin1Char('"');
+                i += 2;
+                continue;
+            }
+            closed = true;
+            break;
+        }
+        folder += line[i++];
+    }
+    if (!closed)
+        return 0;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    m_currentDirectory = folder;
+    return -1;
+}
+
+QString KaSenderFTP::FTPPwd()
+{
+    return FTPPwdNew() == -1 ? m_currentDirectory : QString();
+}
+
+qint16 KaSenderFTP::FTPCwd(const QString& strDir)
+{
+    return simpleCommand(QStringLiteral("CWD"), strDir.isNull() ? QStringLiteral("") : strDir, 250);
+}
+
+qint16 KaSenderFTP::FTPMkd(const QString& strDir)
+{
+    return simpleCommand(QStringLiteral("MKD"), strDir.isNull() ? QStringLiteral("") : strDir, 257);
+}
+
+qint16 KaSenderFTP::FTPRmd(const QString& strDir)
+{
+    return simpleCommand(QStringLiteral("RMD"), strDir.isNull() ? QStringLiteral("") : strDir, 250);
+}
+
+qint16 KaSenderFTP::FTPDele(const QString& strDeleFile)
+{
+    return simpleCommand(QStringLiteral("DELE"), strDeleFile.isNull() ? QStringLiteral("") : strDeleFile,
+                         250);
+}
+
+qint16 KaSenderFTP::FTPChmod(const QString& FileRights, const QString& TFileName)
+{
+    return simpleCommand(QStringLiteral("SITE"),
+                         QStringLiteral("chmod ") + FileRights + QLatin1Char(' ') + TFileName, 200);
+}
+
+qint16 KaSenderFTP::FTPRein()
+{
+    if (CheckControlSckState() != 1)
+        return 0;
+    const int code = command(QStringLiteral("REIN"), QString(), false);
+    if (code >= 200 && code < 300)
+        return 1;
+    if (code >= 0)
+        mapReply(code);
+    return 0;
+}
+
+qint16 KaSenderFTP::FTPAbor()
+{
+    if (CheckControlSckState() != 1)
+        return 0;
+    // ABOR may be answered by 426 for the transfer and then 226.
+    const int code = command(QStringLiteral("ABOR"), QString(), false);
+    if (code >= 200 && code < 300)
+        return 1;
+    if (code == 426) {
+        FtpReply next;
+        platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+        const WaitEnd end = serveUntil([&]() { return takeFinalReply(next); }, m_controlTimeOut);
+        m_controlTimeOut->stop();
+        if (finishWait(end) && next.code >= 200 && next.code < 300)
+            return 1;
+    }
+    if (code >= 0)
+        mapReply(code);
+    return 0;
+}
+
+QString KaSenderFTP::FTPSyst()
+{
+    if (!m_connected)
+        return QString();
+    FtpReply reply;
+    const int code = command(QStringLiteral("SYST"), QString(), false, &reply);
+    if (code >= 200 && code < 300)
+        return reply.lines.last().mid(4);
+    if (code >= 0)
+        mapReply(code);
+    return QString();
+}
+
+qint16 KaSenderFTP::FTPLogout()
+{
+    const int code = command(QStringLiteral("QUIT"), QString(), false);
+    if (code == 221)
+        return -1;
+    if (code >= 0)
+        mapReply(code);
+    return 0;
+}
+
+qint16 KaSenderFTP::FTPQuit()
+{
+    return simpleCommand(QStringLiteral("QUIT"), QString(), 221);
+}
+
+qint16 KaSenderFTP::FTPCdup()
+{
+    const int code = command(QStringLiteral("CDUP"), QString(), false);
+    if (code == 250 || code == 200)
+        return 1;
+    if (code >= 0)
+        mapReply(code);
+    return 0;
+}
+
+qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNewFileName)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    qint16 result = 0;
+    int code = command(QStringLiteral("RNFR"), strOldFileName, true);
+    if (code == 350) {
+        code = command(QStringLiteral("RNTO"), strNewFileName, true);
+        result = code == 250 ? 1 : 0;
+    }
+    if (result == 0 && code >= 0)
+        mapReply(code);
+    m_busy = false;
+    return result;
+}
+
+void KaSenderFTP::CloseFTPSockets()
+{
+    m_sending = false;
+    m_receiving = false;
+    closeTransferFile();
+    const bool hadControl = m_control != nullptr;
+    discard(m_control);
+    discard(m_data);
+    discard(m_setup);
+    if (hadControl)
+        m_connected = false;
+    m_controlClosed = false;
+}
+
+void KaSenderFTP::CancelAnyCall()
+{
+    m_cancel = true;
+    m_lastError = 61;
+}
+
+void KaSenderFTP::CancelFtp()
+{
+    m_cancel = true;
+    closeTransferFile();
+}
+
+// ---------------------------------------------------------------- data connections
+
+WsSocket* KaSenderFTP::makeDataSocket()
+{
+    discard(m_data);
+    m_data = new WsSocket(this);
+    connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::sendComplete, this, [this]() {
+        m_activity = true;
+        sendNextBlock();
+    });
+    return m_data;
+}
+
+bool KaSenderFTP::dataConnected() const
+{
+    return m_data && m_data->state() == WsSocket::Connected;
+}
+
+bool KaSenderFTP::typeStep(const QString& type)
+{
+    const QString t = type == QLatin1String("I") ? type : QStringLiteral("A");
+    const int code = command(QStringLiteral("TYPE"), t, true);
+    if (code == 200) {
+        m_transferType = t;
+        return true;
+    }
+    if (code >= 0)
+        mapReply(code);
+    return false;
+}
+
+bool KaSenderFTP::openDataConnection()
+{
+    if (CheckControlSckState() != 1)
+        return false;
+    discard(m_data);
+    discard(m_setup);
+    return m_passive != 0 ? pasvStep() : portStep();
+}
+
+bool KaSenderFTP::pasvStep()
+{
+    FtpReply reply;
+    const int code = command(QStringLiteral("PASV"), QString(), false, &reply);
+    if (code != 227) {
+        if (code >= 0)
+            mapReply(code);
+        return false;
+    }
+    const QString line = reply.lines.last();
+    const qsizetype open = line.indexOf(QLatin1Char('('), 3);
+    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0 || close < 0)
+        return false;
+    const QStringList parts = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    if (parts.size() != 6)
+        return false;
+    int numbers[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || numbers[i] < 0 || numbers[i] > 255)
+            return false;
+    }
+    const quint16 port = quint16(numbers[4] * 256 + numbers[5]);
+    if (port == 0)
+        return false;
+    // The data connection goes to the server we are talking to, whatever
+    // address the reply names.
+    makeDataSocket();
+    m_data->connectToHost(m_controlPeer, port);
+    platform::setTimerInterval(m_pasvConn, TransferTimeOutMs, true);
+    m_cancel = false;
+    const WaitEnd end = serveUntil([this]() { return dataConnected(); }, m_pasvConn);
+    m_pasvConn->stop();
+    if (end == WaitEnd::TimedOut)
+        m_lastError = 58;
+    if (end != WaitEnd::Done) {
+        discard(m_data);
+        return false;
+    }
+    return true;
+}
+
+bool KaSenderFTP::portStep()
+{
+    discard(m_setup);
+    m_setup = new WsSocket(this);
+    connect(m_setup, &WsSocket::connectionRequest, this, &KaSenderFTP::onConnectionRequest);
+    const QString local = m_control->localAddress();
+    if (!m_setup->listen(local, 0)) {
+        m_lastError = m_setup->lastErrorNumber();
+        discard(m_setup);
+        return false;
+    }
+    const quint16 port = m_setup->localPort();
+    QString address = local;
+    address.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString argument = address + QLatin1Char(',') + QString::number(port / 256) + QLatin1Char(',')
+        + QString::number(port % 256);
+    const int code = command(QStringLiteral("PORT"), argument, true);
+    if (code == 200)
+        return true;
+    if (code >= 0)
+        mapReply(code);
+    discard(m_setup);
+    return false;
+}
+
+void KaSenderFTP::onConnectionRequest()
+{
+    if (!m_setup)
+        return;
+    auto* candidate = new WsSocket(this);
+    if (!candidate->accept(*m_setup)) {
+        candidate->deleteLater();
+        return;
+    }
+    // Only the server we are talking to may connect.
+    if (candidate->remoteAddress() != m_controlPeer) {
+        candidate->close();
+        candidate->deleteLater();
+        return;
+    }
+    discard(m_data);
+    m_data = candidate;
+    connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::sendComplete, this, [this]() {
+        m_activity = true;
+        sendNextBlock();
+    });
+    WsSocket* setup = m_setup;
+    m_setup = nullptr;
+    setup->disconnect(this);
+    setup->close();
+    setup->deleteLater();
+    // An upload whose preliminary reply came first starts now.
+    if (m_sending && m_preliminary && !m_firstBlockSent) {
+        m_firstBlockSent = true;
+        sendNextBlock();
+    }
+}
+
+void KaSenderFTP::onDataArrival()
+{
+    if (!m_data)
+        return;
+    const QByteArray bytes = m_data->getData();
+    if (bytes.isEmpty())
+        return;
+    m_activity = true;
+    if (m_listingActive)
+        m_listing += bytes;
+    if (m_receiving && m_receiveFile && !m_receiveFailed) {
+        if (m_receiveFile->write(bytes) != bytes.size())
+            m_receiveFailed = true;
+    }
+    if (m_directActive)
+        m_direct += bytes;
+}
+
+void KaSenderFTP::onDataError(int number, const QString& description)
+{
+    m_socketError = true;
+    m_lastError = number;
+    m_lastErrorText = description;
+    if (m_sending || m_receiving)
+        closeTransferFile();
+}
+
+void KaSenderFTP::onWatchdog(QTimer* timer)
+{
+    if (m_activity)
+        m_activity = false;
+    else
+        timer->stop();
+}
+
+void KaSenderFTP::closeTransferFile()
+{
+    if (m_sendFile) {
+        m_sendFile->close();
+        m_sendFile.reset();
+    }
+    if (m_receiveFile) {
+        m_receiveFile->cancelWriting();
+        m_receiveFile.reset();
+    }
+}
+
+void KaSenderFTP::closeDataSocket()
+{
+    discard(m_data);
+}
+
+void KaSenderFTP::sendNextBlock()
+{
+    if (!m_sending || !dataConnected() || m_cancel || m_socketError)
+        return;
+    if (m_sendPos >= m_sendLength) {
+        // Everything is out: closing the data connection tells the server
+        // that the file is complete.
+        m_allSent = true;
+        m_sending = false;
+        if (m_sendFile) {
+            m_sendFile->close();
+            m_sendFile.reset();
+        }
+        closeDataSocket();
+        return;
+    }
+    const qint64 n = qMin<qint64>(m_blockSize, m_sendLength - m_sendPos);
+    QByteArray block;
+    if (m_sendFile) {
+        block = m_sendFile->read(n);
+        if (block.size() != n) {
+            // The file shrank or could not be read: the upload is not whole.
+            m_localFailed = true;
+            m_lastError = 45;
+            m_lastErrorText = QStringLiteral("The local file could not be read.");
+            m_sending = false;
+            closeTransferFile();
+            closeDataSocket();
+            return;
+        }
+    } else {
+        block = m_sendText.mid(m_sendPos, n);
+    }
+    m_sendPos += n;
+    m_data->sendData(block);
+}
+
+int KaSenderFTP::transferExchange(const QString& line, const QString& argument, QTimer* watchdog, bool upload)
+{
+    m_buffer.clear();
+    m_lastError = 0;
+    m_preliminary = false;
+    m_firstBlockSent = false;
+    m_allSent = false;
+    m_localFailed = false;
+    m_sendPos = 0;
+    m_activity = false;
+    m_sending = upload;
+    sendLine(line, argument, !argument.isNull());
+    platform::setTimerInterval(watchdog, TransferTimeOutMs, true);
+    m_cancel = false;
+    FtpReply final;
+    const WaitEnd end = serveUntil(
+        [&]() {
+            if (m_localFailed)
+                return true;
+            FtpReply r;
+            while (takeFtpReply(m_buffer, r)) {
+                if (r.isPreliminary()) {
+                    m_activity = true;
+                    if (!m_preliminary) {
+                        m_preliminary = true;
+                        // The first block goes out once both the reply and
+                        // the data connection are there.
+                        if (upload && dataConnected() && !m_firstBlockSent) {
+                            m_firstBlockSent = true;
+                            sendNextBlock();
+                        }
+                    }
+                    continue;
+                }
+                final = r;
+                return true;
+            }
+            return false;
+        },
+        watchdog);
+    watchdog->stop();
+    m_sending = false;
+    if (end == WaitEnd::Done && m_localFailed) {
+        m_lastError = 45;
+        return -1;
+    }
+    if (end == WaitEnd::TimedOut) {
+        m_lastError = 58;
+        CloseFTPSockets();
+        m_lastError = 58;
+        return -1;
+    }
+    if (end != WaitEnd::Done) {
+        finishWait(end);
+        return -1;
+    }
+    return final.code;
+}
+
+bool KaSenderFTP::waitDataClosed()
+{
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    m_cancel = false;
+    const WaitEnd end = serveUntil(
+        [this]() {
+            return !m_data || m_data->state() == WsSocket::Closed || m_data->state() == WsSocket::Closing
+                || m_data->state() == WsSocket::Error;
+        },
+        m_controlTimeOut, false);
+    m_controlTimeOut->stop();
+    if (end == WaitEnd::TimedOut)
+        m_lastError = 58;
+    onDataArrival(); // whatever is still buffered
+    return end == WaitEnd::Done;
+}
+
+qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                            qint16 iType)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    const QString path = localPathOf(TPath, strLFileName);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0) {
+        m_busy = false;
+        return 3;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_busy = false;
+        return 3;
+    }
+    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+        m_busy = false;
+        return 0;
+    }
+    m_sendLength = file->size();
+    m_sendFile = std::move(file);
+    m_sendText.clear();
+    const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
+    closeTransferFile();
+    qint16 result = 0;
+    if (code == 226 || code == 250) {
+        result = m_allSent ? 1 : 0;
+        if (!m_allSent)
+            m_lastError = 45;
+    } else if (code >= 0) {
+        mapReply(code);
+    }
+    if (result == 1 && !waitDataClosed())
+        result = 0;
+    discard(m_data);
+    m_busy = false;
+    return result;
+}
+
+qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
+        m_busy = false;
+        return 0;
+    }
+    m_sendFile.reset();
+    m_sendText = platform::toCp1252(strDirectData);
+    m_sendLength = m_sendText.size();
+    const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
+    qint16 result = 0;
+    if (code == 226 || code == 250) {
+        result = m_allSent ? 1 : 0;
+    } else if (code >= 0) {
+        mapReply(code);
+    }
+    if (result == 1 && !waitDataClosed())
+        result = 0;
+    m_sendText.clear();
+    discard(m_data);
+    m_busy = false;
+    return result;
+}
+
+qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                            qint16 iType)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    const QString path = localPathOf(TPath, strLFileName);
+    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+        m_busy = false;
+        return 0;
+    }
+    // The copy replaces the target only when it arrived whole.
+    m_receiveFile = std::make_unique<QSaveFile>(path);
+    if (!m_receiveFile->open(QIODevice::WriteOnly)) {
+        m_lastError = 45;
+        m_lastErrorText = m_receiveFile->errorString();
+        m_receiveFile.reset();
+        discard(m_data);
+        m_busy = false;
+        return 0;
+    }
+    m_receiving = true;
+    m_receiveFailed = false;
+    const int code = transferExchange(QStringLiteral("RETR"), strRFileName, m_fileReceive, false);
+    qint16 result = 0;
+    if (code == 226 || code == 250)
+        result = waitDataClosed() ? 1 : 0;
+    else if (code >= 0)
+        mapReply(code);
+    m_receiving = false;
+    if (m_receiveFile) {
+        if (result == 1 && !m_receiveFailed && m_receiveFile->commit()) {
+            m_receiveFile.reset();
+        } else {
+            if (result == 1) {
+                m_lastError = 45;
+                m_lastErrorText = m_receiveFile->errorString();
+            }
+            result = 0;
+            m_receiveFile->cancelWriting();
+            m_receiveFile.reset();
+        }
+    } else {
+        result = 0;
+    }
+    discard(m_data);
+    m_busy = false;
+    return result;
+}
+
+qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
+{
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+        m_busy = false;
+        return 0;
+    }
+    m_direct.clear();
+    m_directActive = true;
+    const int code = transferExchange(QStringLiteral("RETR"), strRFileName, m_fileReceive, false);
+    qint16 result = 0;
+    if (code == 226 || code == 250)
+        result = waitDataClosed() ? 1 : 0;
+    else if (code >= 0)
+        mapReply(code);
+    m_directActive = false;
+    m_directText = platform::fromCp1252(m_direct);
+    discard(m_data);
+    m_busy = false;
+    return result;
+}
+
+qint16 KaSenderFTP::FTPList()
+{
+    if (CheckControlSckState() != 1)
+        return 0;
+    if (m_busy) {
+        m_lastError = 100;
+        return 0;
+    }
+    m_busy = true;
+    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
+        m_busy = false;
+        return 0;
+    }
+    m_listing.clear();
+    m_listingActive = true;
+    const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);
+    qint16 result = 0;
+    if (code == 226 || code == 250) {
+        if (waitDataClosed()) {
+            result = 1;
+            const QString path = listingPath();
+            QFile::remove(path);
+            // An empty folder lists nothing: no file, and nothing to report.
+            if (!m_listing.isEmpty())
+                SaveTextFile(platform::fromCp1252(m_listing), path, QStringLiteral("FTPListFileSave"));
+        }
+    } else if (code >= 0) {
+        mapReply(code);
+    }
+    m_listingActive = false;
+    discard(m_data);
+    m_busy = false;
+    return result;
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The program's own FTP client (client side of RFC 959, over IPv4). Each
+// public operation runs one complete exchange and returns when it has ended;
+// while it waits it serves the event loop, so socket events, timers and other
+// windows (the transfer window's Cancel) keep running. Results: 1 success,
+// 0 failure (unless noted); the reason is in GetLastError():
+//   0..36  socket error of the control connection (ftpErrorForSocket)
+//   37     greeting 120          38..57 reply codes (ftpErrorForReply)
+//   58     time-out              61     cancelled
+//   100    busy                  101    no host     102 no or bad port
+//   103    no user name          socket error number of the data connection
+//
+// A reply that does not come in time ends the control connection, so a late
+// reply is never taken for the next command. A passive data connection goes
+// to the control connection's peer (whatever address the 227 reply names);
+// an active one accepts only that peer. Command arguments lose CR and LF.
+// Debug output goes to the logging category "quillpost.ftp" with the USER
+// and PASS lines redacted.
+#include "transport/FtpReply.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QFile;
+class QSaveFile;
+class QTimer;
+
+namespace platform {
+class WsSocket;
+}
+
+class KaSenderFTP : public QObject {
+    Q_OBJECT
+public:
+    explicit KaSenderFTP(QObject* parent = nullptr);
+    ~KaSenderFTP() override;
+
+    // Passive (non-zero) or active data connections for the next connect.
+    void setPassiveSource(std::function<int()> source) { m_passiveSource = std::move(source); }
+    // Where FTPList writes the listing (default: dirlist.ftp in the program folder).
+    void setListingPath(const QString& path) { m_listingPath = path; }
+    QString listingPath() const;
+    // Upload block size in bytes (default 64 KiB; at least 1).
+    void setBlockSize(int bytes) { m_blockSize = qMax(1, bytes); }
+
+    qint16 FTPEstablishConnection(const QString& Host, const QString& Port);
+    qint16 FTPLogin(const QString& strUsername, const QString& strPassword, const QString& strAccount);
+    qint16 FTPPwdNew(); // -1 when a 257 reply named a quoted folder, else 0
+    QString FTPGetCurrentDirectory() const { return m_currentDirectory; }
+    qint16 FTPCwd(const QString& strDir);
+    qint16 FTPMkd(const QString& strDir);
+    qint16 FTPRmd(const QString& strDir);
+    qint16 FTPDele(const QString& strDeleFile);
+    qint16 FTPChmod(const QString& FileRights, const QString& TFileName);
+    // 1 stored, 3 local file missing or empty, 0 failed. iType 1: binary.
+    qint16 FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                   qint16 iType);
+    qint16 FTPStorDirect(const QString& strRFileName, const QString& strDirectData);
+    // The download goes to a temporary file that replaces the target only
+    // when the transfer succeeded.
+    qint16 FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                   qint16 iType);
+    qint16 FTPList();
+    qint16 FTPRetrDirect(const QString& strRFileName, qint16 iType);
+
+    // Operations the send job does not use.
+    qint16 FTPRein();
+    qint16 FTPLogout(); // -1 on 221
+    qint16 FTPQuit();
+    QString FTPSyst();
+    QString FTPPwd();
+    qint16 FTPCdup();
+    qint16 FTPAbor();
+    qint16 FTPRena(const QString& strOldFileName, const QString& strNewFileName);
+
+    void CloseFTPSockets();
+    void CancelAnyCall();
+    void CancelFtp();
+    void setCancelLoop() { m_cancel = true; }
+    bool getCancelLoop() const { return m_cancel; }
+
+    qint16 GetControlSocketConnected() const { return m_connected ? -1 : 0; }
+    qint16 CheckControlSckState() const;
+    qint16 GetControlConnectionState() const { return CheckControlSckState(); }
+    qint16 GetWinsockError() const { return m_socketError ? 1 : 0; }
+    int GetLastError() const { return m_lastError; }
+    QString GetLastErrorText() const { return m_lastErrorText; }
+    int GetErrorID() const { return 0; }
+    QString GetWelcomeMessage() const { return m_continuation; }
+    QString GetLastServerResponse() const { return m_lastResponse; }
+    QString GetDirectRetrBuffer() const { return m_directText; }
+    QString giveFTPresponse() const { return m_firstResponseLine; }
+    void setDEBUG() { m_debug = true; }
+    bool isBusy() const { return m_busy; }
+
+private:
+    enum class WaitEnd { Done, TimedOut, Cancelled, SocketError, ControlClosed };
+
+    void initSession();
+    void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
+    WaitEnd serveUntil(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError = true);
+    // Sends one command and waits for its final reply on the control timer.
+    // Returns the reply code, or -1 when the wait ended otherwise (the error
+    // is set; a time-out has closed the connection).
+    int command(const QString& line, const QString& argument, bool hasArgument, FtpReply* reply = nullptr);
+    bool finishWait(WaitEnd end);
+    void mapReply(int code);
+    qint16 simpleCommand(const QString& word, const QString& argument, int success);
+    bool takeFinalReply(FtpReply& reply);
+
+    bool typeStep(const QString& type);
+    bool openDataConnection();
+    bool pasvStep();
+    bool portStep();
+    bool dataConnected() const;
+    void sendNextBlock();
+    void closeTransferFile();
+    void closeDataSocket();
+    int transferExchange(const QString& line, const QString& argument, QTimer* watchdog, bool upload);
+    bool waitDataClosed();
+
+    void onControlData();
+    void onControlError(int number, const QString& description);
+    void onControlClosed();
+    void onDataArrival();
+    void onDataError(int number, const QString& description);
+    void onConnectionRequest();
+    void onWatchdog(QTimer* timer);
+    platform::WsSocket* makeDataSocket();
+    static void discard(platform::WsSocket*& socket);
+    bool m_localFailed = false;
+
+    // Sockets are dropped with deleteLater: their own events may be running.
+    platform::WsSocket* m_control = nullptr;
+    platform::WsSocket* m_data = nullptr;
+    platform::WsSocket* m_setup = nullptr;
+    QTimer* m_controlTimeOut = nullptr;
+    QTimer* m_fileTransfer = nullptr;
+    QTimer* m_fileReceive = nullptr;
+    QTimer* m_pasvConn = nullptr;
+
+    std::function<int()> m_passiveSource;
+    QString m_listingPath;
+    int m_blockSize = 64 * 1024;
+
+    QString m_host;
+    QString m_port;
+    QString m_user;
+    QString m_account;
+    bool m_busy = false;
+    bool m_connected = false;
+    bool m_cancel = false;
+    bool m_socketError = false;
+    bool m_controlClosed = false;
+    int m_lastError = 0;
+    QString m_lastErrorText;
+    QByteArray m_buffer;
+    QString m_lastResponse;
+    QString m_firstResponseLine;
+    QString m_continuation;
+    QString m_currentDirectory;
+    QString m_transferType = QStringLiteral("A");
+    int m_passive = 0;
+    bool m_debug = false;
+    QString m_controlPeer;
+
+    // Transfer state.
+    std::unique_ptr<QFile> m_sendFile;
+    QByteArray m_sendText; // a text from memory being stored
+    qint64 m_sendPos = 0;
+    qint64 m_sendLength = 0;
+    bool m_sending = false;
+    bool m_preliminary = false;
+    bool m_firstBlockSent = false;
+    bool m_allSent = false;
+    std::unique_ptr<QSaveFile> m_receiveFile;
+    bool m_receiving = false;
+    bool m_receiveFailed = false;
+    QByteArray m_listing;
+    bool m_listingActive = false;
+    QByteArray m_direct;
+    bool m_directActive = false;
+    QString m_directText;
+    bool m_activity = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The only way from the send engine to the FTP client. It checks the
+// client's connected flag before every command and ends every FTP connection
+// by dropping the client, so the next connection starts with a fresh one. A
+// client is never destroyed inside its own handlers (it is deleted later).
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class KaSenderFTP;
+
+class KaSenderFTPShell {
+public:
+    KaSenderFTPShell();
+    ~KaSenderFTPShell();
+    KaSenderFTPShell(const KaSenderFTPShell&) = delete;
+    KaSenderFTPShell& operator=(const KaSenderFTPShell&) = delete;
+
+    // Passive mode for the client's next connect; where listings go.
+    void setPassiveSource(std::function<int()> source) { m_passiveSource = std::move(source); }
+    void setListingPath(const QString& path) { m_listingPath = path; }
+
+    qint16 ShellConnect(const QString& host, const QString& port);
+    qint16 ShellLogin(const QString& user, const QString& password, const QString& account);
+    QString ShellPwd();
+    qint16 ShellCwd(const QString& folder);
+    qint16 ShellMkd(const QString& folder);
+    qint16 ShellRmd(const QString& folder);
+    qint16 ShellDele(const QString& fileName);
+    qint16 ShellList();
+    qint16 ShellChmod(const QString& rights, const QString& fileName);
+    qint16 ShellStorBinary(const QString& fileName, const QString& localFolder);
+    qint16 ShellStorAscii(const QString& fileName, const QString& localFolder);
+    qint16 ShellStorDirect(const QString& remoteName, const QString& text);
+    qint16 ShellRetr(const QString& fileName, const QString& localFolder);
+    qint16 ShellSocketError();
+    qint16 ShellIsConnected();
+    void ShellCloseSockets();
+    void ShellClose();
+    void ShellCloseAfterConnectFailure() { ShellClose(); }
+    void ShellCloseAfterLoginFailure() { ShellClose(); }
+    void CancelFtpCall();
+    void ClearFtpCancel() { m_cancelMark = false; }
+    bool cancelMark() const { return m_cancelMark; }
+
+    // The client of the running connection (null between connections).
+    KaSenderFTP* client() const;
+
+private:
+    KaSenderFTP* clientForUse();
+    bool connected() const;
+
+    QPointer<KaSenderFTP> m_client;
+    std::function<int()> m_passiveSource;
+    QString m_listingPath;
+    bool m_cancelMark = false;
+};

@@ -1,0 +1,251 @@
+#include "transport/KaSenderLoader.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/FormTools.h"
+#include "frame/Lang.h"
+#include "platform/Modal.h"
+#include "platform/Timers.h"
+#include "printing/Gauge.h"
+#include "transport/KaSender.h"
+#include "transport/KaSenderAskPassword.h"
+#include "transport/KaSenderMessageBox.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+// The pictures live in the library's resources, which a static library must
+// register itself.
+static void initTransportArtwork()
+{
+    static bool done = false;
+    if (!done) {
+        Q_INIT_RESOURCE(transport_art);
+        done = true;
+    }
+}
+
+namespace {
+
+int px(int twips)
+{
+    return twips / 15;
+}
+
+QPixmap framePixmap(int frame)
+{
+    initTransportArtwork();
+    return QPixmap(QStringLiteral(":/transport/res/frame%1.png").arg(frame));
+}
+
+} // namespace
+
+KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
+    : QDialog(parent)
+    , m_engine(engine)
+{
+    setObjectName(QStringLiteral("KaSenderLoader"));
+    // A fixed border, no close box, no system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(px(4980), px(2725));
+
+    const auto label = [this](const QString& name, int x, int y, int w, int h) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setGeometry(px(x), px(y), px(w), px(h));
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        return l;
+    };
+    lblCaptions << label(QStringLiteral("lblCaptions(0)"), 945, 90, 1545, 285)
+                << label(QStringLiteral("lblCaptions(1)"), 945, 315, 2625, 195)
+                << label(QStringLiteral("lblCaptions(2)"), 945, 765, 2220, 240);
+    lblCaptions[0]->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
+    lblCaptions[1]->setStyleSheet(QStringLiteral("color: blue"));
+    picUplStatus = new GaugeBox(this);
+    picUplStatus->setObjectName(QStringLiteral("picUplStatus"));
+    picUplStatus->move(px(945), px(1035));
+    picUplStatus->setSizeTwips(4155, 285);
+    Image2 = label(QStringLiteral("Image2"), 405, 1035, 210, 225);
+    Image1 = label(QStringLiteral("Image1(1)"), 450, 675, 330, 345);
+    initTransportArtwork();
+    Image1->setPixmap(QPixmap(QStringLiteral(":/transport/res/deco-envelope.png")));
+    Image3 = label(QStringLiteral("Image3"), 90, 990, 330, 345);
+    Image3->setPixmap(QPixmap(QStringLiteral(":/transport/res/deco-globe.png")));
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(px(1845), px(1620), px(1545), px(330));
+    cmdCancel->setVisible(false);
+    cmdCancel->setEnabled(false);
+    cmdClose = new QPushButton(this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setGeometry(px(3555), px(1620), px(1545), px(330));
+    cmdClose->setVisible(false);
+
+    const auto timer = [this](const QString& name, int ms, bool once) {
+        QTimer* t = platform::createTimer(this, ms, once);
+        t->setObjectName(name);
+        return t;
+    };
+    LoadTimer = timer(QStringLiteral("LoadTimer"), 500, true);
+    UplLoginTimer = timer(QStringLiteral("UplLoginTimer"), 1000, false);
+    UploadTimer = timer(QStringLiteral("UploadTimer"), 300, false);
+    DownloadTimer = timer(QStringLiteral("DownloadTimer"), 300, false);
+    UplCloseTimer = timer(QStringLiteral("UplCloseTimer"), 2000, true);
+    tmrCancel = timer(QStringLiteral("tmrCancel"), 60000, true);
+
+    connect(UplLoginTimer, &QTimer::timeout, this, [this]() {
+        m_frameIndex = m_frameIndex != 0 ? 0 : 1;
+        showImage(m_frameIndex);
+    });
+    connect(UploadTimer, &QTimer::timeout, this, [this]() {
+        if (m_frameIndex >= 8 && m_frameIndex <= 11)
+            ++m_frameIndex;
+        else
+            m_frameIndex = 8;
+        showImage(m_frameIndex);
+    });
+    connect(DownloadTimer, &QTimer::timeout, this, [this]() {
+        if (m_frameIndex >= 8)
+            return;
+        if (m_frameIndex >= 3 && m_frameIndex <= 6)
+            ++m_frameIndex;
+        else
+            m_frameIndex = 3;
+        showImage(m_frameIndex);
+    });
+    connect(tmrCancel, &QTimer::timeout, this, [this]() {
+        tmrCancel->stop();
+        cmdClose->setVisible(true);
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { m_engine->CancelSend(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this]() {
+        m_mayClose = true;
+        accept();
+    });
+    connect(LoadTimer, &QTimer::timeout, this, &KaSenderLoader::onLoadTimer);
+    connect(UplCloseTimer, &QTimer::timeout, this, &KaSenderLoader::onCloseTimer);
+
+    // The load handler.
+    CenterForm(this);
+    SetFormIcon(this);
+    LoadSenderCaptions();
+    m_engine->InitSender(this);
+    m_frameIndex = 0;
+    GaugeInit(picUplStatus, 0xFF0000);
+    cmdCancel->setVisible(true);
+    LoadTimer->start();
+}
+
+KaSenderLoader::~KaSenderLoader()
+{
+    tmrCancel->stop();
+}
+
+void KaSenderLoader::LoadSenderCaptions()
+{
+    setWindowTitle(LangText(QStringLiteral("Cap"), QStringLiteral("3000")));
+    lblCaptions[0]->setText(ProductCaption(1));
+    lblCaptions[1]->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3001")));
+    lblCaptions[2]->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3002")));
+    cmdCancel->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3003")));
+    cmdClose->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3004")));
+    m_engine->LoadStatusCaptions();
+}
+
+void KaSenderLoader::onLoadTimer()
+{
+    LoadTimer->stop();
+    m_engine->RunSender();
+    UplCloseTimer->start();
+}
+
+void KaSenderLoader::onCloseTimer()
+{
+    UplCloseTimer->stop();
+    // A Cancel still running its waits finishes first.
+    if (m_engine->isCancelling()) {
+        UplCloseTimer->start();
+        return;
+    }
+    m_mayClose = true;
+    accept();
+}
+
+void KaSenderLoader::showStatus(const QString& text)
+{
+    GaugeText(text, 30, 30, picUplStatus);
+}
+
+void KaSenderLoader::showImage(int frame)
+{
+    m_shownFrame = frame;
+    Image2->setPixmap(framePixmap(frame));
+}
+
+void KaSenderLoader::setAnimation(Animation animation, bool running)
+{
+    QTimer* t = animation == Animation::Login ? UplLoginTimer
+        : animation == Animation::Upload      ? UploadTimer
+                                              : DownloadTimer;
+    if (running)
+        platform::setTimerInterval(t, animation == Animation::Login ? 1000 : 300, true);
+    else
+        t->stop();
+}
+
+void KaSenderLoader::setCancelEnabled(bool enabled)
+{
+    cmdCancel->setEnabled(enabled);
+}
+
+SenderView::Countdown KaSenderLoader::askToGoOn(const QString& text, int seconds)
+{
+    // A child of this (modal) window, so that it can be answered.
+    return KaSenderMessageBox::MessageBox(text, qint16(seconds), this);
+}
+
+bool KaSenderLoader::askPassword(QString& password, bool& store)
+{
+    DialogStringSlot.clear();
+    KaSenderAskPassword prompt(this);
+    platform::showModal(&prompt);
+    password = DialogStringSlot;
+    store = DialogNumberSlot == 1;
+    DialogStringSlot.clear();
+    return true;
+}
+
+void KaSenderLoader::closeSoon()
+{
+    UplCloseTimer->start();
+}
+
+void KaSenderLoader::closeEvent(QCloseEvent* event)
+{
+    if (!m_mayClose) {
+        event->ignore();
+        return;
+    }
+    tmrCancel->stop();
+    QDialog::closeEvent(event);
+}
+
+void KaSenderLoader::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void KaSenderLoader::reject()
+{
+    if (m_mayClose)
+        QDialog::reject();
+}

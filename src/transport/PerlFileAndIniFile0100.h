@@ -1,0 +1,27 @@
+#pragma once
+// The two small files every send job carries to the web server: the start
+// script vexsend.pl, which the web server runs as CGI for each job request,
+// and its settings file vexsend.ini, which tells the server modules how to
+// mail this job. Both are written into the upload folder when the send
+// starts and uploaded with the job in text mode.
+//
+// The start script finds its modules in its own folder, and its first line
+// ends with LF alone, so a server that keeps the CR of text uploads still
+// runs it. Settings values lose CR and LF: a value cannot break the file.
+#include <QString>
+
+QString VexSendPlName();  // "vexsend.pl"
+QString VexSendIniName(); // "vexsend.ini"
+
+// The interpreter line as the start script writes it: `key09` without CR and
+// LF, with "#!" put in front when it lacks one (empty stays empty).
+QString InterpreterLine(const QString& key09);
+
+// Writes <folder>/vexsend.pl; returns the text written.
+QString WriteVexSendPl(const QString& firstLine, const QString& folder);
+
+// Writes <folder>/vexsend.ini with the job's values and the text of the pack
+// index at `packIndexPath`; returns the text written.
+QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const QString& sender,
+                        const QString& mailerPath, const QString& subject, const QString& reportMode,
+                        const QString& reportAddress, const QString& folder, const QString& packIndexPath);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Faults during a send, made by the test's own means (the FTP server drops or
+# ignores a command, the mailer kills the CGI request, the web server is
+# gone): nobody lost, at most one duplicate per injected kill, step 9 only
+# when the server confirmed, otherwise the message and a job a resume
+# completes. Servers on 127.0.0.1, stopped by their PIDs.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
+export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
+work="$(mktemp -d /tmp/qp-faults.XXXXXX)"
+cleanup() {
+  for f in "$work"/*/*.pid; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+/usr/bin/python3 "$here/transport_faults.py" "$work" "$@"

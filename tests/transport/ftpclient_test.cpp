@@ -1,0 +1,315 @@
+#include "FakeFtpServer.h"
+#include "common/Seams.h"
+#include "platform/Timers.h"
+#include "transport/FtpReply.h"
+#include "transport/KaSenderFTP.h"
+
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using qptest::FakeFtpServer;
+
+namespace {
+
+QString portOf(const FakeFtpServer& s)
+{
+    return QString::number(s.port());
+}
+
+TEST(FtpClient, RepliesAreTakenWholeAsRfc959Says)
+{
+    const struct {
+        const char* raw;
+        bool complete;
+        int code;
+        int lines;
+        const char* left;
+    } cases[] = {
+        {"200 OK\r\n", true, 200, 1, ""},
+        {"200 OK", false, 0, 0, "200 OK"},
+        {"200 OK\n", true, 200, 1, ""},                             // a lone LF ends a line too
+        {"150 open\r\n226 done\r\n", true, 150, 1, "226 done\r\n"}, // one reply at a time
+        {"220-hello\r\n\r\n 220 not yet\r\nanything\r\n220 ready\r\n", true, 220, 5, ""},
+        {"220-hello\r\n220-still\r\n", false, 0, 0, "220-hello\r\n220-still\r\n"},
+        {"230-a\r\n231 other code\r\n230 end\r\nrest", true, 230, 3, "rest"},
+        {"garbage line\r\n200 OK\r\n", true, 0, 1, "200 OK\r\n"},
+        {"250\r\n", true, 250, 1, ""},
+    };
+    for (const auto& c : cases) {
+        QByteArray buffer(c.raw);
+        FtpReply reply;
+        EXPECT_EQ(takeFtpReply(buffer, reply), c.complete) << c.raw;
+        if (c.complete) {
+            EXPECT_EQ(reply.code, c.code) << c.raw;
+            EXPECT_EQ(reply.lines.size(), c.lines) << c.raw;
+        }
+        EXPECT_EQ(buffer, QByteArray(c.left)) << c.raw;
+    }
+    QByteArray greeting("220-Welcome\r\n220-second line\r\n220 ready\r\n");
+    FtpReply reply;
+    ASSERT_TRUE(takeFtpReply(greeting, reply));
+    EXPECT_EQ(reply.continuation(), QStringLiteral("Welcome\r\nsecond line"));
+}
+
+TEST(FtpClient, ErrorNumbersOfRepliesAndSockets)
+{
+    const int replies[][2]
+        = {{331, 38}, {332, 39}, {350, 40}, {421, 41}, {425, 42}, {426, 43}, {450, 46}, {451, 45}, {452, 46},
+           {500, 47}, {530, 52}, {550, 54}, {553, 57}, {200, -1}, {226, -1}, {599, -1}, {0, -1}};
+    for (const auto& r : replies)
+        EXPECT_EQ(ftpErrorForReply(r[0]), r[1]) << r[0];
+    QString text;
+    ftpErrorForReply(550, &text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Requested action not taken. File unavailable")));
+    const int sockets[][2]
+        = {{10048, 0}, {10061, 6}, {10054, 7}, {11001, 9}, {10060, 33}, {40026, 36}, {12345, -1}};
+    for (const auto& s : sockets)
+        EXPECT_EQ(ftpErrorForSocket(s[0]), s[1]) << s[0];
+}
+
+TEST(FtpClient, ConnectChecksHostAndPortFirst)
+{
+    KaSenderFTP ftp;
+    EXPECT_EQ(ftp.FTPEstablishConnection(QString(), QStringLiteral("21")), 0);
+    EXPECT_EQ(ftp.GetLastError(), 101);
+    for (const char* port : {"0", "", "abc", "70000"}) {
+        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::fromLatin1(port)), 0);
+        EXPECT_EQ(ftp.GetLastError(), 102) << port;
+    }
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const QString freePort = QString::number(probe.serverPort());
+    probe.close();
+    EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), freePort), 0);
+    EXPECT_EQ(ftp.GetLastError(), 6); // refused
+    EXPECT_EQ(ftp.GetWinsockError(), 1);
+    EXPECT_EQ(ftp.GetControlSocketConnected(), 0);
+}
+
+TEST(FtpClient, GreetingsDecideTheConnection)
+{
+    {
+        FakeFtpServer s;
+        s.greeting = "220-Welcome to the\r\n220-test server\r\n220 ready\r\n";
+        s.pieceSize = 5;
+        KaSenderFTP ftp;
+        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s) + QStringLiteral(".9")),
+                  1);
+        EXPECT_EQ(ftp.GetControlSocketConnected(), -1);
+        EXPECT_EQ(ftp.CheckControlSckState(), 1);
+        EXPECT_EQ(ftp.GetWelcomeMessage(), QStringLiteral("Welcome to the\r\ntest server"));
+    }
+    const struct {
+        QByteArray greeting;
+        int error;
+    } refusals[] = {{"120 later\r\n", 37}, {"421 busy\r\n", 41}};
+    for (const auto& r : refusals) {
+        FakeFtpServer s;
+        s.greeting = r.greeting;
+        KaSenderFTP ftp;
+        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+        EXPECT_EQ(ftp.GetLastError(), r.error);
+        EXPECT_EQ(ftp.CheckControlSckState(), 0);
+    }
+}
+
+TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
+{
+    qptest::TimeScale fast(0.002); // 32 s become 64 ms
+    {
+        FakeFtpServer s;
+        s.greeting.clear();
+        KaSenderFTP ftp;
+        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+        EXPECT_EQ(ftp.GetLastError(), 58);
+    }
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    s.reply(QStringLiteral("CWD"), QByteArray());
+    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_EQ(ftp.GetLastError(), 58);
+    // A late reply can never be taken for the next command: the connection is gone.
+    EXPECT_EQ(ftp.CheckControlSckState(), 0);
+    EXPECT_EQ(ftp.GetControlSocketConnected(), 0);
+    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("b")), 0);
+    EXPECT_EQ(s.commands.count(QStringLiteral("MKD b")), 0);
+}
+
+TEST(FtpClient, LoginOutcomes)
+{
+    const struct {
+        QByteArray user;
+        QByteArray pass;
+        int result;
+        int error;
+    } cases[] = {
+        {"331 need password\r\n", "230 in\r\n", 1, 0},
+        {"230 no password needed\r\n", "", 1, 0},
+        {"331 need password\r\n", "530 wrong\r\n", 0, 52},
+        {"331 need password\r\n", "332 need account\r\n", 0, 52},
+        {"530 go away\r\n", "", 0, 52},
+    };
+    for (const auto& c : cases) {
+        FakeFtpServer s;
+        s.reply(QStringLiteral("USER"), c.user);
+        s.reply(QStringLiteral("PASS"), c.pass);
+        KaSenderFTP ftp;
+        ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+        EXPECT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("acct")), c.result)
+            << c.user.constData() << c.pass.constData();
+        EXPECT_EQ(ftp.GetLastError(), c.error);
+        EXPECT_FALSE(ftp.isBusy());
+    }
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    EXPECT_EQ(ftp.FTPLogin(QString(), QStringLiteral("p"), QString()), 0);
+    EXPECT_EQ(ftp.GetLastError(), 103);
+    KaSenderFTP unconnected;
+    EXPECT_EQ(unconnected.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 0);
+}
+
+TEST(FtpClient, PasswordNeverReachesTheLog)
+{
+    static QStringList logged;
+    logged.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("quillpost.ftp.debug=true"));
+    const auto old
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+    {
+        FakeFtpServer s;
+        KaSenderFTP ftp;
+        ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+        EXPECT_EQ(ftp.FTPLogin(QStringLiteral("alice"), QStringLiteral("TopSecret9"), QString()), 1);
+        ftp.FTPCwd(QStringLiteral("www"));
+        EXPECT_TRUE(s.commands.contains(QStringLiteral("PASS TopSecret9")));
+    }
+    qInstallMessageHandler(old);
+    QLoggingCategory::setFilterRules(QStringLiteral("quillpost.ftp.debug=false"));
+    const QString all = logged.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("CWD www")));
+    EXPECT_TRUE(all.contains(QStringLiteral("PASS ***")));
+    EXPECT_FALSE(all.contains(QStringLiteral("TopSecret9")));
+    EXPECT_FALSE(all.contains(QStringLiteral("USER alice")));
+}
+
+TEST(FtpClient, FolderCommandsAndTheirReplies)
+{
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    ASSERT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 1);
+
+    const struct {
+        QByteArray reply;
+        qint16 result;
+        QString folder;
+    } pwds[] = {
+        {"257 \"/home/user\" is current\r\n", -1, QStringLiteral("/home/user")},
+        {"257 \"C:\\web\\site\" ok\r\n", -1, QStringLiteral("C:/web/site")},
+        {"257 \"/a \"\"q\"\" b\" ok\r\n", -1, QStringLiteral("/a \"q\" b")},
+        {"257 no quotes here\r\n", 0, QStringLiteral("/a \"q\" b")},
+        {"550 no\r\n", 0, QStringLiteral("/a \"q\" b")},
+    };
+    for (const auto& p : pwds) {
+        s.reply(QStringLiteral("PWD"), p.reply);
+        EXPECT_EQ(ftp.FTPPwdNew(), p.result) << p.reply.constData();
+        EXPECT_EQ(ftp.FTPGetCurrentDirectory(), p.folder);
+    }
+    // Replies in pieces and multi-line replies with odd lines between.
+    s.pieceSize = 3;
+    s.reply(QStringLiteral("CWD"), "250-Directory has\r\n\r\nsome notes\r\n250 OK\r\n");
+    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("www")), 1);
+    s.pieceSize = 0;
+    // A 100 KB reply is read whole.
+    QByteArray longReply = "250-start\r\n";
+    while (longReply.size() < 100 * 1024)
+        longReply += "250-" + QByteArray(120, 'x') + "\r\n";
+    longReply += "250 end\r\n";
+    s.reply(QStringLiteral("CWD"), longReply);
+    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("deep")), 1);
+
+    const struct {
+        QByteArray reply;
+        int error;
+    } refusals[] = {{"450 busy\r\n", 46}, {"452 full\r\n", 46}, {"550 missing\r\n", 54}, {"599 odd\r\n", 0}};
+    for (const auto& r : refusals) {
+        s.reply(QStringLiteral("DELE"), r.reply);
+        EXPECT_EQ(ftp.FTPDele(QStringLiteral("f")), 0);
+        EXPECT_EQ(ftp.GetLastError(), r.error) << r.reply.constData();
+    }
+    EXPECT_EQ(ftp.FTPChmod(QStringLiteral("755"), QStringLiteral("vexsend.pl")), 1);
+    EXPECT_TRUE(s.commands.contains(QStringLiteral("SITE chmod 755 vexsend.pl")));
+    // Arguments cannot smuggle a second command in.
+    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("x\r\nDELE y")), 1);
+    EXPECT_TRUE(s.commands.contains(QStringLiteral("MKD xDELE y")));
+    EXPECT_EQ(ftp.FTPSyst(), QStringLiteral("UNIX Type: L8"));
+    s.reply(QStringLiteral("REIN"), "220 ready for new user\r\n");
+    EXPECT_EQ(ftp.FTPRein(), 1);
+    s.reply(QStringLiteral("ABOR"), "226 nothing to abort\r\n");
+    EXPECT_EQ(ftp.FTPAbor(), 1);
+    s.reply(QStringLiteral("RNFR"), "350 ready\r\n");
+    s.reply(QStringLiteral("RNTO"), "250 renamed\r\n");
+    EXPECT_EQ(ftp.FTPRena(QStringLiteral("a"), QStringLiteral("b")), 1);
+    EXPECT_EQ(ftp.FTPQuit(), 1);
+}
+
+TEST(FtpClient, AbortedTransferReplyAndAClosedConnectionEndTheWait)
+{
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    s.reply(QStringLiteral("CWD"), "426 aborted\r\n");
+    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_EQ(ftp.GetLastError(), 43);
+    EXPECT_EQ(ftp.CheckControlSckState(), 0);
+
+    // The server goes away in the middle of a reply: no hang.
+    FakeFtpServer t;
+    KaSenderFTP ftp2;
+    ASSERT_EQ(ftp2.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(t)), 1);
+    t.on(QStringLiteral("CWD"), [&t](const QString&) {
+        QTimer::singleShot(20, [&t]() { t.dropControl(); });
+        return QByteArray("250-half a rep");
+    });
+    EXPECT_EQ(ftp2.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_EQ(ftp2.CheckControlSckState(), 0);
+}
+
+TEST(FtpClient, CancelEndsTheRunningWait)
+{
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    s.reply(QStringLiteral("CWD"), QByteArray());
+    QTimer::singleShot(30, &ftp, [&ftp]() { ftp.CancelAnyCall(); });
+    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_EQ(ftp.GetLastError(), 61);
+    // A cancel given while no wait runs does not stop the next exchange.
+    ftp.CancelAnyCall();
+    s.reply(QStringLiteral("MKD"), "257 \"b\" made\r\n");
+    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("b")), 1);
+}
+
+TEST(FtpClient, GuardedOperationFromAnEventHandlerIsBusy)
+{
+    FakeFtpServer s;
+    KaSenderFTP ftp;
+    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    s.reply(QStringLiteral("USER"), QByteArray());
+    qint16 inner = -5;
+    int innerError = 0;
+    QTimer::singleShot(20, &ftp, [&]() {
+        inner = ftp.FTPLogin(QStringLiteral("x"), QStringLiteral("y"), QString());
+        innerError = ftp.GetLastError();
+        ftp.CancelAnyCall();
+    });
+    EXPECT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 0);
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(innerError, 100);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""A pyftpdlib server on 127.0.0.1 for the transport tests and the benchmark.
+
+ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:N]
+Prints "PORT <n>" on its first line once it listens, then serves until killed.
+--drop CMD:N closes the control connection when CMD arrives for the N-th time.
+--delay-command CMD:SECONDS waits that long before answering CMD.
+--silent CMD:N never answers CMD the N-th time it arrives.
+"""
+import argparse
+import logging
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+ap = argparse.ArgumentParser()
+ap.add_argument("home")
+ap.add_argument("user")
+ap.add_argument("password")
+ap.add_argument("--port", type=int, default=0)
+ap.add_argument("--drop", action="append", default=[])
+ap.add_argument("--delay-command", action="append", default=[])
+ap.add_argument("--silent", action="append", default=[])
+args = ap.parse_args()
+logging.basicConfig(level=logging.WARNING)
+logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
+
+drops = {}
+for d in args.drop:
+    cmd, n = d.split(":")
+    drops[cmd.upper()] = int(n)
+delays = {}
+for d in args.delay_command:
+    cmd, s = d.split(":")
+    delays[cmd.upper()] = float(s)
+silent = {}
+for d in args.silent:
+    cmd, n = d.split(":")
+    silent[cmd.upper()] = int(n)
+seen = {}
+
+authorizer = DummyAuthorizer()
+authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
+
+
+class Handler(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        cmd_u = cmd.upper()
+        seen[cmd_u] = seen.get(cmd_u, 0) + 1
+        if cmd_u in drops and seen[cmd_u] == drops[cmd_u]:
+            self.close()
+            return
+        if cmd_u in silent and seen[cmd_u] == silent[cmd_u]:
+            return
+        if cmd_u in delays:
+            time.sleep(delays[cmd_u])
+        return super().pre_process_command(line, cmd, arg)
+
+
+Handler.authorizer = authorizer
+Handler.auth_failed_timeout = 0.1
+Handler.banner = "220 test server ready"
+Handler.permit_foreign_addresses = False
+server = FTPServer(("127.0.0.1", args.port), Handler)
+print("PORT %d" % server.address[1], flush=True)
+server.serve_forever(handle_exit=True)

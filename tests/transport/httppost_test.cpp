@@ -1,0 +1,265 @@
+#include "FakeHttpServer.h"
+#include "common/Seams.h"
+#include "platform/WsSocket.h"
+#include "transport/KaSenderHTTPConnection.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Http = KaSenderHTTPConnection;
+
+using qptest::FakeHttpServer;
+
+TEST(HttpPost, ParseUrlTable)
+{
+    const struct {
+        const char* url;
+        const char* result;
+        const char* host;
+        const char* port;
+        const char* path;
+        bool secure;
+    } cases[] = {
+        {"http://example.com/cgi-bin/news/vexsend.pl", "1 URL OK", "example.com", "80",
+         "/cgi-bin/news/vexsend.pl", false},
+        {"http://example.com:8080/a/b?x=1", "1 URL OK", "example.com", "8080", "/a/b/", false},
+        {"http://example.com", "1 URL OK", "example.com", "80", "/", false},
+        {"https://example.com/cgi/x.pl", "1 URL OK", "example.com", "443", "/cgi/x.pl", true},
+        {"HTTPS://example.com:8443/", "1 URL OK", "example.com", "8443", "/", true},
+        {"example.com/dir", "1 URL OK", "example.com", "80", "/dir/", false},
+        {"example.com", "1 URL OK", "example.com", "80", "/", false},
+        {"", "0 URL syntax error 01", "", "", "", false},
+        {"http://", "0 URL syntax error 02", "", "", "", false},
+        {"https://", "0 URL syntax error 02", "", "", "", false},
+        {"http://example.", "0 URL syntax error 03", "", "", "", false},
+        {"http://example.com/../x", "0 URL syntax error 04", "", "", "", false},
+        {"http://example.com//cgi", "0 URL syntax error 05", "", "", "", false},
+        {"http://example.com:/x", "0 URL syntax error 06", "", "", "", false},
+        {"http://example.com/a:b", "0 URL syntax error 06", "", "", "", false},
+        {"example.com:/x", "0 URL syntax error 07", "", "", "", false},
+        {"word", "0 URL syntax error 11", "", "", "", false},
+    };
+    for (const auto& c : cases) {
+        QString host, port, path;
+        bool secure = false;
+        const QString url = QString::fromLatin1(c.url);
+        EXPECT_EQ(Http::ParseURL(url, host, port, path, secure), QString::fromLatin1(c.result)) << c.url;
+        if (QString::fromLatin1(c.result).startsWith(QLatin1Char('1'))) {
+            EXPECT_EQ(host, QString::fromLatin1(c.host)) << c.url;
+            EXPECT_EQ(port, QString::fromLatin1(c.port)) << c.url;
+            EXPECT_EQ(path, QString::fromLatin1(c.path)) << c.url;
+            EXPECT_EQ(secure, c.secure) << c.url;
+        }
+    }
+}
+
+TEST(HttpPost, EncodingTables)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } words[] = {
+        {"AZaz09*-._", "AZaz09*-._"}, {"a b", "a+b"},  {"\n", "%0A"},
+        {"&+/=~", "%26%2B%2F%3D%7E"}, {"\xe9", "%E9"},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(Http::URLEncode(QString::fromLatin1(w.in)), QString::fromLatin1(w.out)) << w.in;
+    const struct {
+        const char* in;
+        const char* out;
+    } queries[] = {
+        {"n=a b/c", "n=a+b%2Fc"},
+        {"v=0100&send_ID=12345678901234567890", "v=0100&send_ID=12345678901234567890"},
+        {"a=x=y&b=", "a=x%3Dy&b="},
+        {"a=1&lone piece&b=2", "a=1&lone+piece&b=2"},
+        {"no pairs/here", "no+pairs%2Fhere"},
+    };
+    for (const auto& q : queries)
+        EXPECT_EQ(Http::URLEncodeQuery(QString::fromLatin1(q.in)), QString::fromLatin1(q.out)) << q.in;
+}
+
+TEST(HttpPost, ChunkedBodiesIncludingBadSizes)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"5\r\nHello\r\n0\r\n\r\n", "Hello"},
+        {"5;ext=1\r\nHello\r\n6\r\n world\r\n0\r\n\r\n", "Hello world"},
+        {"zz\r\nHello\r\n0\r\n\r\n", ""},
+        {"5\r\nHello\r\nxyz\r\nmore\r\n", "Hello"},
+        {"ffffffffffffffffff\r\nab", ""},
+        {"10\r\nshort", "short"},
+        {"-5\r\nabc\r\n", ""},
+        {"5\r\nHello", "Hello"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Http::DecodeChunkedBody(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(HttpPost, RequestLinesAndHostPort)
+{
+    const QString r = Http::BuildPostRequest(QStringLiteral("h.example"), QStringLiteral("80"),
+                                             QStringLiteral("/x.pl"), false, QStringLiteral("v=0100"));
+    EXPECT_TRUE(
+        r.startsWith(QStringLiteral("POST /x.pl HTTP/1.1\r\nHost: h.example\r\nConnection: Close\r\n")));
+    EXPECT_TRUE(r.endsWith(QStringLiteral("Content-length:  6\r\n\r\nv=0100")));
+    EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("h"), QStringLiteral("443"), QStringLiteral("/"), true,
+                                       QString())
+                    .contains(QStringLiteral("Host: h\r\n")));
+    EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("h"), QStringLiteral("443"), QStringLiteral("/"), false,
+                                       QString())
+                    .contains(QStringLiteral("Host: h:443\r\n")));
+    EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("h"), QStringLiteral("080"), QStringLiteral("/"), false,
+                                       QString())
+                    .contains(QStringLiteral("Host: h:080\r\n")));
+}
+
+TEST(HttpPost, ResponsesFromAFakeServer)
+{
+    const struct {
+        QList<QByteArray> pieces;
+        const char* result;
+        const char* body;
+    } cases[] = {
+        {{"HTTP/1.1 200 OK\r\n", "Content-Type: text/plain\r\n\r\nMode: 2\r\n", "NOK 400 rock n roll\r\n"},
+         "1 OK",
+         "Mode: 2\r\nNOK 400 rock n roll\r\n"},
+        {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nOK 200"}, "1 OK", "OK 200"},
+        {{"HTTP/1.1 100 Continue\r\n\r\n", "HTTP/1.1 102 Processing\r\n\r\n", "HTTP/1.0 200 OK\r\n\r\nfine"},
+         "1 OK",
+         "fine"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"}, "1 OK", "OK 200"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nxx"},
+         "0 Non standard transfer encoding applied on message body",
+         ""},
+        {{"HTTP/1.1 404 Not Found\r\n\r\n"}, "0 Not Found", ""},
+        {{"HTTP/1.1 500\r\n\r\n"}, "0 HTTP/1.1 500", ""},
+        {{"HTTP/2 200 OK\r\n\r\n"}, "0 not a HTTP host", ""},
+        {{"HTTP/1.1 700 Odd\r\n\r\n"}, "0 Non existing Status-Code category", ""},
+        {{"HTTP/1.1 200 OK"}, "0 Invalid HTTP Response", ""},
+        {{"HTTP/1.1 200 OK\r\nno end of headers"}, "0 Invalid HTTP Response from server", ""},
+        {{}, "0 Invalid HTTP Response", ""},
+    };
+    for (const auto& c : cases) {
+        FakeHttpServer server;
+        server.responses = {c.pieces};
+        Http http;
+        const QString url = QStringLiteral("http://127.0.0.1:%1/cgi-bin/news/vexsend.pl").arg(server.port());
+        EXPECT_EQ(http.HTTPPost(url, QStringLiteral("v=0100&send_ID=42")), QString::fromLatin1(c.result))
+            << c.pieces.join("|").constData();
+        if (QString::fromLatin1(c.result) == QLatin1String("1 OK")) {
+            EXPECT_EQ(http.GetResponseBody(), QString::fromLatin1(c.body));
+        }
+        // One request only, never a second one.
+        EXPECT_EQ(server.request.count("POST "), 1);
+        EXPECT_TRUE(server.request.startsWith("POST /cgi-bin/news/vexsend.pl HTTP/1.1\r\nHost: 127.0.0.1:"));
+        EXPECT_TRUE(server.request.endsWith("\r\n\r\nv=0100&send_ID=42"));
+    }
+}
+
+TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
+{
+    qptest::TimeScale fast(0.002); // 60 s become 120 ms
+    {
+        FakeHttpServer server;
+        server.closeAfter = false;
+        server.responses = {{"HTTP/1.1 200 OK\r\n\r\nOK 200"}};
+        Http http;
+        EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
+                                QStringLiteral("a=1")),
+                  QStringLiteral("1 OK"));
+        EXPECT_EQ(http.GetResponseBody(), QStringLiteral("OK 200"));
+    }
+    {
+        FakeHttpServer server;
+        server.closeAfter = false;
+        server.responses = {{}};
+        Http http;
+        EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
+                                QStringLiteral("a=1")),
+                  QStringLiteral("0 Invalid HTTP Response"));
+    }
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 freePort = probe.serverPort();
+    probe.close();
+    Http http;
+    const QString result = http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(freePort), QString());
+    EXPECT_TRUE(result.startsWith(QStringLiteral("0 Connection failure,  10061 "))) << result.toStdString();
+    EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:99999/x.pl"), QString()),
+              QStringLiteral("0 Connection failure"));
+    EXPECT_EQ(http.HTTPPost(QStringLiteral("http://:80/x.pl"), QString()),
+              QStringLiteral("0 syntax error, Host empty string"));
+}
+
+// A test authority and a server certificate for 127.0.0.1, made with openssl.
+struct TestCertificates {
+    QTemporaryDir dir;
+    bool ok = false;
+    TestCertificates()
+    {
+        const QString d = dir.path();
+        const QString script = QStringLiteral("set -e; cd '%1';"
+                                              "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out "
+                                              "ca.pem -days 2 -subj '/CN=Test CA' 2>/dev/null;"
+                                              "openssl req -newkey rsa:2048 -nodes -keyout srv.key -out "
+                                              "srv.csr -subj '/CN=127.0.0.1' 2>/dev/null;"
+                                              "printf 'subjectAltName=IP:127.0.0.1\\n' > ext;"
+                                              "openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key "
+                                              "-CAcreateserial -out srv.pem -days 2 -extfile ext 2>/dev/null")
+                                   .arg(d);
+        ok = QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}) == 0;
+    }
+    QByteArray read(const char* name) const
+    {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(HttpPost, HttpsChecksTheCertificate)
+{
+    TestCertificates certs;
+    ASSERT_TRUE(certs.ok);
+    QSslServer tls;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certs.read("srv.pem")));
+    config.setPrivateKey(QSslKey(certs.read("srv.key"), QSsl::Rsa));
+    tls.setSslConfiguration(config);
+    FakeHttpServer server(&tls);
+    server.responses = {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nOK 200"}};
+    const QString url = QStringLiteral("https://127.0.0.1:%1/cgi/vexsend.pl").arg(server.port());
+    {
+        // Not trusted: no request goes out.
+        Http http;
+        const QString result = http.HTTPPost(url, QStringLiteral("v=0100"));
+        EXPECT_TRUE(result.startsWith(QStringLiteral("0 Connection failure"))) << result.toStdString();
+        EXPECT_TRUE(server.request.isEmpty());
+    }
+    platform::WsSocket::addCaCertificates(certs.read("ca.pem"));
+    Http http;
+    EXPECT_EQ(http.HTTPPost(url, QStringLiteral("v=0100")), QStringLiteral("1 OK"));
+    EXPECT_EQ(http.GetResponseBody(), QStringLiteral("OK 200"));
+    EXPECT_TRUE(server.request.contains("Host: 127.0.0.1:"));
+    // The certificate names 127.0.0.1, not "localhost".
+    Http wrongName;
+    EXPECT_TRUE(
+        wrongName
+            .HTTPPost(QStringLiteral("https://localhost:%1/cgi/vexsend.pl").arg(server.port()), QString())
+            .startsWith(QStringLiteral("0 ")));
+    platform::WsSocket::clearAddedCaCertificates();
+}
+
+} // namespace

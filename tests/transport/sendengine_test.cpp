@@ -1,0 +1,350 @@
+#include "FakeHttpServer.h"
+#include "FtpdProcess.h"
+#include "SenderFixture.h"
+#include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
+#include "transport/KaSender.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace qptest;
+
+namespace {
+
+// The engine against a real FTP server and a scripted start script.
+struct EngineRun {
+    SenderSetup setup;
+    ScriptedPrompter prompter;
+    TimeScale fast{0.01};
+    FtpdProcess ftpd;
+    FakeHttpServer http;
+    RecordingView view;
+    KaSender sender;
+
+    EngineRun()
+    {
+        QDir().mkpath(ftpd.home() + QStringLiteral("/cgi-bin"));
+        setup.writeKanet({
+            {QStringLiteral("00"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("01"), QString::number(ftpd.port())},
+            {QStringLiteral("02"), FtpdProcess::user()},
+            {QStringLiteral("03"), QStringLiteral("plain:") + FtpdProcess::password()},
+            {QStringLiteral("04"), QStringLiteral("/")},
+            {QStringLiteral("05"), QStringLiteral("news")},
+            {QStringLiteral("06"), QStringLiteral("/cgi-bin/")},
+            {QStringLiteral("07"), QStringLiteral("755")},
+            {QStringLiteral("08"), QStringLiteral("http://127.0.0.1:%1/").arg(http.port())},
+            {QStringLiteral("09"), QStringLiteral("/usr/bin/perl")},
+            {QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmail")},
+            {QStringLiteral("11"), QStringLiteral("3")},
+            {QStringLiteral("12"), QStringLiteral("0")},
+            {QStringLiteral("13"), QStringLiteral("me@example.com")},
+            {QStringLiteral("P"), QStringLiteral("1")},
+        });
+        setup.makeJob(2, 3);
+        SenderSetup::useTestCodec(sender);
+        sender.SetSendJob(
+            {setup.letter, QStringLiteral("Spring issue"), QStringLiteral("Spring news"), 6, QString()});
+        sender.LoadStatusCaptions();
+    }
+    void run(qint16 mode = 1)
+    {
+        sender.SetSenderMode(mode);
+        sender.InitSender(&view);
+        sender.RunSender();
+    }
+    QString server(const QString& relative) const { return ftpd.home() + QLatin1Char('/') + relative; }
+    static QString text(int code) { return LangLong(QString::number(code)); }
+    // The send.log's steps in order.
+    QList<int> loggedSteps() const
+    {
+        QList<int> steps;
+        for (const QByteArray& line : setup.sendLog().split('\n'))
+            if (line.startsWith("Status: "))
+                steps << line.mid(8, line.indexOf(' ', 8) - 8).toInt();
+        return steps;
+    }
+};
+
+QStringList inOrder(const QStringList& all, const QStringList& wanted)
+{
+    QStringList found;
+    qsizetype from = 0;
+    for (const QString& w : wanted) {
+        const qsizetype at = all.indexOf(w, from);
+        if (at < 0)
+            break;
+        found << w;
+        from = at + 1;
+    }
+    return found;
+}
+
+TEST(SendEngine, FullSendUploadsMailsBatchByBatchAndCleansUp)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\n1\r\n2\r\n0\r\nNOK 400 rock n roll\r\n"),
+                        FakeHttpServer::ok("Mode: 2\r\n1\r\n2\r\n1\r\nJob completed.\r\nOK 200\r\n")};
+    r.run();
+    EXPECT_EQ(r.sender.requestCount(), 2);
+    EXPECT_TRUE(r.http.request.contains("POST /cgi-bin/news/vexsend.pl HTTP/1.1\r\n"));
+    EXPECT_TRUE(r.http.request.contains("v=0100&send_ID=" + r.sender.jobCode().toLatin1()));
+    EXPECT_EQ(r.sender.jobCode().size(), 20);
+    EXPECT_EQ(r.loggedSteps(), (QList<int>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    // Pictures stay; the script folder is gone; copies are in sav.
+    EXPECT_EQ(QFile(r.server(QStringLiteral("news/6B69C5/a.gif"))).size(), 3006);
+    EXPECT_TRUE(QFile::exists(r.server(QStringLiteral("news/6B69C5/b.jpg"))));
+    EXPECT_FALSE(QFile::exists(r.server(QStringLiteral("news/6B69C5/index.html"))));
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+    EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/vexsend.ini")));
+    EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/000002.pack")));
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_FALSE(QFile::exists(ProgramDir + QStringLiteral("/dirlist.ftp")));
+    const QStringList wanted
+        = {r.text(2019), r.text(2037), QString(),    r.text(2020), r.text(2021), r.text(2022),
+           r.text(2021), r.text(2023), r.text(2024), r.text(2025), QString(),    r.text(2026)};
+    EXPECT_EQ(inOrder(r.view.statuses, wanted), wanted);
+    EXPECT_EQ(r.view.frames.last(), 1);
+    EXPECT_FALSE(r.view.cancelEnabled);
+    EXPECT_EQ(r.view.closes, 1);
+}
+
+TEST(SendEngine, UploadSetsAndStartScript)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    // Unconfirmed: the job stays on the server, whole.
+    const QString script = r.server(QStringLiteral("cgi-bin/news/"));
+    for (const char* name : {"index.html", "000001.pack", "000002.pack", "vexsend.pl", "vexsend.ini",
+                             "ZintelBasic.pm", "VexSend.pm", "ZinMail.pm"})
+        EXPECT_TRUE(QFile::exists(script + QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(QFile::exists(script + QStringLiteral("packindex")));
+    EXPECT_FALSE(QFile::exists(script + SendJobRecordName()));
+    EXPECT_FALSE(QFile::exists(script + QStringLiteral("a.gif")));
+    EXPECT_TRUE(QFileInfo(script + QStringLiteral("vexsend.pl")).permissions() & QFile::ExeOwner);
+    QFile pl(script + QStringLiteral("vexsend.pl"));
+    ASSERT_TRUE(pl.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pl.readLine(), QByteArray("#!/usr/bin/perl\n"));
+    EXPECT_EQ(r.sender.requestCount(), 1);
+    EXPECT_EQ(r.loggedSteps(), (QList<int>{1, 3, 5, 7}));
+    SendJobRecord record;
+    ASSERT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_EQ(record.jobCode, r.sender.jobCode());
+    EXPECT_FALSE(record.confirmed);
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_TRUE(r.prompter.messages()[0].text.endsWith(QStringLiteral("NOK 600")));
+}
+
+TEST(SendEngine, FailedRequestsAreRetriedAndBoundedThenResumeCompletes)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    const QList<QByteArray> error500 = {"HTTP/1.1 500 Internal Server Error\r\n\r\n"};
+    // A 500, a batch, then the server fails for good.
+    r.http.responses = {error500, FakeHttpServer::ok("NOK 400 rock n roll\r\n"),       error500,
+                        error500, FakeHttpServer::ok("garbage without a status word"), error500,
+                        error500};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.sender.requestCount(), 7); // one, the batch (resets the count), then five failures
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    EXPECT_TRUE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+
+    // The server works again: the resume mails and cleans up, with the same job code.
+    const QString code = r.sender.jobCode();
+    r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
+    r.http.answered = 0;
+    r.http.request.clear();
+    KaSender resume;
+    SenderSetup::useTestCodec(resume);
+    resume.LoadStatusCaptions();
+    RecordingView view;
+    resume.SetSenderMode(2);
+    resume.InitSender(&view);
+    resume.RunSender();
+    EXPECT_EQ(resume.jobCode(), code);
+    EXPECT_EQ(resume.requestCount(), 1);
+    EXPECT_TRUE(r.http.request.contains("send_ID=" + code.toLatin1()));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_TRUE(view.statuses.contains(r.text(2040)));
+}
+
+TEST(SendEngine, AlreadyCompletedCountsAsConfirmed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nNOK 601 job comlpleted already\r\n")};
+    r.run();
+    EXPECT_EQ(r.sender.requestCount(), 1);
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(r.view.statuses.contains(r.text(2024)));
+}
+
+TEST(SendEngine, CancelInEachPhaseStoresItsStep)
+{
+    const struct {
+        int atText;
+        const char* stored;
+        QList<int> steps;
+    } cases[] = {
+        {2019, "1", {1}},             // before the upload began: nothing stored
+        {2037, "4", {1, 3, 4}},       // during the upload
+        {2021, "6", {1, 3, 5, 7, 6}}, // during the mailing
+        {2025, "8", {1, 3, 5, 7, 8}}, // during the clean-up
+    };
+    for (const auto& c : cases) {
+        EngineRun r;
+        ASSERT_TRUE(r.ftpd.started());
+        r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
+        const QString at = r.text(c.atText);
+        bool pressed = false;
+        r.view.onStatus = [&](const QString& text) {
+            if (text == at && !pressed) {
+                pressed = true;
+                r.sender.CancelSend();
+            }
+        };
+        r.run();
+        EXPECT_TRUE(pressed) << c.atText;
+        EXPECT_EQ(r.setup.letterValue("Send"), QString::fromLatin1(c.stored)) << c.atText;
+        EXPECT_EQ(r.loggedSteps(), c.steps) << c.atText;
+        EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+        EXPECT_TRUE(r.view.statuses.contains(r.text(2030))) << c.atText;
+        EXPECT_FALSE(r.view.statuses.contains(r.text(2026))) << c.atText;
+        EXPECT_EQ(r.view.closes, 1);
+        if (c.atText == 2021) {
+            EXPECT_LE(r.sender.requestCount(), 0);
+        }
+    }
+}
+
+TEST(SendEngine, IncompleteSettingsSayWhyAndKeepStepOne)
+{
+    EngineRun r;
+    r.setup.writeKanet({{QStringLiteral("06"), QString()}});
+    r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_EQ(r.loggedSteps(), (QList<int>{1}));
+    EXPECT_EQ(r.view.closes, 1);
+
+    // A settings file without any key: the prompt asks, then the same message.
+    EngineRun bare;
+    bare.setup.home.write(QStringLiteral("data/kanet"), "[FTP]\r\n");
+    bare.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+    bare.run();
+    EXPECT_EQ(bare.view.passwordAsked, 1);
+    EXPECT_EQ(bare.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_EQ(bare.sender.requestCount(), 0);
+}
+
+TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
+{
+    {
+        EngineRun r;
+        r.setup.writeKanet({{QStringLiteral("03"), QString()}, {QStringLiteral("06"), QString()}});
+        r.view.typedPassword = QStringLiteral("typed pw");
+        r.view.storePassword = true;
+        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.run();
+        EXPECT_EQ(r.view.passwordAsked, 1);
+        EXPECT_TRUE(r.setup.home.read(QStringLiteral("data/kanet")).contains("03=plain:typed pw\r\n"));
+    }
+    {
+        // A stored value that does not decrypt: the prompt asks; nothing is stored.
+        EngineRun r;
+        r.setup.writeKanet(
+            {{QStringLiteral("03"), QStringLiteral("#garbled")}, {QStringLiteral("06"), QString()}});
+        r.view.typedPassword = QStringLiteral("once");
+        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.run();
+        EXPECT_EQ(r.view.passwordAsked, 1);
+        EXPECT_TRUE(r.setup.home.read(QStringLiteral("data/kanet")).contains("03=#garbled\r\n"));
+    }
+    {
+        // No encoder: a typed password is never stored in plain text.
+        EngineRun r;
+        r.sender.setPasswordCodec(nullptr, nullptr);
+        r.setup.writeKanet({{QStringLiteral("03"), QString()}, {QStringLiteral("06"), QString()}});
+        r.view.typedPassword = QStringLiteral("secret");
+        r.view.storePassword = true;
+        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.run();
+        EXPECT_FALSE(r.setup.home.read(QStringLiteral("data/kanet")).contains("secret"));
+    }
+}
+
+TEST(SendEngine, ServerCheckFetchesAndRemovesWhatAJobLeft)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/vexsend.ini"))));
+
+    KaSender check;
+    SenderSetup::useTestCodec(check);
+    check.LoadStatusCaptions();
+    check.SetSendJob(
+        {r.setup.letter, QStringLiteral("Spring issue"), QStringLiteral("Spring news"), 6, QString()});
+    RecordingView view;
+    check.SetSenderMode(3);
+    check.InitSender(&view);
+    check.RunSender();
+    EXPECT_EQ(view.passwordAsked, 0);
+    EXPECT_EQ(check.requestCount(), 0);
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+    EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/vexsend.ini")));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_TRUE(view.statuses.contains(r.text(2043)));
+}
+
+TEST(SendEngine, StatusWordsAndScriptAddresses)
+{
+    const struct {
+        const char* reply;
+        const char* word;
+    } words[] = {
+        {"Mode: 2\r\n1\r\nNOK 400 rock n roll\r\n", "NOK 400"},
+        {"Job completed.\r\nOK 200\r\n\r\n", "OK 200"},
+        {"ok 200", "OK 200"},
+        {"NOK 601 job comlpleted already", "NOK 601"},
+        {"OK 200\r\nsomething after", ""},
+        {"status: NOK 400", ""},
+        {"NOK 6000", ""},
+        {"", ""},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(StatusWordOf(QString::fromLatin1(w.reply)), QString::fromLatin1(w.word)) << w.reply;
+    const struct {
+        const char* home;
+        const char* cgi;
+        const char* folder;
+        const char* url;
+    } urls[] = {
+        {"http://example.com/", "/cgi-bin/", "news", "http://example.com/cgi-bin/news/vexsend.pl"},
+        {"http://example.com", "cgi-bin", "/news/", "http://example.com/cgi-bin/news/vexsend.pl"},
+        {"https://example.com/site/", "\\cgi-bin\\", "a\\b",
+         "https://example.com/site/cgi-bin/a/b/vexsend.pl"},
+    };
+    for (const auto& u : urls)
+        EXPECT_EQ(KaSender::JoinScriptUrl(QString::fromLatin1(u.home), QString::fromLatin1(u.cgi),
+                                          QString::fromLatin1(u.folder), QStringLiteral("vexsend.pl")),
+                  QString::fromLatin1(u.url));
+    const QString code = NewJobCode();
+    EXPECT_EQ(code.size(), 20);
+    EXPECT_NE(code[0], QLatin1Char('0'));
+    EXPECT_NE(code, NewJobCode());
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The transfer window, its countdown box and the password prompt.
+#include "FakeHttpServer.h"
+#include "FtpdProcess.h"
+#include "SenderFixture.h"
+#include "frame/DivuDudezo.h"
+#include "frame/FormTools.h"
+#include "frame/Lang.h"
+#include "platform/Modal.h"
+#include "platform/Timers.h"
+#include "printing/Gauge.h"
+#include "transport/KaSender.h"
+#include "transport/KaSenderAskPassword.h"
+#include "transport/KaSenderLoader.h"
+#include "transport/KaSenderMessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qptest;
+
+namespace {
+
+// Lets a timer tick exactly once.
+void tickOnce(QTimer* timer)
+{
+    int ticks = 0;
+    auto c = QObject::connect(timer, &QTimer::timeout, [&]() {
+        ++ticks;
+        timer->stop();
+    });
+    timer->setInterval(0);
+    timer->start();
+    platform::waitUntil([&]() { return ticks > 0; }, 1000);
+    QObject::disconnect(c);
+}
+
+KaSenderMessageBox* openBox()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<KaSenderMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+TEST(CountdownBox, AnswersAndTheCountThatGoesOnByItself)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    {
+        TimeScale fast(0.002);
+        QStringList seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&]() {
+            if (KaSenderMessageBox* box = openBox())
+                if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
+                    seen << box->lblSeconds->text();
+        });
+        watch.start(0);
+        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), 30),
+                  SenderView::Countdown::GoOnByItself);
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), QStringLiteral("30"));
+        EXPECT_EQ(seen.last(), QStringLiteral("0"));
+        // A second box counts from the full number again.
+        seen.clear();
+        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Again?"), 5),
+                  SenderView::Countdown::GoOnByItself);
+        EXPECT_EQ(seen.first(), QStringLiteral("5"));
+    }
+    const struct {
+        const char* button;
+        SenderView::Countdown answer;
+    } clicks[] = {{"cmdOK", SenderView::Countdown::GoOn},
+                  {"cmdCancel", SenderView::Countdown::Stop},
+                  {"close", SenderView::Countdown::Stop}};
+    for (const auto& c : clicks) {
+        QString message, caption, unit;
+        QTimer::singleShot(20, [&]() {
+            KaSenderMessageBox* box = openBox();
+            ASSERT_NE(box, nullptr);
+            message = box->lblMessage->text();
+            caption = box->windowTitle();
+            unit = box->lblTimeUnit->text();
+            if (QString::fromLatin1(c.button) == QLatin1String("close"))
+                box->close();
+            else
+                box->findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        });
+        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Line one\r\nLine two"), 30), c.answer)
+            << c.button;
+        EXPECT_EQ(message, QStringLiteral("Line one\nLine two"));
+        EXPECT_EQ(caption, LangLong(QStringLiteral("2300")));
+        EXPECT_EQ(unit, LangLong(QStringLiteral("2303")));
+    }
+}
+
+TEST(PasswordPrompt, AnswersGoIntoTheSlots)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    const struct {
+        const char* typed;
+        bool tick;
+        const char* button;
+        const char* slot;
+        int number;
+    } cases[] = {
+        {"s3cret", true, "cmdOK", "s3cret", 1},
+        {"once", false, "cmdOK", "once", 0},
+        {"", true, "cmdOK", "", 1},
+        {"typed", true, "cmdCancel", "", 0},
+    };
+    for (const auto& c : cases) {
+        DialogStringSlot = QStringLiteral("left over");
+        KaSenderAskPassword prompt;
+        EXPECT_EQ(DialogStringSlot, QString());
+        EXPECT_EQ(prompt.windowTitle(), LangText(QStringLiteral("Cap"), QStringLiteral("1950")));
+        EXPECT_EQ(prompt.txtPW->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(prompt.chkPW->isChecked());
+        prompt.txtPW->setText(QString::fromLatin1(c.typed));
+        prompt.chkPW->setChecked(c.tick);
+        prompt.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(DialogStringSlot, QString::fromLatin1(c.slot)) << c.typed << c.button;
+        EXPECT_EQ(DialogNumberSlot, c.number) << c.typed << c.button;
+    }
+}
+
+// A full send in the real window, shown through the modal seam.
+TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
+{
+    SenderSetup setup;
+    ScriptedPrompter prompter;
+    TimeScale fast(0.01);
+    FtpdProcess ftpd;
+    ASSERT_TRUE(ftpd.started());
+    FakeHttpServer http;
+    http.responses = {FakeHttpServer::ok("NOK 400 rock n roll\r\n"), FakeHttpServer::ok("OK 200\r\n")};
+    QDir().mkpath(ftpd.home() + QStringLiteral("/cgi-bin"));
+    setup.writeKanet({
+        {QStringLiteral("00"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("01"), QString::number(ftpd.port())},
+        {QStringLiteral("02"), FtpdProcess::user()},
+        {QStringLiteral("03"), QString()},
+        {QStringLiteral("04"), QStringLiteral("/")},
+        {QStringLiteral("05"), QStringLiteral("news")},
+        {QStringLiteral("06"), QStringLiteral("cgi-bin")},
+        {QStringLiteral("08"), QStringLiteral("http://127.0.0.1:%1").arg(http.port())},
+        {QStringLiteral("09"), QStringLiteral("#!/usr/bin/perl")},
+        {QStringLiteral("11"), QStringLiteral("3")},
+        {QStringLiteral("13"), QStringLiteral("me@example.com")},
+        {QStringLiteral("P"), QStringLiteral("0")},
+    });
+    setup.makeJob(2, 3);
+    KaSender engine;
+    SenderSetup::useTestCodec(engine);
+    engine.SetSenderMode(1);
+    engine.SetSendJob({setup.letter, QStringLiteral("L"), QStringLiteral("S"), 6, QString()});
+
+    // The password prompt comes first (no password stored), then the window.
+    int prompts = 0;
+    bool escClosed = false;
+    bool closeRefused = false;
+    QStringList lines;
+    ModalHookScope hook([&](QWidget* w) -> int {
+        if (auto* prompt = qobject_cast<KaSenderAskPassword*>(w)) {
+            ++prompts;
+            prompt->txtPW->setText(FtpdProcess::password());
+            prompt->cmdOK->click();
+            return QDialog::Accepted;
+        }
+        auto* window = qobject_cast<KaSenderLoader*>(w);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return 0;
+        window->show();
+        QTimer peek;
+        QObject::connect(&peek, &QTimer::timeout, [&]() {
+            const QStringList t = window->picUplStatus->texts();
+            if (!t.isEmpty() && (lines.isEmpty() || lines.last() != t.join(QString())))
+                lines << t.join(QString());
+        });
+        peek.start(0);
+        platform::waitUntil([&]() { return window->cmdCancel->isEnabled(); }, 10000);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &esc);
+        escClosed = !window->isVisible();
+        window->close();
+        closeRefused = window->isVisible();
+        platform::waitUntil([&]() { return !window->isVisible(); }, 60000);
+        return window->result();
+    });
+    KaSenderLoader window(&engine);
+    EXPECT_EQ(window.lblCaptions[0]->text(), ProductCaption(1));
+    EXPECT_EQ(window.lblCaptions[2]->text(), LangText(QStringLiteral("Cap"), QStringLiteral("3002")));
+    EXPECT_EQ(window.windowTitle(), LangText(QStringLiteral("Cap"), QStringLiteral("3000")));
+    EXPECT_TRUE(window.cmdCancel->isVisible() || !window.isVisible());
+    EXPECT_FALSE(window.cmdClose->isVisible());
+    EXPECT_EQ(prompts, 1);
+    platform::showModal(&window);
+    EXPECT_FALSE(escClosed);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_TRUE(lines.contains(LangLong(QStringLiteral("2037"))));
+    EXPECT_TRUE(lines.contains(LangLong(QStringLiteral("2026"))));
+    EXPECT_EQ(window.shownFrame(), 1);
+    EXPECT_FALSE(window.cmdCancel->isEnabled());
+}
+
+TEST(TransferWindow, AnimationFrames)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    KaSender engine;
+    engine.SetSenderMode(3); // asks no password; the job is never started here
+    KaSenderLoader window(&engine);
+    window.LoadTimer->stop();
+    EXPECT_EQ(window.frameIndex(), 0);
+    tickOnce(window.UploadTimer);
+    EXPECT_EQ(window.shownFrame(), 8);
+    for (int i = 0; i < 4; ++i)
+        tickOnce(window.UploadTimer);
+    EXPECT_EQ(window.shownFrame(), 12);
+    tickOnce(window.UploadTimer);
+    EXPECT_EQ(window.shownFrame(), 8);
+    tickOnce(window.UploadTimer);
+    // The clean-up ring leaves a frame of the upload ring alone.
+    tickOnce(window.DownloadTimer);
+    EXPECT_EQ(window.frameIndex(), 9);
+    EXPECT_EQ(window.shownFrame(), 9);
+    window.setImageIndex(7);
+    tickOnce(window.DownloadTimer);
+    EXPECT_EQ(window.shownFrame(), 3);
+    window.setImageIndex(0);
+    tickOnce(window.UplLoginTimer);
+    EXPECT_EQ(window.shownFrame(), 1);
+    tickOnce(window.UplLoginTimer);
+    EXPECT_EQ(window.shownFrame(), 0);
+    EXPECT_FALSE(window.Image2->pixmap().isNull());
+    // An empty status text clears the line.
+    window.showStatus(QStringLiteral("x"));
+    window.showStatus(QString());
+    EXPECT_EQ(window.picUplStatus->texts().join(QString()), QString());
+}
+
+} // namespace
