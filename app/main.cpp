@@ -13,6 +13,7 @@
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSettings.h"
 #include "templates/KaLetterEditBasicTemplate.h"
+#include "transport/TransferWindows.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -51,9 +52,7 @@ int main(int argc, char** argv)
     KaMDI window;
     windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
-    // One send window: a second use of the command brings it forward. Its
-    // letter settings, address import, address book and transfer window come
-    // with the parts that build them; until then those commands stay disabled.
+    // One send window: a second use of the command brings it forward.
     QPointer<KaInternetSendMail> sendWindow;
     windows.sendWindow = [&sendWindow]() -> QWidget* {
         if (sendWindow) {
@@ -61,8 +60,11 @@ int main(int argc, char** argv)
                 sub->mdiArea()->setActiveSubWindow(sub);
             return nullptr;
         }
+        // A send that an interruption left is offered first.
+        OfferToResumeSend();
         SendWindowHooks hooks;
         hooks.internetSettings = [] { return new KaInternetSettings; };
+        hooks.transferWindow = [] { return MakeTransferWindow(); };
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };

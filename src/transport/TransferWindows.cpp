@@ -1,0 +1,69 @@
+#include "transport/TransferWindows.h"
+
+#include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
+#include "frame/RecordFiles.h"
+#include "platform/Modal.h"
+#include "platform/Prompter.h"
+#include "sending/Crypt.h"
+#include "sending/LetterObject.h"
+#include "transport/KaSender.h"
+#include "transport/KaSenderLoader.h"
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The window owns its engine: the engine goes when the window goes.
+KaSenderLoader* transferWindow(qint16 mode, const SendJob& job)
+{
+    auto* engine = new KaSender;
+    engine->SetSenderMode(mode);
+    engine->SetSendJob(job);
+    engine->setPasswordCodec(
+        [](const QString& stored, QString& password) {
+            password = CryptDecode(stored);
+            return !password.isEmpty();
+        },
+        [](const QString& password) { return CryptEncode(password); });
+    auto* window = new KaSenderLoader(engine);
+    engine->setParent(window);
+    return window;
+}
+
+} // namespace
+
+QWidget* MakeTransferWindow()
+{
+    SendJob job;
+    job.letterId = DesignLetter.LetterId;
+    job.letterName = LoadLetterIndexValue(DesignLetter.LetterId, QStringLiteral("Name"), QStringLiteral("SendJob"));
+    job.subject = DesignLetter.MailSubject;
+    job.recipientCount = qint32(qMin<qint64>(DesignLetter.RecipientCount, std::numeric_limits<qint32>::max()));
+    job.packIndexPath = DesignLetter.PackIndexPath;
+    return transferWindow(1, job);
+}
+
+bool OfferToResumeSend()
+{
+    SendJobRecord record;
+    if (!ReadSendJobRecord(WebUploadDir, record))
+        return false;
+    const platform::Answer answer
+        = platform::messageBox(LangStr(QStringLiteral("2231")) + CrLf + CrLf + record.letterName + CrLf + CrLf
+                                   + LangStr(QStringLiteral("2232")),
+                               platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Kestrum"),
+                               QStringLiteral("2231"));
+    if (answer != platform::Answer::Yes) {
+        RemoveSendJobRecord(WebUploadDir);
+        return true;
+    }
+    SendJob job;
+    job.letterId = record.letterId;
+    job.letterName = record.letterName;
+    job.recipientCount = record.recipientCount;
+    std::unique_ptr<QWidget> window(transferWindow(2, job));
+    platform::showModal(window.get());
+    return true;
+}

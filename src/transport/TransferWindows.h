@@ -1,0 +1,17 @@
+#pragma once
+// The transfer window as the send window starts it: a fresh send engine in
+// the window, the job taken from the prepared letter (DesignLetter), the FTP
+// password kept protected. And the question, when the send window opens,
+// whether to finish a send that an interruption left.
+#include <QtGlobal>
+
+class QWidget;
+
+// The transfer window for the job just prepared (mode 1).
+QWidget* MakeTransferWindow();
+
+// When the upload folder holds the record of an unfinished send, asks
+// whether to resume it: Yes runs the transfer window in resume mode, No
+// drops the record (the job stays as after a cancel). True when a record was
+// found.
+bool OfferToResumeSend();
