@@ -14,11 +14,11 @@
 #include "letters/PictureCommand.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
+#include "subscribers/KaSubscribers.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailLog.h"
 #include "sending/KaInternetSettings.h"
 #include "sending/KaLetterPreview.h"
-#include "subscribers/KaSubscribers.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 #include "templates/KaTemplatePicker.h"
 
