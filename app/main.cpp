@@ -4,16 +4,24 @@
 #include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
+#include "frame/RecordFiles.h"
+#include "letters/KaArticlesImport.h"
+#include "letters/KaImageView.h"
 #include "letters/KaLetter.h"
+#include "letters/KaLetterSettings.h"
 #include "letters/KaOpen.h"
 #include "letters/LetterWindows.h"
+#include "letters/PictureCommand.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
 #include "subscribers/KaSubscribers.h"
 #include "sending/KaInternetSendMail.h"
+#include "sending/KaInternetSendMailLog.h"
 #include "sending/KaInternetSettings.h"
+#include "sending/KaLetterPreview.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 #include "transport/TransferWindows.h"
+#include "templates/KaTemplatePicker.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -28,11 +36,26 @@ int main(int argc, char** argv)
     // The main window ends the program itself, after its farewell.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Windows that the letter editor opens; the editor hands its letter to the
-    // printing window in DialogStringSlot.
+    // Windows that the letter editor and the letter control open. The editor
+    // points CurrentLetter at its own letter before each of them, and hands
+    // its letter to the printing window in DialogStringSlot.
     LetterWindows letterWindows;
     letterWindows.printer = [] { return new KaPrinter; };
+    letterWindows.preview = [](KaLetter* editor) { return new KaLetterPreview(editor->articleItems()); };
+    letterWindows.articlesImport = [](KaLetter* editor) { return new KaArticlesImport(editor->letterId()); };
+    letterWindows.letterSettings = [] { return new KaLetterSettings; };
+    letterWindows.pictureCommand = [](KaLetter* editor, int picture) {
+        const bool removeState[2] = {editor->hasPicture(0), editor->hasPicture(1)};
+        PictureCommand(picture, editor->letterId(), CurrentArticle, removeState, editor);
+    };
+    letterWindows.imageView = [] { return new KaImageView; };
+    letterWindows.sendLogViewer = [] { return new KaInternetSendMailLog; };
     setLetterWindows(letterWindows);
+    // The letter settings of the printing window; the window sets CurrentLetter
+    // to its chosen letter and puts it back afterwards.
+    KaPrinter::letterSettingsWindow() = [] { return new KaLetterSettings; };
+    // The letter settings take their template values through the picker.
+    setLetterSettingsTemplatePicker(pickTemplateName);
 
     KaMDIWindows windows;
     windows.letterControl = [] { return new KaOpen; };
@@ -53,6 +76,9 @@ int main(int argc, char** argv)
     windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
     // One send window: a second use of the command brings it forward.
+    // One send window: a second use of the command brings it forward. Its
+    // address import, address book and transfer window come with the parts
+    // that build them; until then those commands stay disabled.
     QPointer<KaInternetSendMail> sendWindow;
     windows.sendWindow = [&sendWindow]() -> QWidget* {
         if (sendWindow) {
@@ -65,6 +91,8 @@ int main(int argc, char** argv)
         SendWindowHooks hooks;
         hooks.internetSettings = [] { return new KaInternetSettings; };
         hooks.transferWindow = [] { return MakeTransferWindow(); };
+        // On the letter chosen in the send window; CurrentLetter is put back.
+        hooks.letterSettings = [] { return new KaLetterSettings; };
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };

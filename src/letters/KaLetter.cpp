@@ -23,6 +23,7 @@
 #include "platform/Cp1252Guard.h"
 #include "platform/LineBreaks.h"
 #include "platform/Modal.h"
+#include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
@@ -34,7 +35,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -756,13 +756,15 @@ void KaLetter::LoadArticleImage(qint16 n)
     lblPictureMeasures->clear();
     if (file.isEmpty())
         return;
-    QImageReader reader(file);
-    const QSize size = reader.size();
+    // The program's one picture reader (formats by content, EXIF turns,
+    // Photoshop files); the editor keeps its lower pixel limit.
+    const QSize size = platform::pictureHeaderSize(file);
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicturePixels)
         return;
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    const platform::LoadedPicture loaded = platform::loadPicture(file);
+    if (!loaded.ok())
         return;
+    const QImage& image = loaded.image;
     // Drawn at its own size from the top-left corner, cut at the box's edges.
     picArticle->setPixmap(QPixmap::fromImage(image.copy(0, 0, std::min(image.width(), picArticle->width()),
                                                         std::min(image.height(), picArticle->height()))));
@@ -822,6 +824,14 @@ QString KaLetter::articleIdAt(int index) const
 {
     return index >= 0 && index < cmbArticles->count() ? IdOfListItem(cmbArticles->itemText(index))
                                                       : QString();
+}
+
+QStringList KaLetter::articleItems() const
+{
+    QStringList items;
+    for (int i = 0; i < cmbArticles->count(); ++i)
+        items << cmbArticles->itemText(i);
+    return items;
 }
 
 void KaLetter::ListArticles(const QString& articleId)
@@ -1096,7 +1106,7 @@ void KaLetter::importArticle()
     DialogStringSlot.clear();
     DialogResultSlot = QStringLiteral("Cancel");
     pointCurrentLetter();
-    std::unique_ptr<QWidget> window(letterWindows().articlesImport());
+    std::unique_ptr<QWidget> window(letterWindows().articlesImport(this));
     if (window)
         runModal(window.get());
     if (DialogResultSlot != QLatin1String("Cancel")) {

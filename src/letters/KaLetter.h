@@ -10,6 +10,7 @@
 #include "platform/MdiMainWindow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -36,6 +37,12 @@ public:
     QString letterName() const { return m_letterName; }
     QString letterDate() const { return m_letterDate; }
     bool isTrash() const { return m_trash; }
+    // The items of cmbArticles in list order (caption, then the article ID
+    // in the last 50 characters).
+    QStringList articleItems() const;
+    // Whether the shown article has picture n (0 Internet, 1 print): its
+    // picture button then removes it.
+    bool hasPicture(int n) const { return !m_missing[n == 0 ? 0 : 1]; }
 
     // The text of a box (0 caption, 1 preamble, 2 body, 3 picture caption)
     // with its line breaks as CR LF.

@@ -12,9 +12,10 @@ struct LetterWindows {
     std::function<QWidget*()> printer;
     // KaLetterPreview: reads CurrentLetter and the editor's cmbArticles.
     std::function<QWidget*(KaLetter* editor)> preview;
-    // KaArticlesImport: answers "Done" in DialogResultSlot and the article ID
-    // in DialogStringSlot, or leaves "Cancel".
-    std::function<QWidget*()> articlesImport;
+    // KaArticlesImport into the editor's own letter: answers "Done" in
+    // DialogResultSlot and the article ID in DialogStringSlot, or leaves
+    // "Cancel".
+    std::function<QWidget*(KaLetter* editor)> articlesImport;
     // KaLetterSettings: works on CurrentLetter.
     std::function<QWidget*()> letterSettings;
     // The picture command: imports or removes picture 0 (Internet) or 1

@@ -5,6 +5,7 @@
 #include "frame/Lang.h"
 #include "platform/Cp1252Guard.h"
 #include "platform/FileSystem.h"
+#include "platform/Modal.h"
 #include "platform/Prompter.h"
 #include "templates/TemplateLists.h"
 
@@ -87,4 +88,16 @@ void KaLetterSettingsReadTemplate::cancelClicked()
 {
     DialogStringSlot = QStringLiteral("Cancel");
     reject();
+}
+
+QString pickTemplateName(const QString& current, bool* closedByBox)
+{
+    DialogStringSlot = current;
+    KaLetterSettingsReadTemplate picker;
+    platform::showModal(&picker);
+    // OK and Cancel answer in the slot; the close box leaves it as it was.
+    const bool byBox = picker.result() != QDialog::Accepted && DialogStringSlot != QLatin1String("Cancel");
+    if (closedByBox)
+        *closedByBox = byBox;
+    return DialogStringSlot;
 }

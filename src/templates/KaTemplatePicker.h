@@ -26,3 +26,9 @@ public:
 private:
     void entrySelected(int row);
 };
+
+// Shows the picker modally for the template `current` and gives its answer:
+// the chosen name (OK; "" when there are no templates) or "Cancel". When the
+// picker was closed by its close box, `closedByBox` is set and the caller's
+// name comes back. DialogStringSlot is left as the picker left it.
+QString pickTemplateName(const QString& current, bool* closedByBox);

@@ -664,7 +664,7 @@ TEST_F(EditorCommands, CommandsWithoutTheirWindowsStayDisabled)
                                            shown << QStringLiteral("preview %1").arg(e->cmbArticles->count());
                                            return new QWidget;
                                        },
-                                       [&] {
+                                       [&](KaLetter*) {
                                            shown << QStringLiteral("import");
                                            return new QWidget;
                                        },

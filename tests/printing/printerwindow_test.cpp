@@ -6,6 +6,7 @@
 #include "frame/ArticleLists.h"
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
+#include "letters/KaLetterSettings.h"
 #include "printing/KaPrinter.h"
 
 #include <QApplication>
@@ -246,6 +247,37 @@ TEST_F(PrinterWindowTest, LetterSettingsWorkOnTheChosenLetterAndPutCurrentLetter
     KaPrinter::letterSettingsWindow() = nullptr;
     EXPECT_EQ(seenId, QStringLiteral("L1"));
     EXPECT_EQ(seenName, QStringLiteral("First letter"));
+    EXPECT_EQ(CurrentLetter.ID, QStringLiteral("EDIT"));
+    EXPECT_EQ(CurrentLetter.Name, QStringLiteral("In the editor"));
+    ResetLetterChoice();
+}
+
+TEST_F(PrinterWindowTest, TheProgramsLetterSettingsSaveTheChosenLetter)
+{
+    CurrentLetter.ID = QStringLiteral("EDIT");
+    CurrentLetter.Name = QStringLiteral("In the editor");
+    DialogStringSlot = QStringLiteral("L1");
+    KaPrinter::letterSettingsWindow() = [] { return new KaLetterSettings; };
+    QString title;
+    qptest::ModalHookScope hook([&](QWidget* window) {
+        auto* settings = qobject_cast<KaLetterSettings*>(window);
+        EXPECT_NE(settings, nullptr);
+        if (!settings)
+            return 0;
+        title = settings->windowTitle();
+        settings->cmbCaptionFS->setCurrentIndex(4);
+        settings->cmdSaveDocSet->click();
+        return settings->result();
+    });
+    {
+        KaPrinter w;
+        ASSERT_TRUE(w.cmdLetterSettings->isEnabled());
+        w.cmdLetterSettings->click();
+    }
+    KaPrinter::letterSettingsWindow() = nullptr;
+    EXPECT_TRUE(title.contains(QStringLiteral("First letter"))) << title.toStdString();
+    EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("L1"), QStringLiteral("CFS"), QStringLiteral("t")),
+              QStringLiteral("4"));
     EXPECT_EQ(CurrentLetter.ID, QStringLiteral("EDIT"));
     EXPECT_EQ(CurrentLetter.Name, QStringLiteral("In the editor"));
     ResetLetterChoice();

@@ -10,12 +10,17 @@
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
+#include "frame/StartUp.h"
+#include "letters/KaLetter.h"
+#include "letters/LetterWindows.h"
+#include "platform/Timers.h"
 #include "sending/KaIntenetMailingLists.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
 #include "sending/KaInternetSendMailLog.h"
 #include "sending/KaLetterPreview.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,4 +158,50 @@ TEST(LetterPreviewTest, ShowBuildsOpensAndStoresTheEditionOnlyWhenTicked)
     EXPECT_EQ(s(ReadIni("Prev", "Check", "(none)", SettingsFile)), "1");
     KaLetterPreview again(items);
     EXPECT_TRUE(again.chkSave->isChecked());
+}
+
+TEST(LetterPreviewTest, TheEditorsPreviewCommandShowsItsOwnLetterInItsOrder)
+{
+    qptest::TempProgramFolder folder{true};
+    qptest::ScriptedPrompter prompter;
+    qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
+    qptest::RecordingLauncher launcher;
+    MakeDirs();
+    MakeTrashIndex();
+    writeFixtureTemplate();
+    writeFixtureLetter(2);
+    writeLetter(QStringLiteral("L2"), {{"Name", "Other"}, {"DefTempla", "fixture"}},
+                {{QStringLiteral("C1"), {{"Txt0", "Not this letter"}}}});
+    // The program's join: the preview gets the editor's article list.
+    LetterWindows windows;
+    windows.preview = [](KaLetter* editor) { return new KaLetterPreview(editor->articleItems()); };
+    setLetterWindows(windows);
+    struct WindowsReset {
+        ~WindowsReset() { setLetterWindows(LetterWindows{}); }
+    } reset;
+
+    CurrentLetter.ID = QStringLiteral("L1");
+    DialogStringSlot.clear();
+    KaLetter editor;
+    ASSERT_TRUE(platform::waitUntil([&] { return editor.LetterLoaded == 1; }, 5000));
+    ASSERT_EQ(editor.cmbArticles->count(), 2);
+    ASSERT_TRUE(editor.cmdPreview->isEnabled());
+    CurrentLetter.ID = QStringLiteral("L2"); // another window's letter
+    QString templateShown;
+    qptest::ModalHookScope hook([&](QWidget* window) {
+        auto* preview = qobject_cast<KaLetterPreview*>(window);
+        EXPECT_NE(preview, nullptr);
+        if (!preview)
+            return 0;
+        templateShown = preview->txtTemplateName->text();
+        preview->cmdShow->click();
+        return preview->result();
+    });
+    editor.cmdPreview->click();
+    EXPECT_EQ(s(templateShown), "fixture");
+    ASSERT_EQ(launcher.opened.size(), 1);
+    const QByteArray page = readBytes(WebTestDir + QStringLiteral("/index.html"));
+    EXPECT_LT(page.indexOf("Spring"), page.indexOf("Second 2026-03-05")) << "the editor's order";
+    EXPECT_GE(page.indexOf("Spring"), 0);
+    EXPECT_FALSE(page.contains("Not this letter"));
 }

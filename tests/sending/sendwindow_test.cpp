@@ -10,10 +10,12 @@
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
+#include "letters/KaLetterSettings.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
 #include "sending/SendJob.h"
 #include "sending/SendWindowState.h"
+#include "templates/KaTemplatePicker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -279,6 +281,68 @@ TEST_F(SendWindowTest, LetterSettingsPutCurrentLetterBack)
     EXPECT_EQ(s(settingsLetter), "L1");
     EXPECT_EQ(s(CurrentLetter.ID), "EDITOR");
     EXPECT_EQ(s(w.txtTemplateName->text()), "chosen");
+}
+
+TEST_F(SendWindowTest, TheRealLetterSettingsTakeThePickersAnswerAndPutCurrentLetterBack)
+{
+    // The program's joins: the letter settings dialog, and its template picker.
+    setLetterSettingsTemplatePicker(pickTemplateName);
+    struct PickerScope {
+        ~PickerScope() { setLetterSettingsTemplatePicker({}); }
+    } pickerScope;
+    writeFixtureTemplate(QStringLiteral("second"));
+    SendWindowHooks h = hooks();
+    h.letterSettings = [] { return new KaLetterSettings; };
+    CurrentLetter.ID = QStringLiteral("EDITOR");
+    KaInternetSendMail w(h);
+    choose(w, QStringLiteral("L1"));
+    ASSERT_TRUE(w.cmdLetterSettings->isEnabled());
+
+    // The picker is left by Cancel, by its close box, then by OK on "second".
+    int round = 0;
+    QStringList afterEachPick;
+    QString settingsLetter;
+    qptest::ModalHookScope hook([&](QWidget* window) {
+        if (auto* picker = qobject_cast<KaLetterSettingsReadTemplate*>(window)) {
+            switch (round++) {
+            case 0:
+                picker->cmdCancel->click();
+                break;
+            case 1:
+                picker->show();
+                picker->close();
+                break;
+            default:
+                picker->txtTemplateName->setText(QStringLiteral("second"));
+                picker->cmdOK->click();
+            }
+            return picker->result();
+        }
+        auto* settings = qobject_cast<KaLetterSettings*>(window);
+        if (!settings) {
+            ADD_FAILURE() << "unexpected window " << window->metaObject()->className();
+            return 0;
+        }
+        settingsLetter = CurrentLetter.ID;
+        // An edit of the user's that Cancel and the close box must keep.
+        settings->chkItalic[0]->click();
+        for (int i = 0; i < 3; ++i) {
+            settings->cmdPickMeasures->click();
+            afterEachPick << settings->txtTemplateName->text()
+                    + (settings->chkItalic[0]->isChecked() ? QStringLiteral(" italic") : QString());
+        }
+        settings->cmdSaveDocSet->click();
+        return settings->result();
+    });
+    w.cmdLetterSettings->click();
+    EXPECT_EQ(s(settingsLetter), "L1");
+    EXPECT_EQ(afterEachPick,
+              (QStringList{QStringLiteral("fixture italic"), QStringLiteral("fixture italic"),
+                           QStringLiteral("second")}))
+        << "Cancel and the close box change nothing; OK reads the template's values";
+    EXPECT_EQ(s(CurrentLetter.ID), "EDITOR");
+    EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "DefTempla")), "second");
+    EXPECT_EQ(s(w.txtTemplateName->text()), "second");
 }
 
 TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
