@@ -9,9 +9,12 @@
 #include "letters/LetterWindows.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
-#include "subscribers/KaSubscribers.h"
+#include "sending/AddressSources.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSettings.h"
+#include "subscribers/KaInternetMailingListImport.h"
+#include "subscribers/KaInternetlQuicklistAddressBook.h"
+#include "subscribers/KaSubscribers.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 
 #include <QApplication>
@@ -48,12 +51,17 @@ int main(int argc, char** argv)
         return new KaPrinter;
     };
 
+    // The send window reads the subscriber register and the address lists
+    // through the subscriber code.
+    SubscriberAddressSources registerAndLists;
+    setAddressSources(&registerAndLists);
+
     KaMDI window;
     windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
     // One send window: a second use of the command brings it forward. Its
-    // letter settings, address import, address book and transfer window come
-    // with the parts that build them; until then those commands stay disabled.
+    // letter settings and transfer window come with the parts that build
+    // them; until then those commands stay disabled.
     QPointer<KaInternetSendMail> sendWindow;
     windows.sendWindow = [&sendWindow]() -> QWidget* {
         if (sendWindow) {
@@ -63,6 +71,8 @@ int main(int argc, char** argv)
         }
         SendWindowHooks hooks;
         hooks.internetSettings = [] { return new KaInternetSettings; };
+        hooks.addressImport = [] { return new KaInternetMailingListImport; };
+        hooks.addressBook = [] { return new KaInternetlQuicklistAddressBook; };
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };
