@@ -14,11 +14,14 @@
 #include "letters/PictureCommand.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
-#include "subscribers/KaSubscribers.h"
+#include "sending/AddressSources.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailLog.h"
 #include "sending/KaInternetSettings.h"
 #include "sending/KaLetterPreview.h"
+#include "subscribers/KaInternetMailingListImport.h"
+#include "subscribers/KaInternetlQuicklistAddressBook.h"
+#include "subscribers/KaSubscribers.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 #include "transport/TransferWindows.h"
 #include "templates/KaTemplatePicker.h"
@@ -72,6 +75,11 @@ int main(int argc, char** argv)
         return new KaPrinter;
     };
 
+    // The send window reads the subscriber register and the address lists
+    // through the subscriber code.
+    SubscriberAddressSources registerAndLists;
+    setAddressSources(&registerAndLists);
+
     KaMDI window;
     windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
@@ -79,6 +87,8 @@ int main(int argc, char** argv)
     // One send window: a second use of the command brings it forward. Its
     // address import, address book and transfer window come with the parts
     // that build them; until then those commands stay disabled.
+    // letter settings and transfer window come with the parts that build
+    // them; until then those commands stay disabled.
     QPointer<KaInternetSendMail> sendWindow;
     windows.sendWindow = [&sendWindow]() -> QWidget* {
         if (sendWindow) {
@@ -93,6 +103,8 @@ int main(int argc, char** argv)
         hooks.transferWindow = [] { return MakeTransferWindow(); };
         // On the letter chosen in the send window; CurrentLetter is put back.
         hooks.letterSettings = [] { return new KaLetterSettings; };
+        hooks.addressImport = [] { return new KaInternetMailingListImport; };
+        hooks.addressBook = [] { return new KaInternetlQuicklistAddressBook; };
         sendWindow = new KaInternetSendMail(hooks);
         return sendWindow.data();
     };

@@ -1,7 +1,68 @@
 #include "sending/AddressSources.h"
 
+#include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
+#include "platform/Codec1252.h"
+#include "platform/FileIo.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompter.h"
+#include "subscribers/MailListFile.h"
+#include "subscribers/SubscriberDatabase.h"
+
 namespace {
+
 AddressSources* current = nullptr;
+
+// The register's own messages: 4102 for an old Access file, else 4101 with
+// the engine's reason; the file is named, and left as it is.
+void showUnreadableRegister(const subscribers::SubscriberDatabase& store)
+{
+    const bool access = store.state() == subscribers::RegisterState::AccessFile;
+    const QString code = access ? QStringLiteral("4102") : QStringLiteral("4101");
+    QString text = LangLong(code);
+    if (!access && !store.lastError().isEmpty())
+        text += CrLf + CrLf + store.lastError();
+    text += CrLf + store.path();
+    platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Warning, QStringLiteral("Kestrum"),
+                         code);
+}
+
+} // namespace
+
+AddressSources::Read SubscriberAddressSources::registerEmails(QStringList& emails)
+{
+    emails.clear();
+    subscribers::SubscriberDatabase store;
+    store.open(platform::joinPath(ProgramDir, QStringLiteral("data/sbscrs")),
+               subscribers::SubscriberDatabase::Mode::ReadOnly);
+    const bool read = store.usable()
+        && store.walkColumn(subscribers::FieldEMail,
+                            [&emails](qint64, const QString& value) { emails.append(value); });
+    if (!read) {
+        emails.clear();
+        showUnreadableRegister(store);
+        return Read::Unreadable;
+    }
+    return Read::Ok;
+}
+
+bool SubscriberAddressSources::listHeader(const QString& fileName, QString& name, qint64& storedCount)
+{
+    if (!platform::isBareName(fileName))
+        return false;
+    QByteArray bytes;
+    if (!platform::readWholeFileBytes(platform::joinPath(MailListDir, fileName), bytes))
+        return false;
+    const QString text = platform::fromCp1252(bytes);
+    name = maillists::nameOf(text);
+    storedCount = maillists::countOf(text);
+    return true;
+}
+
+QStringList SubscriberAddressSources::listFiles()
+{
+    return maillists::listFileNames(MailListDir);
 }
 
 AddressSources* addressSources()

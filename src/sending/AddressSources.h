@@ -27,7 +27,17 @@ public:
     virtual QStringList listFiles() = 0;
 };
 
-// The sources in use (none until the subscriber code provides them; the send
+// The program's sources: the register file data/sbscrs, opened for reading
+// by the subscriber store and walked in its record order, and the .mlst files
+// of the lists folder read with the list codec.
+class SubscriberAddressSources final : public AddressSources {
+public:
+    Read registerEmails(QStringList& emails) override;
+    bool listHeader(const QString& fileName, QString& name, qint64& storedCount) override;
+    QStringList listFiles() override;
+};
+
+// The sources in use (none until the program sets them at start-up; the send
 // window then offers only the quick list). The caller keeps ownership.
 AddressSources* addressSources();
 void setAddressSources(AddressSources* sources);

@@ -25,6 +25,7 @@
 #include "sending/SendArtwork.h"
 #include "sending/SendJob.h"
 #include "sending/SendWindowState.h"
+#include "subscribers/AddressBookFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -529,17 +530,9 @@ void KaInternetSendMail::LoadDefaultSettingsSettings()
 
 void KaInternetSendMail::SaveToAddressBook()
 {
-    const QString path = addressBookPath();
-    QString book;
-    if (platform::isExistingFile(path)) {
-        bool ok = false;
-        book = ReadTextFile(path, QStringLiteral("SaToABOp"), &ok);
-        if (!ok)
-            return; // an unreadable book is left as it is
-    }
-    const QString merged = mergeIntoAddressBook(book, quickEntries());
-    if (!merged.isEmpty() && merged != book)
-        SaveTextFile(merged, path, QStringLiteral("SaToABSav"));
+    // The book's own codec appends what it lacks and writes it back whole;
+    // a book that cannot be read is left as it is.
+    addressbook::addToBook(quickEntries(), QStringLiteral("SaToAB"));
 }
 
 void KaInternetSendMail::SaveCurrentSettings()

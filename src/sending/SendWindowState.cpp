@@ -76,17 +76,6 @@ SendWindowState readIsm(const QString& path)
     return s;
 }
 
-QString mergeIntoAddressBook(const QString& book, const QStringList& quickEntries)
-{
-    QString text = book;
-    for (const QString& entry : quickEntries) {
-        const QString framed = QChar(5) + entry + QChar(5);
-        if (book.isEmpty() || (!entry.isEmpty() && !text.contains(framed)))
-            text += framed;
-    }
-    return text;
-}
-
 qint64 countRegisterValues(const QStringList& values)
 {
     qint64 count = 0;
@@ -99,9 +88,4 @@ qint64 countRegisterValues(const QStringList& values)
 QString ismPath()
 {
     return ProgramDir + QStringLiteral("/data/ism.def");
-}
-
-QString addressBookPath()
-{
-    return ProgramDir + QStringLiteral("/data/addrbook");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the send window keeps between openings (ism.def), the merge of its
-// quick list into the address book, and its counting rules. No widgets.
+// What the send window keeps between openings (ism.def) and its counting
+// rules. No widgets.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -27,13 +27,8 @@ QString ismText(const SendWindowState& state);
 // empty state (and is not created).
 SendWindowState readIsm(const QString& path);
 
-// The address book text with every quick-list entry that is not empty and
-// not in it yet (as Chr(5) entry Chr(5), exact) appended in that form.
-QString mergeIntoAddressBook(const QString& book, const QStringList& quickEntries);
-
 // Register count: the values that are not blank after trimming.
 qint64 countRegisterValues(const QStringList& values);
 
-// <ProgramDir>/data/ism.def and <ProgramDir>/data/addrbook
+// <ProgramDir>/data/ism.def
 QString ismPath();
-QString addressBookPath();

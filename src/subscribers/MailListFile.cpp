@@ -97,12 +97,20 @@ QString displayNameOf(const QString& text)
     return name.isEmpty() ? LangLong(QStringLiteral("011")) : name;
 }
 
+QStringList listFileNames(const QString& folder)
+{
+    QStringList out;
+    for (const QString& file : platform::listFiles(folder, QStringLiteral("*") + listExtension())) {
+        if (platform::isBareName(file))
+            out.append(file);
+    }
+    return out;
+}
+
 QList<MailListEntry> readMailLists(const QString& folder, const QString& callerTag)
 {
     QList<MailListEntry> out;
-    for (const QString& file : platform::listFiles(folder, QStringLiteral("*") + listExtension())) {
-        if (!platform::isBareName(file))
-            continue;
+    for (const QString& file : listFileNames(folder)) {
         const QString text = ReadWholeFile(platform::joinPath(folder, file), callerTag);
         out.append({file, displayNameOf(text)});
     }

@@ -44,6 +44,10 @@ struct MailListEntry {
     QString name;     // the display name
 };
 
+// The file names of the lists in `folder` in the folder's order (by name, any
+// case); only bare file names.
+QStringList listFileNames(const QString& folder);
+
 // The lists in `folder` in the folder's order (by name, any case), each file
 // read whole with ReadWholeFile under `callerTag`. Only bare file names are
 // listed.

@@ -374,47 +374,68 @@ bool SubscriberDatabase::layTableIfEmpty()
 
 qint64 SubscriberDatabase::insert(const SubscriberRecord& record)
 {
+    qint64 key = -1;
+    return insertRows({record}, &key) ? key : -1;
+}
+
+bool SubscriberDatabase::insertAll(const QList<SubscriberRecord>& records)
+{
+    return insertRows(records, nullptr);
+}
+
+bool SubscriberDatabase::insertRows(const QList<SubscriberRecord>& records, qint64* lastKey)
+{
     m_error.clear();
     if (m_mode == Mode::ReadOnly) {
         m_error = QStringLiteral("the register is open for reading only");
-        return -1;
+        return false;
     }
     const bool wasEmpty = m_state == RegisterState::Empty;
     if (!usable()) {
         m_error = m_error.isEmpty() ? QStringLiteral("the register cannot be written") : m_error;
-        return -1;
+        return false;
     }
     if (!openConnection(fileKindOf(m_path) == FileKind::Missing))
-        return -1;
+        return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction()) {
         m_error = reasonOf(db.lastError());
-        return -1;
+        return false;
     }
     if (wasEmpty && !layTableIfEmpty()) {
         db.rollback();
-        return -1;
+        return false;
     }
     QSqlQuery query(db);
-    QSqlError error;
-    if (!runQuery(
-            query,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)").arg(tableName(), allFields()),
-            valuesOf(record), error)) {
-        m_error = reasonOf(error);
-        query.finish();
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                           .arg(tableName(), allFields()))) {
+        m_error = reasonOf(query.lastError());
         db.rollback();
-        return -1;
+        return false;
     }
-    const qint64 key = query.lastInsertId().toLongLong();
+    // All rows in one transaction: they are stored together or not at all.
+    for (const SubscriberRecord& record : records) {
+        const QVariantList values = valuesOf(record);
+        for (int f = 0; f < FieldCount; ++f)
+            query.bindValue(f, values.at(f));
+        if (!query.exec()) {
+            m_error = reasonOf(query.lastError());
+            query.finish();
+            db.rollback();
+            return false;
+        }
+        if (lastKey)
+            *lastKey = query.lastInsertId().toLongLong();
+    }
     query.finish();
     if (!db.commit()) {
         m_error = reasonOf(db.lastError());
         db.rollback();
-        return -1;
+        return false;
     }
     m_state = RegisterState::Ready;
-    return key;
+    return true;
 }
 
 bool SubscriberDatabase::update(qint64 key, const SubscriberRecord& record)

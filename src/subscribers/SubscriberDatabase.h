@@ -10,6 +10,7 @@
 // Access file) is never written: the store says which case it met.
 #include "subscribers/SubscriberSchema.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -68,6 +69,9 @@ public:
 
     // Stores a new row and returns its key, or -1 (lastError tells why).
     qint64 insert(const SubscriberRecord& record);
+    // Stores the rows in table order in one transaction: all of them or, when
+    // one fails, none (lastError tells why).
+    bool insertAll(const QList<SubscriberRecord>& records);
     // Replaces all seven fields of the row. False when not stored.
     bool update(qint64 key, const SubscriberRecord& record);
     // Deletes the row. False when not deleted (a missing row counts as
@@ -77,6 +81,7 @@ public:
 private:
     bool openConnection(bool allowCreate);
     bool layTableIfEmpty();
+    bool insertRows(const QList<SubscriberRecord>& records, qint64* lastKey);
     bool readFailed(const QString& reason);
 
     QString m_connection;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real program under an X server of its own, driven by keys: Ctrl+E
 # opens the send window, a letter is chosen, and ending
-# the program (SIGTERM) writes ism.def and the letter's template, edition and
-# subject; the internet settings save kanet with the password protected and
-# nowhere in clear. The program and the X server are always stopped.
+# the program (SIGTERM) writes ism.def (the register and the list read
+# through the subscriber code still chosen), the merged address book and the
+# letter's template, edition and subject; the internet settings save kanet
+# with the password protected and nowhere in clear. The program and the X
+# server are always stopped.
 set -uo pipefail
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 program="$QP_BINARY_DIR/app/quillpost"
@@ -35,6 +37,11 @@ cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
 sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
 export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
 "$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The sources of an earlier opening: the register, the list M1 (both read
+# through the subscriber code, so they come back only when the program gives
+# the send window its readers) and one quick-list address.
+printf '[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n100000=1\r\n100001=dora@example.org\r\n' \
+  > "$home/data/ism.def"
 
 failures=0
 check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
@@ -73,6 +80,10 @@ for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
 pid=""
 check "ism.def names the chosen letter" "grep -q \$'^000=L1\\r\$' '$home/data/ism.def' 2>/dev/null"
+check "the register and the list M1 stay chosen" \
+  "grep -q \$'^003=1\\r\$' '$home/data/ism.def' && grep -q \$'^101=M1.mlst\\r\$' '$home/data/ism.def'"
+check "the quick list went into the address book" \
+  "[ \"\$(cat '$home/data/addrbook' 2>/dev/null)\" = \$'\\005dora@example.org\\005\\r' ]"
 index="$(tr '\005' '\n' < "$home/ltrs/L1/indx.i" 2>/dev/null)"
 check "the letter's template, edition and subject are stored" \
   "printf '%s' \"\$index\" | grep -q '^DefTempla=fixture' && printf '%s' \"\$index\" | grep -q '^Edition=Edition - ' && printf '%s' \"\$index\" | grep -q '^MailSubject=Spring letter'"

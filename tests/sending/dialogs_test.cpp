@@ -1,7 +1,7 @@
 // The small dialogs of the send preparation: the confirm dialog, the
 // send-log viewer, the list picker and the letter preview.
+#include "RegisterFixture.h"
 #include "SendFixture.h"
-#include "TestSources.h"
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
@@ -14,6 +14,7 @@
 #include "letters/KaLetter.h"
 #include "letters/LetterWindows.h"
 #include "platform/Timers.h"
+#include "sending/AddressSources.h"
 #include "sending/KaIntenetMailingLists.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
 #include "sending/KaInternetSendMailLog.h"
@@ -98,10 +99,10 @@ TEST(SendLogViewerTest, ShowsTheLetterLogReadOnly)
 TEST(ListPickerTest, TicksChosenListsAndTellsListsOfOneNameApart)
 {
     qptest::TempProgramFolder folder{true};
-    TestSources sources;
-    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends"), {});
-    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Friends"), {});
-    TestSources::writeList(QStringLiteral("M3"), QString(), {});
+    SubscriberAddressSources sources;
+    ASSERT_TRUE(registerfixture::writeList(QStringLiteral("M1"), QStringLiteral("Friends"), {}));
+    ASSERT_TRUE(registerfixture::writeList(QStringLiteral("M2"), QStringLiteral("Friends"), {}));
+    ASSERT_TRUE(registerfixture::writeList(QStringLiteral("M3"), QString(), {}));
     KaIntenetMailingLists picker(&sources,
                                  {mailListItem(QStringLiteral("Friends"), QStringLiteral("M2.mlst"))});
     ASSERT_EQ(picker.lstMailLists->count(), 3);

@@ -1,8 +1,9 @@
-// The send job on disk: batch files and packindex byte for byte, batches
-// across sources, the duplicate rule, entries that are no address, the empty
-// send, 100,000 addresses, and every failure that leaves no job behind.
+// The send job on disk from a real register and real address lists: batch
+// files and packindex byte for byte, batches across sources, the duplicate
+// rule, entries that are no address, the empty send, 100,000 addresses, and
+// every failure that leaves no job behind.
+#include "RegisterFixture.h"
 #include "SendFixture.h"
-#include "TestSources.h"
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
@@ -10,6 +11,7 @@
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
 #include "frame/TextChecks.h"
+#include "sending/AddressSources.h"
 #include "sending/SendJob.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace sendfixture;
+using namespace registerfixture;
 
 namespace {
 
@@ -78,7 +81,7 @@ protected:
     qptest::TempProgramFolder folder{true};
     qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
     qptest::ScriptedPrompter prompter;
-    TestSources sources;
+    SubscriberAddressSources sources;
     LetterObject letter;
 };
 
@@ -92,7 +95,7 @@ TEST_F(SendJobTest, BatchFilesAndPackIndexByteForByte)
     };
     for (const Case& c : {Case{61, {30, 30, 1}}, Case{60, {30, 30}}, Case{1, {1}}}) {
         setKanet("11=30\r\n");
-        sources.registerValues = numbered(QStringLiteral("r"), c.addresses);
+        ASSERT_TRUE(writeRegister(numbered(QStringLiteral("r"), c.addresses)));
         SendJobSources job;
         job.subscriberRegister = true;
         ASSERT_TRUE(MakeUploadFiles(letter, job, &sources)) << c.addresses;
@@ -126,15 +129,15 @@ TEST_F(SendJobTest, SourcesAcrossBatchesWithDuplicatesAndEntriesThatAreNoAddress
     list.insert(5, QStringLiteral("l3@example.org")); // repeated inside the list
     list.insert(7, QStringLiteral("not an address")); // left out
     list.insert(9, QStringLiteral("   "));            // left out
-    TestSources::writeList(QStringLiteral("L01"), QStringLiteral("Friends"), list);
+    ASSERT_TRUE(writeList(QStringLiteral("L01"), QStringLiteral("Friends"), list));
     QStringList quick = numbered(QStringLiteral("q"), 15);
     quick.insert(2, QStringLiteral("l4@example.org"));                 // already in the list
     quick.insert(3, QStringLiteral("L4@example.org"));                 // another case: a different address
     quick.insert(4, QStringLiteral("4@example.org"));                  // the tail of an earlier one
     quick.insert(5, QStringLiteral("x@example.org\r\ny@example.org")); // a line break
     quick.append(QString(300, QLatin1Char('a')) + QStringLiteral("@example.org"));
-    sources.registerValues = {QStringLiteral("3"), QString(), QStringLiteral("r1@example.org"),
-                              QStringLiteral("q1@example.org"), QStringLiteral("  ")};
+    ASSERT_TRUE(writeRegister({QStringLiteral("3"), QString(), QStringLiteral("r1@example.org"),
+                               QStringLiteral("q1@example.org"), QStringLiteral("  ")}));
 
     SendJobSources job{true, true, true, {QStringLiteral("L01.mlst")}, quick};
     ASSERT_TRUE(MakeUploadFiles(letter, job, &sources));
@@ -162,9 +165,14 @@ TEST_F(SendJobTest, SourcesAcrossBatchesWithDuplicatesAndEntriesThatAreNoAddress
 
 TEST_F(SendJobTest, EmptySendStillMakesThePageAndStepOne)
 {
+    // The quick list empty, and a register that does not exist yet (an
+    // empty register, which reading does not create).
     SendJobSources job;
     job.quickList = true;
+    job.subscriberRegister = true;
+    ASSERT_FALSE(QFile::exists(registerPath()));
     ASSERT_TRUE(MakeUploadFiles(letter, job, &sources));
+    EXPECT_FALSE(QFile::exists(registerPath()));
     EXPECT_EQ(upl(QStringLiteral("packindex")), "patch_count=0\r\n");
     EXPECT_EQ(letter.RecipientCount, 0);
     EXPECT_FALSE(upl(QStringLiteral("index.html")).isEmpty());
@@ -174,7 +182,7 @@ TEST_F(SendJobTest, EmptySendStillMakesThePageAndStepOne)
 TEST_F(SendJobTest, HundredThousandAddressesMakeTwoThousandBatches)
 {
     setKanet("11=50\r\n");
-    sources.registerValues = numbered(QStringLiteral("s"), 100000);
+    ASSERT_TRUE(writeRegister(numbered(QStringLiteral("s"), 100000)));
     SendJobSources job;
     job.subscriberRegister = true;
     ASSERT_TRUE(MakeUploadFiles(letter, job, &sources));
@@ -201,18 +209,28 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
     expectStopped("missing list");
     EXPECT_FALSE(QFile::exists(MailListDir + QStringLiteral("/gone.mlst"))) << "reading made the list";
 
-    // A damaged register, or no register reader at all.
+    // A damaged register (a real one cut in half: its own message, and the
+    // file left as it was), or no register reader at all.
     SendJobSources reg;
     reg.subscriberRegister = true;
-    sources.registerBroken = true;
+    ASSERT_TRUE(writeRegister(numbered(QStringLiteral("r"), 2000)));
+    {
+        QFile file(registerPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
+    const QByteArray damaged = readBytes(registerPath());
+    const qsizetype before = prompter.messages().size();
     EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
     expectStopped("damaged register");
+    ASSERT_GE(prompter.messages().size(), before + 2);
+    EXPECT_EQ(prompter.messages().at(before).code.toStdString(), "4101");
+    EXPECT_EQ(readBytes(registerPath()), damaged);
     EXPECT_FALSE(MakeUploadFiles(letter, reg, nullptr));
     expectStopped("no register");
-    sources.registerBroken = false;
 
     // A batch file that cannot be written (a folder stands in its way).
-    sources.registerValues = numbered(QStringLiteral("r"), 45);
+    ASSERT_TRUE(writeRegister(numbered(QStringLiteral("r"), 45)));
     QDir().mkpath(WebUploadDir + QStringLiteral("/000002.pack"));
     EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
     expectStopped("batch file");

@@ -8,20 +8,23 @@
 //       distinct address.
 //   sendprep_driver preview               the preview window's Show on a
 //       letter whose pictures include one with "&" in its name.
-//   sendprep_driver fixture               only the letter and template that
-//       the other modes use, for the real program.
+//   sendprep_driver fixture               the letter and template that the
+//       other modes use, a register of four subscribers and one address
+//       list, for the real program.
 //   sendprep_driver screens <folder>      a picture of each window.
 //   sendprep_driver bench-sendprep        seconds of MakeUploadFiles for
-//       110,000 entries; the same entries as line files in bench-floor/.
+//       110,000 entries (a real register of 60,000 and two lists); the same
+//       entries as line files in bench-floor/.
 //   sendprep_driver bench-htmlpage        seconds of the test build of 100
 //       articles with a 50 KB picture each on a template of ten pictures.
+#include "RegisterFixture.h"
 #include "SendFixture.h"
-#include "TestSources.h"
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/SendStatus.h"
 #include "frame/StartUp.h"
 #include "platform/Modal.h"
+#include "sending/AddressSources.h"
 #include "sending/HtmlDesign.h"
 #include "sending/KaIntenetMailingLists.h"
 #include "sending/KaInternetSendMail.h"
@@ -44,8 +47,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace sendfixture;
+using namespace registerfixture;
 
 namespace {
 
@@ -76,21 +81,32 @@ QByteArray picture(const QColor& colour, int bytes)
     return data;
 }
 
+// Stops the driver when its register or lists could not be made.
+void require(bool made, const char* what)
+{
+    if (!made) {
+        std::fprintf(stderr, "could not make %s\n", what);
+        std::exit(1);
+    }
+}
+
 int server(const QString& jobFolder)
 {
-    TestSources sources;
+    SubscriberAddressSources sources;
     setAddressSources(&sources);
     writeFixtureTemplate();
     writeFixtureLetter(3);
     writeBytes(NetSettingsFile, "[FTP]\r\n05=news/\r\n08=http://127.0.0.1/\r\n11=4\r\nDb=1\r\n");
-    sources.registerValues = numbered(QStringLiteral("reg"), 1, 6);
-    sources.registerValues
-        += {QStringLiteral("3"), QString(), QStringLiteral("  "), QStringLiteral("list1@example.org")};
-    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("First"),
-                           numbered(QStringLiteral("list"), 1, 5)
-                               + QStringList{QStringLiteral("not an address")});
-    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Second"),
-                           numbered(QStringLiteral("list"), 4, 5) + numbered(QStringLiteral("reg"), 5, 2));
+    require(writeRegister(numbered(QStringLiteral("reg"), 1, 6)
+                          + QStringList{QStringLiteral("3"), QString(), QStringLiteral("  "),
+                                        QStringLiteral("list1@example.org")}),
+            "the register");
+    require(writeList(QStringLiteral("M1"), QStringLiteral("First"),
+                      numbered(QStringLiteral("list"), 1, 5) + QStringList{QStringLiteral("not an address")}),
+            "list M1");
+    require(writeList(QStringLiteral("M2"), QStringLiteral("Second"),
+                      numbered(QStringLiteral("list"), 4, 5) + numbered(QStringLiteral("reg"), 5, 2)),
+            "list M2");
     writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
                "[ISM]\r\n000=L1\r\n002=Spring "
                "edition\r\n003=1\r\n004=1\r\n005=1\r\n100=2\r\n101=M1.mlst\r\n102=M2.mlst\r\n100000=3\r\n"
@@ -153,18 +169,19 @@ int preview()
 
 int benchSendPrep()
 {
-    TestSources sources;
+    SubscriberAddressSources sources;
     writeFixtureTemplate();
     writeFixtureLetter(3);
     writeBytes(NetSettingsFile, "[FTP]\r\n11=50\r\nDb=1\r\n");
-    sources.registerValues = numbered(QStringLiteral("reg"), 0, 60000);
+    const QStringList registerValues = numbered(QStringLiteral("reg"), 0, 60000);
+    require(writeRegister(registerValues), "the register");
     const QStringList listA
         = numbered(QStringLiteral("a"), 0, 15000) + numbered(QStringLiteral("reg"), 0, 10000);
     const QStringList listB = numbered(QStringLiteral("b"), 0, 25000);
-    TestSources::writeList(QStringLiteral("LA"), QStringLiteral("A"), listA);
-    TestSources::writeList(QStringLiteral("LB"), QStringLiteral("B"), listB);
+    require(writeList(QStringLiteral("LA"), QStringLiteral("A"), listA), "list LA");
+    require(writeList(QStringLiteral("LB"), QStringLiteral("B"), listB), "list LB");
     const QString floor = ProgramDir + QStringLiteral("/bench-floor/");
-    writeLines(floor + QStringLiteral("register.txt"), sources.registerValues);
+    writeLines(floor + QStringLiteral("register.txt"), registerValues);
     writeLines(floor + QStringLiteral("a.txt"), listA);
     writeLines(floor + QStringLiteral("b.txt"), listB);
 
@@ -224,15 +241,17 @@ int benchHtmlPage()
 // Each window of the send preparation as a picture in <folder>, for a look.
 int screens(const QString& folder)
 {
-    TestSources sources;
+    SubscriberAddressSources sources;
     setAddressSources(&sources);
     writeFixtureTemplate();
     writeFixtureLetter(3);
-    sources.registerValues = numbered(QStringLiteral("reg"), 1, 120);
-    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends of the garden"),
-                           numbered(QStringLiteral("f"), 1, 40));
-    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("Neighbours"),
-                           numbered(QStringLiteral("n"), 1, 12));
+    require(writeRegister(numbered(QStringLiteral("reg"), 1, 120)), "the register");
+    require(writeList(QStringLiteral("M1"), QStringLiteral("Friends of the garden"),
+                      numbered(QStringLiteral("f"), 1, 40)),
+            "list M1");
+    require(
+        writeList(QStringLiteral("M2"), QStringLiteral("Neighbours"), numbered(QStringLiteral("n"), 1, 12)),
+        "list M2");
     writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
                "[ISM]\r\n000=L1\r\n002=Spring edition\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n"
                "100000=2\r\n100001=anna@example.org\r\n100002=bo@example.org\r\n");
@@ -302,6 +321,12 @@ int main(int argc, char** argv)
     if (mode == QStringLiteral("fixture")) {
         writeFixtureTemplate();
         writeFixtureLetter(3);
+        require(writeRegister({QStringLiteral("anna@example.org"), QStringLiteral("bo@example.org"),
+                               QString(), QStringLiteral("cecilia@example.org")}),
+                "the register");
+        require(writeList(QStringLiteral("M1"), QStringLiteral("Friends of the garden"),
+                          numbered(QStringLiteral("f"), 1, 3)),
+                "list M1");
         return 0;
     }
     if (mode == QStringLiteral("preview"))

@@ -3,19 +3,23 @@
 // merge, counting, the preview, and Send driven to a written job with a
 // stand-in transfer window (and Cancel in the confirm dialog changing
 // nothing).
+#include "RegisterFixture.h"
 #include "SendFixture.h"
-#include "TestSources.h"
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
 #include "letters/KaLetterSettings.h"
+#include "sending/AddressSources.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
 #include "sending/SendJob.h"
 #include "sending/SendWindowState.h"
 #include "templates/KaTemplatePicker.h"
+#include "subscribers/AddressBookFile.h"
+#include "subscribers/KaInternetMailingListImport.h"
+#include "subscribers/KaInternetlQuicklistAddressBook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,11 +30,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace sendfixture;
+using namespace registerfixture;
+using addressbook::AddressBookFile;
 using platform::Answer;
 
 namespace {
@@ -89,7 +96,7 @@ protected:
     qptest::TempProgramFolder folder{true};
     qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
     qptest::ScriptedPrompter prompter;
-    TestSources sources;
+    SubscriberAddressSources sources;
     SourcesScope sourcesScope{&sources};
     int transfers = 0;
     QByteArray jobIndex;
@@ -175,8 +182,8 @@ TEST_F(SendWindowTest, SentMarkerBlinksThirtyTimesThenStays)
 
 TEST_F(SendWindowTest, StateSurvivesCloseAndReopen)
 {
-    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("Friends"),
-                           {QStringLiteral("f@example.org")});
+    ASSERT_TRUE(
+        writeList(QStringLiteral("M1"), QStringLiteral("Friends"), {QStringLiteral("f@example.org")}));
     const QString longAddress = QString(60, QLatin1Char('x')) + QStringLiteral("@example.org");
     {
         KaInternetSendMail w(hooks());
@@ -197,7 +204,7 @@ TEST_F(SendWindowTest, StateSurvivesCloseAndReopen)
     EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "Edition")), "March");
     EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "MailSubject")), "Hello");
     EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "DefTempla")), "fixture");
-    EXPECT_EQ(readBytes(addressBookPath()),
+    EXPECT_EQ(readBytes(AddressBookFile()),
               "\x05" + longAddress.toLatin1()
                   + "\x05\x05"
                     "b@example.org\x05\r\n");
@@ -218,26 +225,71 @@ TEST_F(SendWindowTest, ClosingWithNothingWritesNoAddressBook)
         KaInternetSendMail w(hooks());
         w.close();
     }
-    EXPECT_FALSE(QFile::exists(addressBookPath()));
+    EXPECT_FALSE(QFile::exists(AddressBookFile()));
     EXPECT_TRUE(QFile::exists(ismPath()));
 }
 
-TEST(SendWindowStateTest, AddressBookMerge)
+TEST_F(SendWindowTest, ClosingMergesTheQuickListIntoTheAddressBook)
 {
-    const QString c5(QChar(5));
-    EXPECT_EQ(s(mergeIntoAddressBook(QString(), {"a@x.org", "a@x.org"})),
-              s(c5 + "a@x.org" + c5 + c5 + "a@x.org" + c5));
-    const QString book = c5 + "a@x.org" + c5;
-    EXPECT_EQ(s(mergeIntoAddressBook(book, {"a@x.org", "A@x.org", "", "x.org"})),
-              s(book + c5 + "A@x.org" + c5 + c5 + "x.org" + c5));
+    ASSERT_EQ(addressbook::writeBook({QStringLiteral("a@x.org")}, QStringLiteral("test")), 0);
+    {
+        KaInternetSendMail w(hooks());
+        w.lstQuickList->addItems(
+            {QStringLiteral("a@x.org"), QStringLiteral("A@x.org"), QStringLiteral("x.org")});
+        w.close();
+    }
+    EXPECT_EQ(readBytes(AddressBookFile()),
+              "\x05"
+              "a@x.org\x05\x05"
+              "A@x.org\x05\x05"
+              "x.org\x05\r\n");
+}
+
+TEST_F(SendWindowTest, AddressImportAndBookFillTheQuickList)
+{
+    SendWindowHooks h = hooks();
+    h.addressImport = [] { return new KaInternetMailingListImport; };
+    h.addressBook = [] { return new KaInternetlQuicklistAddressBook; };
+    ASSERT_EQ(addressbook::writeBook({QStringLiteral("book@x.org"), QStringLiteral("q@x.org")},
+                                     QStringLiteral("test")),
+              0);
+    qptest::ModalHookScope answer{[](QWidget* window) {
+        if (auto* import = qobject_cast<KaInternetMailingListImport*>(window)) {
+            import->txtImpText->setPlainText(QStringLiteral("q@x.org\nr@x.org\n"));
+            import->cmdOK->click();
+            return import->result();
+        }
+        if (auto* book = qobject_cast<KaInternetlQuicklistAddressBook*>(window)) {
+            for (int i = 0; i < book->lstL[0]->count(); ++i) {
+                book->lstL[0]->setCurrentRow(i);
+                book->cmdAdd->click();
+            }
+            book->cmdOK->click();
+            return book->result();
+        }
+        return 0;
+    }};
+    KaInternetSendMail w(h);
+    ASSERT_TRUE(w.cmdAddSimple->isEnabled());
+    ASSERT_TRUE(w.cmdImportFromText->isEnabled());
+    w.cmdAddSimple->click();
+    w.cmdImportFromText->click();
+    QStringList entries;
+    for (int i = 0; i < w.lstQuickList->count(); ++i)
+        entries.append(w.lstQuickList->item(i)->text());
+    EXPECT_EQ(entries, (QStringList{"q@x.org", "r@x.org", "book@x.org"}));
+    EXPECT_TRUE(DialogStringSlot.isEmpty());
 }
 
 TEST_F(SendWindowTest, CountingShowsOneLinePerTickedSource)
 {
-    TestSources::writeList(QStringLiteral("M1"), QStringLiteral("A"), {}, 7);
-    TestSources::writeList(QStringLiteral("M2"), QStringLiteral("B"), {}, 5);
-    sources.registerValues
-        = {QStringLiteral("r@x.org"), QStringLiteral("  "), QString(), QStringLiteral("s@x.org")};
+    QStringList seven;
+    for (int i = 1; i <= 7; ++i)
+        seven.append(QStringLiteral("m%1@x.org").arg(i));
+    ASSERT_TRUE(writeList(QStringLiteral("M1"), QStringLiteral("A"), seven));
+    ASSERT_TRUE(writeList(QStringLiteral("M2"), QStringLiteral("B"), seven.mid(2)));
+    ASSERT_TRUE(writeRegister(
+        {QStringLiteral("r@x.org"), QStringLiteral("  "), QString(), QStringLiteral("s@x.org")}));
     KaInternetSendMail w(hooks());
     w.chkSubscriberRegister->setChecked(true);
     w.chkEmailLists->setChecked(true);
@@ -348,7 +400,7 @@ TEST_F(SendWindowTest, TheRealLetterSettingsTakeThePickersAnswerAndPutCurrentLet
 TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
 {
     writeBytes(NetSettingsFile, "[FTP]\r\n11=30\r\nDb=1\r\n");
-    sources.registerValues = {QStringLiteral("r@x.org"), QStringLiteral("q@x.org")};
+    ASSERT_TRUE(writeRegister({QStringLiteral("r@x.org"), QStringLiteral("q@x.org")}));
     KaInternetSendMail w(hooks());
     choose(w, QStringLiteral("L1"));
     w.chkSubscriberRegister->setChecked(true);
@@ -363,7 +415,7 @@ TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
     EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")).count("@x.org"), 2);
     EXPECT_EQ(DesignLetter.RecipientCount, 2);
     EXPECT_EQ(s(indexValue(QStringLiteral("L1"), "Send")), "1");
-    EXPECT_TRUE(readBytes(addressBookPath()).contains("\x05q@x.org\x05"));
+    EXPECT_TRUE(readBytes(AddressBookFile()).contains("\x05q@x.org\x05"));
     EXPECT_TRUE(w.cmdSendLetter->isEnabled());
     EXPECT_TRUE(w.cmdLetterSettings->isEnabled());
     EXPECT_EQ(DialogNumberSlot, 0);
@@ -382,7 +434,7 @@ TEST_F(SendWindowTest, CancelInTheConfirmDialogChangesNothing)
     prompter.answer(QStringLiteral("056a"), Answer::Yes);
     w.cmdSendLetter->click();
     EXPECT_EQ(transfers, 0);
-    EXPECT_FALSE(QFile::exists(addressBookPath()));
+    EXPECT_FALSE(QFile::exists(AddressBookFile()));
     EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")), "earlier job");
     EXPECT_EQ(readBytes(records::letterIndexPath(QStringLiteral("L2"))), index);
     EXPECT_TRUE(w.cmdSendLetter->isEnabled());

@@ -248,6 +248,34 @@ TEST_F(SubscriberDatabaseTest, ALockedFileFailsWritesWithTheReasonAndKeepsTheReg
     EXPECT_EQ(subtest::pythonReadRows(path()).size(), 2);
 }
 
+TEST_F(SubscriberDatabaseTest, InsertAllStoresEveryRowInOrderOrNone)
+{
+    QFile::remove(path());
+    SubscriberDatabase db;
+    ASSERT_EQ(db.open(path()), RegisterState::Empty);
+    ASSERT_TRUE(db.insertAll({record(QStringLiteral("A"), QStringLiteral("Anna"), QStringLiteral("a@x.se")),
+                              record(QStringLiteral("B"), QString(), QString()),
+                              record(QStringLiteral("C"), QStringLiteral("Cy"), QStringLiteral("c@x.se"))}))
+        << s(db.lastError());
+    auto emails = [&] {
+        QStringList out;
+        for (const auto& row : subtest::pythonReadRows(path()))
+            out.append(row.fields[FieldEMail]);
+        return out;
+    };
+    EXPECT_EQ(emails(), (QStringList{"a@x.se", "", "c@x.se"}));
+    {
+        subtest::ExclusiveLock lock(path());
+        ASSERT_TRUE(lock.held());
+        EXPECT_FALSE(db.insertAll({record(QStringLiteral("D"), QString(), QStringLiteral("d@x.se"))}));
+        EXPECT_TRUE(db.lastError().contains(QStringLiteral("locked"))) << s(db.lastError());
+    }
+    SubscriberDatabase reader;
+    ASSERT_EQ(reader.open(path(), SubscriberDatabase::Mode::ReadOnly), RegisterState::Ready);
+    EXPECT_FALSE(reader.insertAll({record(QStringLiteral("E"), QString(), QStringLiteral("e@x.se"))}));
+    EXPECT_EQ(emails(), (QStringList{"a@x.se", "", "c@x.se"}));
+}
+
 TEST(SubscriberDatabaseListing, RulesForNamelessRowsAndTheLastRowKey)
 {
     qptest::TempProgramFolder folder;
