@@ -447,6 +447,25 @@ TEST(LanguageFiles, EveryTextIsFilledInAndKeepsTheFixedPartsOfItsEnglishTwin)
             (text == en ? shared : translated)++;
         }
     }
+    // A longer text put under a second code by mistake: two codes share a
+    // Swedish text only where their English texts are the same too (short
+    // words may fall together: "Brev" is both "Letter" and "Letters").
+    QHash<QString, QPair<QString, QString>> firstWithText; // Swedish text -> where, English text
+    for (const QString& section : swedish.sections) {
+        for (const auto& [code, text] : swedish.entries.value(section)) {
+            const QString en = english.text(section, code).value_or(QString());
+            if (text.size() <= 20 || en.isEmpty())
+                continue;
+            const QString where = section + QLatin1Char(' ') + code;
+            if (firstWithText.contains(text)) {
+                EXPECT_EQ(s(en), s(firstWithText.value(text).second))
+                    << s(where) << " and " << s(firstWithText.value(text).first) << " share \"" << s(text)
+                    << "\"";
+            } else {
+                firstWithText.insert(text, {where, en});
+            }
+        }
+    }
     // Short words such as "OK" are the same in both languages; the file as a
     // whole is Swedish.
     EXPECT_GT(translated, 10 * shared) << translated << " translated, " << shared << " as in English";
