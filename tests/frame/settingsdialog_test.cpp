@@ -347,14 +347,15 @@ TEST_F(SettingsDialogTest, TheLanguageListIsSortedByNameAndHiddenWhenEmpty)
             entries << dialog.cmbUserLang->itemText(i) + QLatin1Char('=')
                     + dialog.cmbUserLang->itemData(i).toString();
         EXPECT_EQ(s(entries.join(QStringLiteral(", "))),
-                  "Alpha speech=zeta.lng, beta speech=beta.lng, English=english.lng, Zulu speech=alpha.lng");
+                  "Alpha speech=zeta.lng, beta speech=beta.lng, English=english.lng, Svenska=svenska.lng, "
+                  "Zulu speech=alpha.lng");
         // "Zeta.lng" is not "zeta.lng": the first entry is selected.
         EXPECT_EQ(dialog.cmbUserLang->currentIndex(), 0);
-        dialog.cmbUserLang->setCurrentIndex(3);
+        dialog.cmbUserLang->setCurrentIndex(4);
         dialog.saveClicked();
         EXPECT_EQ(s(letIn("F", "Lng")), "alpha.lng");
     }
-    for (const char* name : {"zeta.lng", "alpha.lng", "beta.lng", "english.lng"})
+    for (const char* name : {"zeta.lng", "alpha.lng", "beta.lng", "english.lng", "svenska.lng"})
         QFile::remove(folder.file(QStringLiteral("data/") + QLatin1String(name)));
     KaDefaultSettings2 dialog;
     EXPECT_TRUE(dialog.cmbUserLang->isHidden());
