@@ -23,8 +23,8 @@
 #include "subscribers/KaInternetlQuicklistAddressBook.h"
 #include "subscribers/KaSubscribers.h"
 #include "templates/KaLetterEditBasicTemplate.h"
-#include "transport/TransferWindows.h"
 #include "templates/KaTemplatePicker.h"
+#include "transport/TransferWindows.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -84,11 +84,6 @@ int main(int argc, char** argv)
     windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
     windows.internetSettings = [] { return new KaInternetSettings; };
     // One send window: a second use of the command brings it forward.
-    // One send window: a second use of the command brings it forward. Its
-    // address import, address book and transfer window come with the parts
-    // that build them; until then those commands stay disabled.
-    // letter settings and transfer window come with the parts that build
-    // them; until then those commands stay disabled.
     QPointer<KaInternetSendMail> sendWindow;
     windows.sendWindow = [&sendWindow]() -> QWidget* {
         if (sendWindow) {

@@ -51,3 +51,6 @@ printf 'perl batch bench: %d messages in one request: %.2f s, %.0f messages/s\n'
 printf 'perl batch bench: floor (mailer started %d times from the shell): %.2f s, %.0f messages/s\n' \
   "$count" "$floor_s" "$(calc "$count / $floor_s")"
 printf 'perl batch bench: ratio request/floor: %.2f\n' "$(calc "$job_s / $floor_s")"
+# The same figures as one line: the request's rate against the floor's (goal 0.8 or more).
+printf 'perlbatch ratio=%.2f request=%.0f floor=%.0f\n' \
+  "$(calc "$floor_s / $job_s")" "$(calc "$count / $job_s")" "$(calc "$count / $floor_s")"

@@ -7,7 +7,6 @@
 #include "platform/Prompter.h"
 #include "sending/Crypt.h"
 #include "sending/LetterObject.h"
-#include "transport/KaSender.h"
 #include "transport/KaSenderLoader.h"
 
 #include <limits>
@@ -34,15 +33,22 @@ KaSenderLoader* transferWindow(qint16 mode, const SendJob& job)
 
 } // namespace
 
-QWidget* MakeTransferWindow()
+SendJob SendJobOf(const LetterObject& letter, const QString& letterName)
 {
     SendJob job;
-    job.letterId = DesignLetter.LetterId;
-    job.letterName = LoadLetterIndexValue(DesignLetter.LetterId, QStringLiteral("Name"), QStringLiteral("SendJob"));
-    job.subject = DesignLetter.MailSubject;
-    job.recipientCount = qint32(qMin<qint64>(DesignLetter.RecipientCount, std::numeric_limits<qint32>::max()));
-    job.packIndexPath = DesignLetter.PackIndexPath;
-    return transferWindow(1, job);
+    job.letterId = letter.LetterId;
+    job.letterName = letterName;
+    job.subject = letter.MailSubject;
+    job.recipientCount = qint32(qBound<qint64>(0, letter.RecipientCount, qint64(std::numeric_limits<qint32>::max())));
+    job.packIndexPath = letter.PackIndexPath;
+    return job;
+}
+
+QWidget* MakeTransferWindow()
+{
+    const QString name
+        = LoadLetterIndexValue(DesignLetter.LetterId, QStringLiteral("Name"), QStringLiteral("SendJob"));
+    return transferWindow(1, SendJobOf(DesignLetter, name));
 }
 
 bool OfferToResumeSend()

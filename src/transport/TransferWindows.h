@@ -3,9 +3,15 @@
 // the window, the job taken from the prepared letter (DesignLetter), the FTP
 // password kept protected. And the question, when the send window opens,
 // whether to finish a send that an interruption left.
+#include "transport/KaSender.h"
+
 #include <QtGlobal>
 
 class QWidget;
+struct LetterObject;
+
+// The engine's job for a prepared letter (its name as the letter index has it).
+SendJob SendJobOf(const LetterObject& letter, const QString& letterName);
 
 // The transfer window for the job just prepared (mode 1).
 QWidget* MakeTransferWindow();

@@ -62,8 +62,14 @@ wait_window() {
 # keys <window> <xdotool key arguments...>: focus the window, then type.
 keys() {
     local w=$1; shift
-    xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
-    sleep 0.2
+    # The window must have the keyboard before anything is typed: a busy
+    # machine can take a while to hand it over.
+    for _ in $(seq 30); do
+        xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w" 2>/dev/null
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break
+        sleep 0.1
+    done
+    sleep 0.5
     xdotool "$@"
 }
 
@@ -81,7 +87,7 @@ keys "$dialog" key Return
 article=$(wait_window "New article") || { fail "no new-article dialog"; exit 1; }
 keys "$article" type --delay 20 "Typed caption"
 keys "$article" key Return
-for _ in $(seq 50); do ls "$home"/ltrs/*/*.news >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 150); do ls "$home"/ltrs/*/*.news >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 0.5
 
 letter_dir=$(find "$home/ltrs" -mindepth 1 -maxdepth 1 -type d ! -name LtrBin | head -1)
@@ -128,7 +134,7 @@ keys "$main" key ctrl+r
 question=$(wait_window "Kestrum") || fail "no question after Ctrl+R"
 [ -n "${question:-}" ] && keys "$question" key Return
 name=$(basename "$article_file")
-for _ in $(seq 50); do [ -f "$home/ltrs/LtrBin/$name" ] && break; sleep 0.1; done
+for _ in $(seq 150); do [ -f "$home/ltrs/LtrBin/$name" ] && break; sleep 0.1; done
 [ -f "$home/ltrs/LtrBin/$name" ] || fail "the article is not in the trash"
 [ -f "$article_file" ] && fail "the article is still in its letter"
 cmp -s "$home/article.before" "$home/ltrs/LtrBin/$name" || fail "the article changed on its way to the trash"

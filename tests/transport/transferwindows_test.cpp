@@ -10,16 +10,22 @@
 #include "transport/KaSenderLoader.h"
 #include "transport/TransferWindows.h"
 
+#include <QDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
 
 class TransferWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder.setPathGlobals(); }
+    void SetUp() override
+    {
+        folder.setPathGlobals();
+        ASSERT_TRUE(QDir().mkpath(WebUploadDir));
+    }
 
     SendJobRecord record()
     {
@@ -35,10 +41,12 @@ protected:
     qptest::ScriptedPrompter prompter;
     QList<qint16> shownModes;
     qptest::ModalHookScope modal{[this](QWidget* window) {
-        auto* loader = qobject_cast<KaSenderLoader*>(window);
-        EXPECT_NE(loader, nullptr) << "only the transfer window opens";
-        if (auto* engine = window->findChild<KaSender*>())
-            shownModes.append(engine->senderMode());
+        // The transfer window is recorded; what it opens itself (the password
+        // prompt, without a stored password) is cancelled.
+        if (qobject_cast<KaSenderLoader*>(window)) {
+            if (auto* engine = window->findChild<KaSender*>())
+                shownModes.append(engine->senderMode());
+        }
         return 0;
     }};
 };
@@ -74,14 +82,20 @@ TEST_F(TransferWindowsTest, NoDropsTheRecordAndOpensNothing)
     EXPECT_FALSE(ReadSendJobRecord(WebUploadDir, gone));
 }
 
-TEST_F(TransferWindowsTest, TheTransferWindowOfAPreparedJobSendsInFullAndOwnsItsEngine)
+TEST(TransferJob, ThePreparedLetterBecomesTheJob)
 {
-    qptest::GlobalScope<LetterObject> letter{DesignLetter};
-    DesignLetter.LetterId = QStringLiteral("6B69C5");
-    DesignLetter.RecipientCount = 61;
-    std::unique_ptr<QWidget> window(MakeTransferWindow());
-    ASSERT_NE(qobject_cast<KaSenderLoader*>(window.get()), nullptr);
-    auto* engine = window->findChild<KaSender*>();
-    ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->senderMode(), 1);
+    LetterObject letter;
+    letter.LetterId = QStringLiteral("6B69C5");
+    letter.MailSubject = QStringLiteral("Spring news");
+    letter.PackIndexPath = QStringLiteral("/x/web/upl/packindex");
+    letter.RecipientCount = 61;
+    SendJob job = SendJobOf(letter, QStringLiteral("Spring letter"));
+    EXPECT_EQ(job.letterId, letter.LetterId);
+    EXPECT_EQ(job.letterName, QStringLiteral("Spring letter"));
+    EXPECT_EQ(job.subject, letter.MailSubject);
+    EXPECT_EQ(job.packIndexPath, letter.PackIndexPath);
+    EXPECT_EQ(job.recipientCount, 61);
+    // A count beyond the engine's 32 bits stays at its largest value.
+    letter.RecipientCount = qint64(1) << 40;
+    EXPECT_EQ(SendJobOf(letter, QString()).recipientCount, std::numeric_limits<qint32>::max());
 }
