@@ -12,6 +12,11 @@
 
 namespace qpfuzz {
 
+namespace {
+// The sandbox's path, so that a broken property does not leave it behind.
+QString sandboxPath;
+} // namespace
+
 AnsweringPrompter::AnsweringPrompter()
 {
     setFailOnUnexpected(false);
@@ -92,6 +97,7 @@ Harness::Harness()
                                      ? QStringLiteral("/dev/shm/quillpost-fuzz-XXXXXX")
                                      : QDir::tempPath() + QStringLiteral("/quillpost-fuzz-XXXXXX"));
     m_sandbox = sandbox.path();
+    sandboxPath = m_sandbox;
     for (const char* sub : {"home", "config", "data", "cache", "tmp"})
         QDir().mkpath(m_sandbox + QLatin1Char('/') + QLatin1String(sub));
     qputenv("HOME", QFile::encodeName(m_sandbox + QStringLiteral("/home")));
@@ -148,6 +154,8 @@ void fail(const char* what, const char* file, int line, const QString& detail)
 {
     std::fprintf(stderr, "\nPROPERTY BROKEN at %s:%d: %s\n  %s\n", file, line, what,
                  detail.toLocal8Bit().constData());
+    if (!sandboxPath.isEmpty())
+        QDir(sandboxPath).removeRecursively();
     std::abort();
 }
 

@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The reader trims blanks around the whole value.
+    while (expected.startsWith(QLatin1Char(' ')))
+        expected.remove(0, 1);
+    while (expected.endsWith(QLatin1Char(' ')))
+        expected.chop(1);
     const QString back = ReadMultiLineIni(section, key, QStringLiteral("<none>"), 0, path);
     QP_FUZZ_CHECK(back == expected,
                   section + QLatin1Char('/') + key + QStringLiteral(": wrote \"") + value
