@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build build-with-tests run test bench clean
+.PHONY: all deps test-deps build build-with-tests run test bench fuzz clean
 
 all: build
 
@@ -29,6 +29,13 @@ run: build
 
 test: build-with-tests
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Every fuzz target for FUZZ_SECONDS each (default 10 minutes), at most the
+# machine's cores minus two at a time; reproducers under $(BUILD_DIR)/fuzz/findings.
+FUZZ_SECONDS ?= 600
+fuzz: test-deps
+	cmake -DSRC=tests/fuzz -DBIN=$(abspath $(BUILD_DIR))/fuzz -DCXX=clang++ -DJOBS=$(JOBS) -P tests/fuzz/build-fuzz.cmake
+	bash tests/fuzz/fuzz-all.sh $(abspath $(BUILD_DIR))/fuzz $(FUZZ_SECONDS)
 
 bench: build-with-tests
 	bash bench/run-all.sh $(BUILD_DIR)

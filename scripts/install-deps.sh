@@ -5,7 +5,8 @@
 #   install-deps.sh          what building and running the program needs
 #   install-deps.sh --test   that, and what the tests need (GoogleTest, Perl,
 #                            the web and FTP servers they start on 127.0.0.1,
-#                            Xvfb, poppler, ImageMagick for test pictures)
+#                            Xvfb, poppler, ImageMagick for test pictures,
+#                            clang with libFuzzer for the fuzz targets)
 #
 # Server packages that this script installs itself never start or stay
 # enabled as system services: the tests start their own server processes.
@@ -27,6 +28,7 @@ TEST_PACKAGES=(
   lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
   xvfb xauth poppler-utils xdotool
   imagemagick chromium sqlite3
+  clang libclang-rt-14-dev
 )
 
 # Packages that bring a system service with them, and its unit.

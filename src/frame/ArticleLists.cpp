@@ -71,10 +71,13 @@ void showOrderNotice()
         OrderNoticeMode = 2;
 }
 
-// Lists the entries of AOrd; false when an entry has no article file.
+// Lists the entries of AOrd; false when an entry has no article file or the
+// last entry lost its Chr(3) (the order is damaged and gets rebuilt).
 bool listOrder(const Box& box, const QString& letterId, const QString& order)
 {
     box.clear();
+    if (idListDamaged(order))
+        return false;
     const QStringList articleIds = idListEntries(order);
     for (const QString& articleId : articleIds) {
         if (!articleFileExists(letterId, articleId))
@@ -125,7 +128,9 @@ QString MakeIdListItem(const QString& display, const QString& id, int displayWid
 
 QString IdOfListItem(const QString& item)
 {
-    return item.right(kListIdField).trimmed();
+    // Blanks only: a tab or a no-break space belongs to the ID, so the ID
+    // taken from the list always names its file.
+    return trimBlanks(item.right(kListIdField));
 }
 
 QString DisplayOfListItem(const QString& item)

@@ -51,9 +51,9 @@ qsizetype entryOffset(const QString& list, const QString& id)
         return -1;
     qsizetype from = 0;
     while (from < list.size()) {
-        const qsizetype end = list.indexOf(IdListEnd, from);
+        qsizetype end = list.indexOf(IdListEnd, from);
         if (end < 0)
-            return -1; // text after the last Chr(3) is no entry
+            end = list.size(); // a damaged last entry without its Chr(3)
         if (end - from == id.size() && QStringView(list).mid(from, end - from) == id)
             return from;
         from = end + 1;
@@ -83,12 +83,19 @@ QStringList idListEntries(const QString& list)
         entries.append(list.mid(from, end - from));
         from = end + 1;
     }
+    if (from < list.size())
+        entries.append(list.mid(from));
     return entries;
+}
+
+bool idListDamaged(const QString& list)
+{
+    return !list.isEmpty() && !list.endsWith(IdListEnd);
 }
 
 QString idListAdd(const QString& list, const QString& id)
 {
-    return list + id + IdListEnd;
+    return list + (idListDamaged(list) ? QString(IdListEnd) : QString()) + id + IdListEnd;
 }
 
 QString idListRemove(const QString& list, const QString& id)

@@ -20,9 +20,14 @@ QString fileIdAt(const QDateTime& when, qint32 counter);
 
 // True when the list holds the ID as one of its entries.
 bool idListContains(const QString& list, const QString& id);
-// The entries of the list in order; text after the last Chr(3) is no entry.
+// The entries of the list in order. Text after the last Chr(3) is a damaged
+// last entry (its end mark is lost): every reader counts it as an entry, so a
+// used ID is never taken for a free one.
 QStringList idListEntries(const QString& list);
-// The list with the ID and its Chr(3) appended.
+// True when text follows the last Chr(3) (or the list has none).
+bool idListDamaged(const QString& list);
+// The list with the ID and its Chr(3) appended; a damaged last entry gets its
+// Chr(3) first, so the two never run together.
 QString idListAdd(const QString& list, const QString& id);
 // The list without the first entry equal to the ID; everything else stays as
 // it was. A list without the ID comes back unchanged.

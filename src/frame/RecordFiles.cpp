@@ -57,8 +57,15 @@ QString valueOf(const QString& text, const QString& key)
 QString withValue(const QString& text, const QString& key, const QString& value)
 {
     const qsizetype start = valueStart(text, key);
-    if (start < 0)
+    if (start < 0) {
+        // A last record without its closing Chr(5) would be closed by the
+        // new record's opening one and take a value it never had: the new
+        // record goes before it, and it stays as it was.
+        const qsizetype lastMark = text.lastIndexOf(Mark);
+        if (lastMark >= 0 && !trimBlanks(text.mid(lastMark + 1)).remove(u'\r').remove(u'\n').isEmpty())
+            return text.left(lastMark) + entry(key, value) + text.mid(lastMark);
         return text + entry(key, value);
+    }
     const qsizetype end = text.indexOf(Mark, start);
     const QString rest = end < 0 ? QString(Mark) : text.mid(end);
     return text.left(start) + cleanValue(value) + rest;

@@ -108,9 +108,15 @@ bool bmpComplete(const QByteArray& head, qint64 fileSize)
     if (compression != 0 && compression != 3)
         return true; // packed rows end where their data says
     const QSize size = bmpClaimedSize(head);
+    if (size.width() < 0)
+        return false; // no bitmap has a negative width
     const int bits = quint8(head[28]) | quint8(head[29]) << 8;
     const qint64 stride = ((qint64(size.width()) * bits + 31) / 32) * 4;
-    return qint64(le32(head, 10)) + stride * size.height() <= fileSize;
+    const qint64 offset = le32(head, 10);
+    if (offset > fileSize)
+        return false;
+    // stride * height <= room, without a product that could overflow.
+    return size.height() == 0 || stride <= (fileSize - offset) / size.height();
 }
 
 // Whether a GIF holds the whole first picture: its blocks are walked by their

@@ -82,16 +82,24 @@ TEST_F(ArticleListsTest, ListsTheArticlesInTheirOrderAsFixedWidthItems)
     EXPECT_EQ(combo.count(), 2);
 }
 
-TEST_F(ArticleListsTest, AnEntryWithoutItsEndMarkIsNotListed)
+// An order whose last entry lost its Chr(3) is damaged: it is rebuilt from the
+// folder as for an entry naming a missing file, so no article drops out of
+// the list for good.
+TEST_F(ArticleListsTest, AnOrderWithTextAfterItsLastEndMarkIsRebuilt)
 {
     writeArticle(QStringLiteral("0A0001"), QStringLiteral("One"));
-    writeArticle(QStringLiteral("0A0002"), QStringLiteral("Two"));
-    writeIndex(QStringLiteral("0A0001") + kEnd + QStringLiteral("0A0002"));
-
-    qptest::ScriptedPrompter prompter;
-    QListWidget box;
-    EXPECT_EQ(ListArticlesInBox(&box, QStringLiteral("L1")), 1);
-    EXPECT_EQ(idsOf(box), QStringList{"0A0001"});
+    writeArticle(QStringLiteral("Z9"), QStringLiteral("Two"));
+    for (const QString& order :
+         {QStringLiteral("0A0001") + kEnd + QStringLiteral("Z9"), QStringLiteral("Z9")}) {
+        writeIndex(order);
+        qptest::ScriptedPrompter prompter;
+        prompter.answer(QStringLiteral("007"), platform::Answer::Ok);
+        QListWidget box;
+        EXPECT_EQ(ListArticlesInBox(&box, QStringLiteral("L1")), 1);
+        EXPECT_EQ(idsOf(box), (QStringList{"0A0001", "Z9"}));
+        EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("L1"), QStringLiteral("AOrd"), QStringLiteral("t")),
+                  QStringLiteral("0A0001") + kEnd + QStringLiteral("Z9") + kEnd);
+    }
 }
 
 TEST_F(ArticleListsTest, AnArticleWithoutCaptionGetsOneInTheListAndInItsFile)
@@ -229,6 +237,10 @@ TEST(IdListItems, PutTheIdIntoTheLastFiftyCharacters)
     const QString cut = MakeIdListItem(QStringLiteral("y").repeated(300), QStringLiteral("ID9"), 250);
     EXPECT_EQ(cut.size(), 300);
     EXPECT_EQ(IdOfListItem(cut), QStringLiteral("ID9"));
+
+    // Only blanks are padding: a tab or a no-break space is part of the ID.
+    for (const QString& id : {QStringLiteral("A\tB\t"), QStringLiteral("\tAB"), QStringLiteral("AB\u00A0")})
+        EXPECT_EQ(IdOfListItem(MakeIdListItem(QStringLiteral("x"), id)), id);
 }
 
 TEST(RemoveAmpersands, TakesOutSingleAndDoubledAmpersands)

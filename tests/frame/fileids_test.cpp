@@ -56,31 +56,46 @@ TEST(FileIdAt, AddsTheTwoSevenDigitHalvesOfTheClock)
 
 TEST(IdList, EntriesAreWholeIdsEachEndedByChr3)
 {
-    const QString list = QStringLiteral("AAAAAA") + E + QStringLiteral("B69C50") + E
-        + QStringLiteral("AAAAAA") + E + QStringLiteral("tail");
+    const QString list
+        = QStringLiteral("AAAAAA") + E + QStringLiteral("B69C50") + E + QStringLiteral("AAAAAA") + E;
     EXPECT_TRUE(idListContains(list, QStringLiteral("AAAAAA")));
     EXPECT_TRUE(idListContains(list, QStringLiteral("B69C50")));
     EXPECT_FALSE(idListContains(list, QStringLiteral("69C50"))); // no part of an entry
-    EXPECT_FALSE(idListContains(list, QStringLiteral("tail")));  // text after the last Chr(3)
     EXPECT_FALSE(idListContains(list, QString()));
     EXPECT_FALSE(idListContains(QString(), QStringLiteral("AAAAAA")));
+    EXPECT_FALSE(idListDamaged(list));
+    EXPECT_FALSE(idListDamaged(QString()));
 
     EXPECT_EQ(idListEntries(list),
               (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("B69C50"), QStringLiteral("AAAAAA")}));
     EXPECT_EQ(idListEntries(E + QStringLiteral("C1") + E), (QStringList{QString(), QStringLiteral("C1")}));
-    EXPECT_TRUE(idListEntries(QStringLiteral("tail")).isEmpty());
 
     EXPECT_EQ(idListAdd(QString(), QStringLiteral("C1")), QStringLiteral("C1") + E);
     EXPECT_EQ(idListAdd(list, QStringLiteral("C1")), list + QStringLiteral("C1") + E);
 
     // Removing cuts out exactly the first occurrence and leaves the rest.
     EXPECT_EQ(idListRemove(list, QStringLiteral("AAAAAA")),
-              QStringLiteral("B69C50") + E + QStringLiteral("AAAAAA") + E + QStringLiteral("tail"));
+              QStringLiteral("B69C50") + E + QStringLiteral("AAAAAA") + E);
     EXPECT_EQ(idListRemove(list, QStringLiteral("B69C50")),
-              QStringLiteral("AAAAAA") + E + QStringLiteral("AAAAAA") + E + QStringLiteral("tail"));
+              QStringLiteral("AAAAAA") + E + QStringLiteral("AAAAAA") + E);
     EXPECT_EQ(idListRemove(list, QStringLiteral("69C50")), list);
-    EXPECT_EQ(idListRemove(list, QStringLiteral("tail")), list);
     EXPECT_EQ(idListRemove(QStringLiteral("X") + E, QStringLiteral("X")), QString());
+}
+
+// Text after the last Chr(3) is a last entry that lost its end mark: every
+// reader counts it (as the used-ID list does), and adding never glues a new
+// ID onto it.
+TEST(IdList, TextAfterTheLastChr3IsADamagedLastEntry)
+{
+    const QString damaged = QStringLiteral("AAAAAA") + E + QStringLiteral("Z9");
+    EXPECT_TRUE(idListDamaged(damaged));
+    EXPECT_TRUE(idListDamaged(QStringLiteral("Z9")));
+    EXPECT_EQ(idListEntries(damaged), (QStringList{QStringLiteral("AAAAAA"), QStringLiteral("Z9")}));
+    EXPECT_EQ(idListEntries(QStringLiteral("Z9")), QStringList{QStringLiteral("Z9")});
+    EXPECT_TRUE(idListContains(damaged, QStringLiteral("Z9")));
+    EXPECT_EQ(idListAdd(damaged, QStringLiteral("C1")), damaged + E + QStringLiteral("C1") + E);
+    EXPECT_EQ(idListRemove(damaged, QStringLiteral("Z9")), QStringLiteral("AAAAAA") + E);
+    EXPECT_EQ(idListRemove(damaged, QStringLiteral("AAAAAA")), QStringLiteral("Z9"));
 }
 
 class FileIdsTest : public ::testing::Test {

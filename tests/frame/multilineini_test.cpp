@@ -51,6 +51,20 @@ TEST_F(MultiLineIniTest, LoneCarriageReturnsAndLineFeedsAreStoredAsBreaksToo)
               QStringLiteral("x") + QChar(0x201A) + QStringLiteral("y"));
 }
 
+// A new entry after a line that ends in a lone LF (or in a file of LF lines)
+// must not take that LF into its value.
+TEST_F(MultiLineIniTest, ANewEntryAfterALoneLineFeedReadsBackUnchanged)
+{
+    for (const QByteArray& old :
+         {QByteArray("[S]\r\nA=1\n"), QByteArray("[S]\nA=1\n"), QByteArray("[S]\rA=1\r")}) {
+        writeKanet(old);
+        WriteMultiLineIni(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("o"), kanet);
+        EXPECT_EQ(read("S", "K"), QStringLiteral("o")) << old.toStdString();
+        EXPECT_EQ(read("S", "A"), QStringLiteral("1")) << old.toStdString();
+        EXPECT_FALSE(kanetBytes().contains("o\n")) << kanetBytes().toStdString();
+    }
+}
+
 TEST_F(MultiLineIniTest, WritesPlaceEntriesAsTheFileLayoutExpects)
 {
     const struct {

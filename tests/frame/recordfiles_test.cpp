@@ -76,6 +76,16 @@ TEST(RecordFormat, WritesTheFirstRecordOrAppendsAndNeverLetsChr5In)
     EXPECT_EQ(records::withValue(rec("A", "1") + M + QStringLiteral("B=open end"), QStringLiteral("B"),
                                  QStringLiteral("2")),
               rec("A", "1") + rec("B", "2"));
+    // A new record never closes an unclosed last record of another key: that
+    // record would take a value it never had.
+    for (const QString& damaged : {rec("A", "1") + M + QStringLiteral("B=open end\r\n"),
+                                   rec("A", "1") + M + QStringLiteral("B=2") + M + QStringLiteral("junk")}) {
+        const QString written = records::withValue(damaged, QStringLiteral("C"), QStringLiteral("3"));
+        EXPECT_EQ(records::valueOf(written, QStringLiteral("C")), QStringLiteral("3"));
+        EXPECT_EQ(records::valueOf(written, QStringLiteral("A")), QStringLiteral("1"));
+        EXPECT_EQ(records::valueOf(written, QStringLiteral("B")),
+                  records::valueOf(damaged, QStringLiteral("B")));
+    }
     // A Chr(5) in a value would end the record early and leave a stray piece.
     const QString withMark
         = records::withValue(text, QStringLiteral("Name"), QStringLiteral("x") + M + QStringLiteral("y=z"));

@@ -86,6 +86,19 @@ subtest 'reading entries' => sub {
         '1 10 2 A B a@x b', 'character-code order');
 };
 
+subtest 'a lone CR belongs to its value' => sub {
+    foreach my $eol ("\r\n", "\n") {
+        my $path = file_with("[x]$eol" . "a=1\r2$eol" . "b=end\r$eol" . "r=x\r$eol" . "r=y$eol");
+        my $f = ZintelFile->new($path);
+        is($f->get_value('a'), "1\r2", 'a CR inside a value');
+        is($f->get_value('b'), "end\r", 'a CR at its end') if $eol eq "\r\n";
+        is($f->get_value('r'), "x\r\ny", 'a repeated key after a part that ends in CR') if $eol eq "\r\n";
+        my %before = %{ $f->get_table };
+        ok($f->print_object_alphabetical, 'rewrite');
+        is_deeply(ZintelFile->new($path)->get_table, \%before, "read back unchanged (line end \\x" . unpack('H*', $eol) . ')');
+    }
+};
+
 subtest 'a rewrite that cannot write leaves the file' => sub {
     my $path = file_with("[]\na=1\n");
     my $f = ZintelFile->new($path);

@@ -47,7 +47,8 @@ sub read_file {
             }
             next;
         }
-        $line =~ s/(?:\r\n|\n|\r)\z//;
+        # A line ends at CR LF or LF; a lone CR belongs to the value.
+        $line =~ s/\r?\n\z//;
         my $eq = index($line, '=');
         # A line without "=" (an empty line) carries no entry.
         next if $eq < 0;
@@ -140,14 +141,12 @@ sub write_entries {
     foreach my $key (@$keys) {
         my $value = $table->{$key};
         $value = '' unless defined $value;
-        if ($value =~ /[\r\n]/) {
-            # A value that holds line breaks (a repeated key) is written as
-            # one line per part; reading them back joins them again.
-            push @lines, map { $key . '=' . $_ } split(/\r\n|\n|\r/, $value, -1);
-        } else {
-            push @lines, $key . '=' . $value;
-        }
+        # A value that holds line breaks (a repeated key) is written as one
+        # line per part; reading them back joins them again with LF.
+        push @lines, map { $key . '=' . $_ } ($value eq '' ? ('') : split(/\n/, $value, -1));
     }
+    # A part that ends in CR keeps it only before a CR LF line end.
+    $eol = "\r\n" if grep { /\r\z/ } @lines;
     my $text = ${ $self->{pretext} } . ${ $self->{header} }
         . join('', map { $_ . $eol } @lines);
     my $tmp = $file . '.tmp' . $$;

@@ -1,0 +1,18 @@
+#pragma once
+// Helpers that several targets share: the names and values a target writes,
+// taken from the input, and the keys a settings text names.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace qpfuzz {
+
+// A name of 1 to 8 letters and digits from the bytes (never empty).
+QString nameFrom(const QByteArray& bytes, qsizetype at);
+// A value of printable characters without blanks or quotes at its ends.
+QString plainValueFrom(const QByteArray& bytes);
+// "[section]" and "key=" pairs named by a settings text (a rough scan).
+QList<QPair<QString, QString>> namedKeys(const QString& text);
+
+} // namespace qpfuzz

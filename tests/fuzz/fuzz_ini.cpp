@@ -1,0 +1,47 @@
+// The profile functions: ReadIni/WriteIni over any file. A written value
+// reads back (cut to 127 characters), every other key keeps its value.
+#include "FuzzHarness.h"
+#include "FuzzTargets.h"
+
+#include "frame/IniFiles.h"
+
+#include <QDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qpfuzz::Harness& h = qpfuzz::harness();
+    QByteArray fileBytes, spec;
+    qpfuzz::splitInput(data, size, fileBytes, spec);
+    const QString path = h.home().file(QStringLiteral("data/fuzz.ini"));
+    h.home().write(QStringLiteral("data/fuzz.ini"), fileBytes);
+    h.begin();
+
+    const QString text
+        = qpfuzz::text(reinterpret_cast<const uint8_t*>(fileBytes.constData()), size_t(fileBytes.size()));
+    const auto keys = qpfuzz::namedKeys(text);
+    QStringList before;
+    for (const auto& [section, key] : keys)
+        before.append(ReadIni(section, key, QStringLiteral("<none>"), path));
+
+    const QString section
+        = spec.isEmpty() && !keys.isEmpty() ? keys.first().first : qpfuzz::nameFrom(spec, 0);
+    const QString key = qpfuzz::nameFrom(spec, 9);
+    const QString value = qpfuzz::plainValueFrom(spec.mid(18));
+    const qint16 written = WriteIni(section, key, value, path);
+    QP_FUZZ_CHECK(written != 0, QStringLiteral("write refused"));
+    const QString back = ReadIni(section, key, QStringLiteral("<none>"), path);
+    QP_FUZZ_CHECK(back == value.left(127),
+                  section + QLatin1Char('/') + key + QStringLiteral(": wrote \"") + value
+                      + QStringLiteral("\", read \"") + back + QLatin1Char('"'));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys[i].first.compare(section, Qt::CaseInsensitive) == 0
+            && keys[i].second.compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString now = ReadIni(keys[i].first, keys[i].second, QStringLiteral("<none>"), path);
+        QP_FUZZ_CHECK(now == before[i],
+                      keys[i].first + QLatin1Char('/') + keys[i].second + QStringLiteral(" was \"")
+                          + before[i] + QStringLiteral("\", is \"") + now + QLatin1Char('"'));
+    }
+    h.end(0);
+    return 0;
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into corpus/<target>/.
+
+The seeds are small files of our own: hand-written settings, record and list
+texts, parts of the project's shipped data, and tiny pictures made here (the
+JPEG and TIFF seeds by ImageMagick when it is there). Run it again after
+changing a seed; the files are kept in the project, as are the reproducers of
+mended findings (corpus/fuzz_pictures/bmp_overflowing_rows*), which this
+script leaves alone."""
+import os, struct, subprocess, sys, tempfile, zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, '..', '..'))
+E5, E3, E4 = b'\x05', b'\x03', b'\x04'
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def shipped(path, limit=3000):
+    with open(os.path.join(ROOT, path), 'rb') as f:
+        return f.read()[:limit]
+
+
+def rec(key, value):
+    return E5 + key + b'=' + value + E5
+
+
+def png(w, h):
+    raw = b''.join(b'\x00' + b''.join(bytes([(x * 40) & 255, (y * 60) & 255, 128]) for x in range(w))
+                   for y in range(h))
+    def chunk(t, d):
+        return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def bmp(w, h):
+    row = b''.join(bytes([x * 30 & 255, 200, 90]) for x in range(w))
+    row += b'\x00' * ((4 - len(row) % 4) % 4)
+    pixels = row * h
+    header = struct.pack('<2sIHHI', b'BM', 54 + len(pixels), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + pixels
+
+
+def gif():
+    # 2 x 2, two colours, LZW minimum code size 2.
+    return (b'GIF89a' + struct.pack('<HHBBB', 2, 2, 0x80, 0, 0) + b'\xff\x00\x00\x00\x00\xff'
+            + b',' + struct.pack('<HHHHB', 0, 0, 2, 2, 0) + b'\x02\x03\x84\x1d\x05\x00;')
+
+
+def psd(mode, channels, data, depth=8, w=2, h=2, compression=0, mode_data=b''):
+    return (b'8BPS' + struct.pack('>H6sHIIHH', 1, b'\0' * 6, channels, h, w, depth, mode)
+            + struct.pack('>I', len(mode_data)) + mode_data + struct.pack('>I', 0) + struct.pack('>I', 0)
+            + struct.pack('>H', compression) + data)
+
+
+def magick(ext):
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, 'p.' + ext)
+        try:
+            subprocess.run(['convert', '-size', '3x2', 'xc:red', out], check=True, timeout=60,
+                           capture_output=True)
+            with open(out, 'rb') as f:
+                return f.read()
+        except (OSError, subprocess.SubprocessError):
+            return None
+
+
+def main():
+    ini = b'[F]\r\nLng=english.lng\r\n[DocSet]\r\nWrap=1\r\nCSubscr=a\x82b\r\n\r\n[Audio]\r\nUser1="s.wav"\r\n'
+    for t in ('fuzz_ini', 'fuzz_multilineini'):
+        put(t, 'settings', ini)
+        put(t, 'lone_lf', b'[S]\r\nA=1\n')
+        put(t, 'lf_only', b'[S]\nA=1\nB= two \n[T]\nA=x\n')
+        put(t, 'lone_cr', b'[S]\rA=1\r\x00S\x00K\x00v')
+        put(t, 'spec', b'[FTP]\r\n08=old\r\n\x00\x03FTP\x00\x00\x00\x00\x00\x0208abc def')
+        put(t, 'empty', b'')
+    put('fuzz_multilineini', 'breaks', b'[S]\r\nA=1\r\n\x00\x01S\x00\x00\x00\x00\x00\x00\x00\x01Kone\ntwo\r\nthree')
+    put('fuzz_lang', 'english', shipped('data/english.lng'))
+    put('fuzz_lang', 'small', b'[Str]\r\n088=No file.\r\n001=a\x82b\r\n[Cap]\r\n001=Cap\r\n[Str] more\r\n002=x\n')
+    put('fuzz_letin', 'shipped', shipped('data/let.in'))
+    put('fuzz_letin', 'small', b'[Help]\r\nCol=NoCol\r\n[DocSet]\r\nWrap=3\r\nFontAC=9\r\nCSubscr=\r\n[Audio]\r\nNoFly=1\r\n')
+    index = rec(b'ID', b'L1') + rec(b'Name', b'Spring') + rec(b'AOrd', b'A1\x03A2\x03') + b'\r\n'
+    article = rec(b'ID', b'A1') + rec(b'Txt0', b'Caption') + rec(b'Txt2', b'Body\r\ntext') + rec(b'Prea', b'1') + b'\r\n'
+    put('fuzz_records', 'index', index)
+    put('fuzz_records', 'article', article + b'\x00\x03AOrd\x00\x00\x00value')
+    put('fuzz_records', 'unclosed', E5 + b'ID=A1' + E5 + E5 + b'Txt0=open')
+    put('fuzz_idlists', 'order', b'A1\x03A2\x03\x00A1 A2')
+    put('fuzz_idlists', 'tail', b'A1\x03Z9\x00A1 Z9')
+    put('fuzz_idlists', 'empty_entries', b'\x03\x03A1\x03\x00A1')
+    put('fuzz_setinf', 'shipped', shipped('mod/Standard/set.inf'))
+    put('fuzz_setinf', 'small', b'[ImgB]\r\nFBld1=1\r\nFSiz1=14\r\nF2transp=1\r\nF1bgc=255\r\n')
+    put('fuzz_draft', 'shipped', shipped('data/tvtdef/Default.drft'))
+    put('fuzz_draft', 'small', b'[ImgB]\r\nMFbrdc=16777215\r\nPicHd=head.gif\r\nImaW=abc\r\n')
+    put('fuzz_printinf', 'shipped', shipped('mod/Standard/printer/print.inf'))
+    put('fuzz_printinf', 'default', b'\x03' + shipped('data/tvotmpl/print.inf'))
+    mlst = b'a@example.org' + E5 + b'b@example.org' + E5 + E3 + b'Friends' + E3 + E4 + b'C=2' + E4 + b'\r\n'
+    put('fuzz_maillist', 'list', mlst)
+    put('fuzz_maillist', 'damaged', b'a@x' + E5 + E3 + b'open name' + E4 + b'C=x')
+    put('fuzz_addrbook', 'book', E5 + b'a@example.org' + E5 + E5 + b'b@example.org' + E5 + b'\r\n')
+    put('fuzz_addrbook', 'open_end', E5 + b'a@x' + E5 + E5 + b'last\r\n')
+    put('fuzz_addressimport', 'lines', b'a@example.org\r\nb@example.org\r\n\r\nnot an address\r\nc@d.de')
+    put('fuzz_addressimport', 'blank', b'   \r\n  ')
+    put('fuzz_subscriberids', 'ids', E5 + b'6B69C5' + E5 + E5 + b'6B69C6' + E5 + b'\r\n')
+    put('fuzz_subscriberids', 'taken', b'6B69C5' + E5 + E5 + b'6B69C5' + E5)
+    kanet = b'[FTP]\r\n00=ftp.example.org\r\n01=21\r\n02=user\r\n03={QP1}AAAA\r\n08=http://example.org\r\n11=50\r\n'
+    put('fuzz_netsettings', 'kanet', kanet)
+    put('fuzz_netsettings', 'shifted', b'[FTP]\r\n03=\xf0\xe1\xf3\xf3\r\n')
+    put('fuzz_netsettings', 'ism', b'[ISM]\r\n000=L1\r\n001=Standard\r\n100=2\r\n101=1A.mlst\r\n102=2B.mlst\r\n100000=1\r\n100001=a@x\r\n')
+    put('fuzz_htmlpage', 'text', b'first line\n second line <b>bold</b> & more')
+    put('fuzz_htmlpage', 'part', b'words\x00' + shipped('mod/Standard/Standard_2.mod'))
+    # Pictures: the last byte picks the extension (0 jpg, 1 png, 2 gif, 3 bmp, 4 tif, 5 psd).
+    put('fuzz_pictures', 'png', png(3, 2) + b'\x01')
+    put('fuzz_pictures', 'gif', gif() + b'\x02')
+    put('fuzz_pictures', 'bmp', bmp(3, 2) + b'\x03')
+    put('fuzz_pictures', 'psd_rgb', psd(3, 3, bytes(range(12))) + b'\x05')
+    put('fuzz_pictures', 'psd_grey_rle', psd(1, 1, struct.pack('>HH', 2, 2) + b'\x01\x10\x20\x01\x30\x40', compression=1) + b'\x05')
+    put('fuzz_pictures', 'psd_cmyk', psd(4, 4, bytes(range(16))) + b'\x05')
+    put('fuzz_pictures', 'psd_indexed', psd(2, 1, b'\x00\x01\x01\x00', mode_data=bytes(768)) + b'\x05')
+    put('fuzz_pictures', 'psd_bitmap', psd(0, 1, b'\x80\x40', depth=1) + b'\x05')
+    for ext, code in (('jpg', b'\x00'), ('tif', b'\x04')):
+        data = magick(ext)
+        if data:
+            put('fuzz_pictures', ext, data + code)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
