@@ -259,9 +259,23 @@ void SetHelpColor(QLabel* label)
         = ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QStringLiteral("NoCol"), SettingsFile);
     const QColor color
         = value == QLatin1String("NoCol") ? colorFromValue(65535) : colorFromValue(leadingInt32(value));
+    SetHelpTextColor(label, color);
+}
+
+void SetHelpTextColor(QLabel* label, const QColor& color)
+{
+    if (!label)
+        return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    // A light help colour (the yellow of the delivered settings) is read on a
+    // dark ground; a dark one on the window's own.
+    const bool light = qGray(color.rgb()) > 128;
+    label->setAutoFillBackground(light);
+    if (light)
+        palette.setColor(QPalette::Window, QColor(0x2b, 0x33, 0x3b));
     label->setPalette(palette);
+    label->setMargin(light ? 2 : 0);
 }
 
 void DeleteSelectedListItems(QListWidget* list)

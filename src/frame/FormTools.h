@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,9 @@ qint32 RecordCountOf(const QSqlDatabase& database, const QString& table);
 // Text colour of a help label from let.in [Help] Col: "NoCol" (or no key)
 // yellow, else the decimal colour value (&HBBGGRR); not a number is black.
 void SetHelpColor(QLabel* label);
+// The help label's text colour; a light colour gets a dark ground so that it
+// can be read.
+void SetHelpTextColor(QLabel* label, const QColor& color);
 
 // Asks "013" and removes the selected items, keeping the others in order;
 // "040" when nothing is selected. Nothing happens for an empty list or one

@@ -207,11 +207,8 @@ void KaDefaultSettings2::setHelpColor(qint32 value)
 {
     m_helpColor = value;
     const QColor colour = colorFromValue(value);
-    for (QLabel* l : {lblHelpColor, lblHelp[0], lblHelp[1]}) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, colour);
-        l->setPalette(p);
-    }
+    for (QLabel* l : {lblHelpColor, lblHelp[0], lblHelp[1]})
+        SetHelpTextColor(l, colour);
 }
 
 void KaDefaultSettings2::showLetterDefaults(const ProgramSettingsValues& values)

@@ -408,22 +408,11 @@ void KaLetterEditBasicTemplate::LoadLang()
     const char* helpCodes[5] = {"1401", nullptr, "1403", "1404", "14041"};
     for (int i : {0, 2, 3, 4}) {
         lblHelp[i]->setText(platform::fromCrLf(LangLong(QLatin1String(helpCodes[i]))));
-        if (i != 4) {
+        // The link help keeps its own yellow.
+        if (i != 4)
             SetHelpColor(lblHelp[i]);
-        } else {
-            // The link help keeps its own yellow.
-            QPalette yellow = lblHelp[4]->palette();
-            yellow.setColor(QPalette::WindowText, colorFromValue(65535));
-            lblHelp[4]->setPalette(yellow);
-        }
-        // A light help colour is read on a dark ground.
-        QPalette palette = lblHelp[i]->palette();
-        const bool light = qGray(palette.color(QPalette::WindowText).rgb()) > 128;
-        lblHelp[i]->setAutoFillBackground(light);
-        if (light)
-            palette.setColor(QPalette::Window, QColor(0x2b, 0x33, 0x3b));
-        lblHelp[i]->setPalette(palette);
-        lblHelp[i]->setMargin(light ? 2 : 0);
+        else
+            SetHelpTextColor(lblHelp[4], colorFromValue(65535));
     }
     cmdTemplateRemover->setText(QStringLiteral("Template Remover"));
     lblPrinterPicSize->setText(QStringLiteral("Picture size:"));

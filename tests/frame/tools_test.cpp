@@ -225,6 +225,12 @@ TEST_F(SettingsTest, HelpColourComesFromTheSettingsFile)
         QLabel label;
         SetHelpColor(&label);
         EXPECT_EQ(label.palette().color(QPalette::WindowText), c.expected) << c.file;
+        // A light colour is read on a dark ground, a dark one on the window's own.
+        const bool light = qGray(c.expected.rgb()) > 128;
+        EXPECT_EQ(label.autoFillBackground(), light) << c.file;
+        if (light) {
+            EXPECT_LT(qGray(label.palette().color(QPalette::Window).rgb()), 80) << c.file;
+        }
     }
 }
 
