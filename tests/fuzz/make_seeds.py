@@ -79,7 +79,7 @@ def main():
         put(t, 'lone_lf', b'[S]\r\nA=1\n')
         put(t, 'lf_only', b'[S]\nA=1\nB= two \n[T]\nA=x\n')
         put(t, 'lone_cr', b'[S]\rA=1\r\x00S\x00K\x00v')
-        put(t, 'spec', b'[FTP]\r\n08=old\r\n\x00\x03FTP\x00\x00\x00\x00\x00\x0208abc def')
+        put(t, 'split-request', b'[FTP]\r\n08=old\r\n\x00\x03FTP\x00\x00\x00\x00\x00\x0208abc def')
         put(t, 'empty', b'')
     put('fuzz_multilineini', 'breaks', b'[S]\r\nA=1\r\n\x00\x01S\x00\x00\x00\x00\x00\x00\x00\x01Kone\ntwo\r\nthree')
     put('fuzz_lang', 'english', shipped('data/english.lng'))
