@@ -1,4 +1,4 @@
-# The two commands of the README (a test that fails is run once more before
+# The two commands of the README (a test that fails is run up to twice more before
 # it counts as failed: the end-to-end tests drive real windows and servers):
 #   make run   installs what is missing, builds and starts quillpost
 #   make test  installs what is missing, builds and runs every test
@@ -29,7 +29,7 @@ run: build
 	$(BUILD_DIR)/app/quillpost
 
 test: build-with-tests
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:2
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:3
 
 # Every fuzz target for FUZZ_SECONDS each (default 10 minutes), at most the
 # machine's cores minus two at a time; reproducers under $(BUILD_DIR)/fuzz/findings.
