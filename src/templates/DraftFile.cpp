@@ -15,9 +15,21 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kSection = QStringLiteral("D");
 
+// The reader trims blanks around a value and takes off one matching pair of
+// quotes around it; a value that would change that way goes inside one more
+// pair of double quotes, so that it reads back as it was written.
+QString storedValue(const QString& value)
+{
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const bool trimmedAway = !value.isEmpty() && (blank(value.front()) || blank(value.back()));
+    const bool quoted = value.size() >= 2 && value.front() == value.back()
+        && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+    return trimmedAway || quoted ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
 QString line(const QString& key, const QString& value)
 {
-    return key + QLatin1Char('=') + value + kCrLf;
+    return key + QLatin1Char('=') + storedValue(value) + kCrLf;
 }
 
 QString colorLines(const QString& key, qint32 value, bool withHex)

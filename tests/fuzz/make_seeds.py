@@ -98,6 +98,7 @@ def main():
     put('fuzz_setinf', 'small', b'[ImgB]\r\nFBld1=1\r\nFSiz1=14\r\nF2transp=1\r\nF1bgc=255\r\n')
     put('fuzz_draft', 'shipped', shipped('data/tvtdef/Default.drft'))
     put('fuzz_draft', 'small', b'[ImgB]\r\nMFbrdc=16777215\r\nPicHd=head.gif\r\nImaW=abc\r\n')
+    put('fuzz_draft', 'quoted_values', b'[D]\r\nPicHd=""a.gif""\r\nFSiz0=\'"3"\'\r\nPicBgr=" b.png "\r\n')
     put('fuzz_printinf', 'shipped', shipped('mod/Standard/printer/print.inf'))
     put('fuzz_printinf', 'default', b'\x03' + shipped('data/tvotmpl/print.inf'))
     mlst = b'a@example.org' + E5 + b'b@example.org' + E5 + E3 + b'Friends' + E3 + E4 + b'C=2' + E4 + b'\r\n'

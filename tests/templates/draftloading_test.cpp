@@ -2,7 +2,9 @@
 // missing or unsafe picture is reported in slot order, the default draft
 // names its pictures in its own folders, and no hand-edited file breaks it.
 #include "TemplateTestSupport.h"
+#include "platform/Codec1252.h"
 #include "platform/ProgramFolder.h"
+#include "templates/DraftFile.h"
 #include "templates/DraftLoading.h"
 #include "templates/DraftStore.h"
 
@@ -124,4 +126,25 @@ TEST_F(DraftLoading, GarbageReadsAsSafeValues)
         EXPECT_EQ(loaded.values.design.fontFamily, c.family) << c.name;
     }
     EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(DraftLoading, FreeTextValuesReadBackAsWritten)
+{
+    // The reader trims blanks and takes off a pair of quotes; the writer must
+    // keep such values whole.
+    const QString values[] = {QStringLiteral("\"a.gif\""), QStringLiteral("'b.png'"), QStringLiteral(" c.jpg"),
+                              QStringLiteral("d.bmp\t"), QStringLiteral("\""), QStringLiteral("'x\""),
+                              QStringLiteral("plain.gif"), QString()};
+    for (const QString& v : values) {
+        TemplateDesign design = sampleDesign();
+        design.size[1] = v;
+        const QString pictures[3] = {v, QString(), v};
+        writeBytes(draft(QStringLiteral("q.drft")),
+                   platform::toCp1252(drafts::draftText(design, QStringLiteral("q"), pictures)));
+        const drafts::DraftValues back = drafts::readDraft(draft(QStringLiteral("q.drft")));
+        EXPECT_EQ(back.pictures[0], v) << s(v);
+        EXPECT_EQ(back.pictures[2], v) << s(v);
+        EXPECT_EQ(back.design.size[1], v) << s(v);
+        EXPECT_EQ(back.design.size[0], design.size[0]) << s(v);
+    }
 }
