@@ -54,4 +54,14 @@ QList<QPair<QString, QString>> namedKeys(const QString& text)
     return keys;
 }
 
+QList<QPair<QString, QString>> programNamedKeys(const QList<QPair<QString, QString>>& keys)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.#-]{1,40}$"));
+    QList<QPair<QString, QString>> named;
+    for (const auto& pair : keys)
+        if (name.match(pair.first).hasMatch() && name.match(pair.second).hasMatch())
+            named.append(pair);
+    return named;
+}
+
 } // namespace qpfuzz

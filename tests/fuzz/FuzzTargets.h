@@ -14,5 +14,8 @@ QString nameFrom(const QByteArray& bytes, qsizetype at);
 QString plainValueFrom(const QByteArray& bytes);
 // "[section]" and "key=" pairs named by a settings text (a rough scan).
 QList<QPair<QString, QString>> namedKeys(const QString& text);
+// Those of the pairs whose section and key are names such as the program
+// gives (letters, digits and "_.#-"), which a settings file can always hold.
+QList<QPair<QString, QString>> programNamedKeys(const QList<QPair<QString, QString>>& keys);
 
 } // namespace qpfuzz

@@ -23,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& [section, key] : keys)
         before.append(ReadIni(section, key, QStringLiteral("<none>"), path));
 
-    const QString section
-        = spec.isEmpty() && !keys.isEmpty() ? keys.first().first : qpfuzz::nameFrom(spec, 0);
-    const QString key = qpfuzz::nameFrom(spec, 9);
+    // Half the time a key the file already has (one with a name such as the
+    // program gives its keys), so that replacing a value is fuzzed as well as
+    // adding one.
+    const auto named = qpfuzz::programNamedKeys(keys);
+    const bool existing = !named.isEmpty() && (spec.isEmpty() || quint8(spec.at(0)) % 2 == 0);
+    const qsizetype pick = existing && spec.size() > 1 ? quint8(spec.at(1)) % named.size() : 0;
+    const QString section = existing ? named.at(pick).first : qpfuzz::nameFrom(spec, 0);
+    const QString key = existing ? named.at(pick).second : qpfuzz::nameFrom(spec, 9);
     const QString value = qpfuzz::plainValueFrom(spec.mid(18));
     const qint16 written = WriteIni(section, key, value, path);
     QP_FUZZ_CHECK(written != 0, QStringLiteral("write refused"));

@@ -41,7 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& key : keys)
         before.append(LoadLetterIndexValue(L1, key, QStringLiteral("fz")));
 
-    const QString key = spec.isEmpty() && !keys.isEmpty() ? keys.first() : qpfuzz::nameFrom(spec, 0);
+    // Half the time a key the file already has (one with a name such as the
+    // program gives its keys), so that replacing a record is fuzzed as well
+    // as adding one.
+    static const QRegularExpression programName(QStringLiteral("^[A-Za-z0-9_.#-]+$"));
+    const QStringList named = keys.filter(programName);
+    const bool existing = !named.isEmpty() && (spec.isEmpty() || quint8(spec.at(0)) % 2 == 0);
+    const QString key = existing ? named.at(spec.size() > 1 ? quint8(spec.at(1)) % named.size() : 0)
+                                 : qpfuzz::nameFrom(spec, 0);
     QString value;
     for (const QByteArray& line : spec.mid(9).split('\n'))
         value += (value.isEmpty() ? QString() : QStringLiteral("\r\n")) + qpfuzz::plainValueFrom(line);

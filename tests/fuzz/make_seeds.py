@@ -86,6 +86,8 @@ def main():
     put('fuzz_lang', 'small', b'[Str]\r\n088=No file.\r\n001=a\x82b\r\n[Cap]\r\n001=Cap\r\n[Str] more\r\n002=x\n')
     put('fuzz_letin', 'shipped', shipped('data/let.in'))
     put('fuzz_letin', 'small', b'[Help]\r\nCol=NoCol\r\n[DocSet]\r\nWrap=3\r\nFontAC=9\r\nCSubscr=\r\n[Audio]\r\nNoFly=1\r\n')
+    for n in (b'-1', b'5', b'6'):
+        put('fuzz_letin', 'font_' + n.decode(), b'[DocSet]\r\nFontAC=' + n + b'\r\nWrap=' + n + b'\r\n')
     index = rec(b'ID', b'L1') + rec(b'Name', b'Spring') + rec(b'AOrd', b'A1\x03A2\x03') + b'\r\n'
     article = rec(b'ID', b'A1') + rec(b'Txt0', b'Caption') + rec(b'Txt2', b'Body\r\ntext') + rec(b'Prea', b'1') + b'\r\n'
     put('fuzz_records', 'index', index)
@@ -96,11 +98,15 @@ def main():
     put('fuzz_idlists', 'empty_entries', b'\x03\x03A1\x03\x00A1')
     put('fuzz_setinf', 'shipped', shipped('mod/Standard/set.inf'))
     put('fuzz_setinf', 'small', b'[ImgB]\r\nFBld1=1\r\nFSiz1=14\r\nF2transp=1\r\nF1bgc=255\r\n')
+    put('fuzz_setinf', 'limits', b'[ImgB]\r\nFBld1=9223372036854775808\r\nFSiz1=-9223372036854775809\r\n'
+        b'F1bgc=18446744073709551616\r\nF2transp=99999999999999999999\r\n')
     put('fuzz_draft', 'shipped', shipped('data/tvtdef/Default.drft'))
     put('fuzz_draft', 'small', b'[ImgB]\r\nMFbrdc=16777215\r\nPicHd=head.gif\r\nImaW=abc\r\n')
     put('fuzz_draft', 'quoted_values', b'[D]\r\nPicHd=""a.gif""\r\nFSiz0=\'"3"\'\r\nPicBgr=" b.png "\r\n')
     put('fuzz_printinf', 'shipped', shipped('mod/Standard/printer/print.inf'))
     put('fuzz_printinf', 'default', b'\x03' + shipped('data/tvotmpl/print.inf'))
+    put('fuzz_printinf', 'limits', b'\x03[Header]\r\nImages=1\r\n1img=a.jpg\r\n1left=32768\r\n1top=-32769\r\n'
+        b'[Articles]\r\nTextLeft=32767.5\r\nFirstTop=-32768\r\nTextWidth=1e9\r\n')
     mlst = b'a@example.org' + E5 + b'b@example.org' + E5 + E3 + b'Friends' + E3 + E4 + b'C=2' + E4 + b'\r\n'
     put('fuzz_maillist', 'list', mlst)
     put('fuzz_maillist', 'damaged', b'a@x' + E5 + E3 + b'open name' + E4 + b'C=x')
@@ -122,6 +128,8 @@ def main():
     put('fuzz_pictures', 'bmp', bmp(3, 2) + b'\x03')
     put('fuzz_pictures', 'psd_rgb', psd(3, 3, bytes(range(12))) + b'\x05')
     put('fuzz_pictures', 'psd_grey_rle', psd(1, 1, struct.pack('>HH', 2, 2) + b'\x01\x10\x20\x01\x30\x40', compression=1) + b'\x05')
+    # a repeat run far longer than its row
+    put('fuzz_pictures', 'psd_long_run', psd(1, 1, struct.pack('>HH', 2, 3) + b'\x81\x10\x01\x30\x40', compression=1) + b'\x05')
     put('fuzz_pictures', 'psd_cmyk', psd(4, 4, bytes(range(16))) + b'\x05')
     put('fuzz_pictures', 'psd_indexed', psd(2, 1, b'\x00\x01\x01\x00', mode_data=bytes(768)) + b'\x05')
     put('fuzz_pictures', 'psd_bitmap', psd(0, 1, b'\x80\x40', depth=1) + b'\x05')
