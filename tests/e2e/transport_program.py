@@ -6,9 +6,9 @@ transport_program.py serve WORK
     capture mailer that writes one file per message into WORK/outbox. Writes
     WORK/servers.env (FTP_PORT, WEB_PORT, MAILER) once both listen and serves
     until SIGTERM, then stops both servers.
-transport_program.py check WORK HOME LETTER EXPECTED_FILE
-    Checks the outcome of the send: one mail per expected address whose body
-    is the page, the letter's send log, sav/vexsend.ini and a clean script
+transport_program.py check WORK HOME LETTER EXPECTED_FILE SUBJECT
+    Checks the outcome of the send: one mail per expected address with the
+    subject SUBJECT and the page as its body, the letter's send log, sav/vexsend.ini and a clean script
     folder. Exit status 1 when a check failed.
 """
 import os
@@ -102,13 +102,16 @@ def squeeze(text):
     return text.replace("\r\n", "\n").strip()
 
 
-def check_send(work, home, letter, expected_file):
+def check_send(work, home, letter, expected_file, subject):
     with open(expected_file) as f:
         expected = sorted(line.strip() for line in f if line.strip())
     msgs = pj.messages(os.path.join(work, "outbox"))
     recipients = sorted(str(m["To"]) for m in msgs)
     check(recipients == expected,
           f"every expected address got exactly one mail ({len(msgs)} mails to {recipients})")
+
+    subjects = sorted({str(m["Subject"]) for m in msgs})
+    check(subjects == [subject], f"every mail has the subject {subject!r} ({subjects})")
 
     # The page the program built and uploaded for the letter.
     page_path = os.path.join(home, "web", "upl", "index.html")
@@ -161,8 +164,8 @@ def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else ""
     if mode == "serve" and len(sys.argv) == 3:
         return serve(sys.argv[2])
-    if mode == "check" and len(sys.argv) == 6:
-        return check_send(*sys.argv[2:6])
+    if mode == "check" and len(sys.argv) == 7:
+        return check_send(*sys.argv[2:7])
     print(__doc__, file=sys.stderr)
     return 2
 

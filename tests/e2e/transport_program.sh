@@ -3,11 +3,12 @@
 # keys, against servers on 127.0.0.1: pyftpdlib (FTP), lighttpd running the
 # uploaded start script as CGI, and a capture mailer. The internet settings
 # (written to aim at those servers) get the FTP password typed into their
-# dialog; Ctrl+E opens the send window, the letter is chosen, Send and the
+# dialog, and its question about the empty alternative subject is answered
+# No; Ctrl+E opens the send window, the letter is chosen, Send and the
 # confirmation are pressed and the transfer window runs until it closes.
-# Then every address has exactly one mail whose body is the page, the send
-# log shows steps 1 to 9, sav holds the finished job and the script folder
-# on the server is clean. The program, the X server and the servers are
+# Then each of the twelve addresses (two batches) has exactly one mail whose
+# body is the page, the send log shows steps 1 to 9, sav holds the finished
+# job and the script folder on the server holds no job file. The program, the X server and the servers are
 # always stopped. QP_SHOT=<file.png> keeps a picture of the transfer window.
 set -uo pipefail
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
@@ -79,7 +80,7 @@ quick=(anna@example.org q1@example.net q2@example.net q3@example.net q4@example.
 printf '%s\n' anna@example.org bo@example.org cecilia@example.org \
   f1@example.org f2@example.org f3@example.org "${quick[@]:1}" > "$work/expected.txt"
 # The server settings, without the password: that is typed into the dialog.
-printf '[FTP]\r\n00=127.0.0.1\r\n01=%s\r\n02=tester\r\n03=\r\n04=/\r\n05=news\r\n06=/cgi-bin/\r\n07=755\r\n08=http://127.0.0.1:%s/\r\n09=#!/usr/bin/perl\r\n10=%s\r\n11=10\r\n12=0\r\n13=editor@example.com\r\n14=Garden news\r\nP=1\r\nDb=1\r\n' \
+printf '[FTP]\r\n00=127.0.0.1\r\n01=%s\r\n02=tester\r\n03=\r\n04=/\r\n05=news\r\n06=/cgi-bin/\r\n07=755\r\n08=http://127.0.0.1:%s/\r\n09=#!/usr/bin/perl\r\n10=%s\r\n11=10\r\n12=0\r\n13=editor@example.com\r\n14=\r\nP=1\r\nDb=1\r\n' \
   "$FTP_PORT" "$WEB_PORT" "$MAILER" > "$home/data/kanet"
 
 failures=0
@@ -98,12 +99,16 @@ win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
 xdotool windowfocus --sync "$win" 2>/dev/null; sleep 1
 
 # The internet settings: the password typed into its box (the fourth), and
-# Return for Save.
+# Return for Save. The alternative subject line is empty: the question
+# whether to fill it in is answered No (Escape), and the settings are saved.
 keys alt+p i
 dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
 xdotool windowfocus --sync "$dialog" 2>/dev/null; sleep 0.5
 keys Tab Tab Tab
 xdotool type --delay 40 'secret pw'; keys Return
+question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
+xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+keys Escape
 wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
 check "the password went into kanet protected" \
   "grep -q \$'^03={QP1}' '$home/data/kanet' && ! grep -q 'secret pw' '$home/data/kanet'"
@@ -133,7 +138,7 @@ kill -TERM "$pid"
 wait_for 30 eval "! kill -0 $pid 2>/dev/null"
 check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
 pid=""
-/usr/bin/python3 "$here/transport_program.py" check "$work" "$home" L1 "$work/expected.txt" \
+/usr/bin/python3 "$here/transport_program.py" check "$work" "$home" L1 "$work/expected.txt" 'Spring letter' \
   || failures=$((failures + 1))
 if [ "$failures" -ne 0 ]; then
   cat "$work/out.log" "$work/error.log" 2>/dev/null; echo "$failures check(s) failed"; exit 1
