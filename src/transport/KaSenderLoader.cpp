@@ -69,7 +69,9 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
     picUplStatus = new GaugeBox(this);
     picUplStatus->setObjectName(QStringLiteral("picUplStatus"));
     picUplStatus->move(px(945), px(1035));
-    picUplStatus->setSizeTwips(4155, 285);
+    // The form's 4155 twips would take the status line past the window's
+    // right edge: it ends 90 twips before the edge.
+    picUplStatus->setSizeTwips(qMin(4155, 4980 - 945 - 90), 285);
     Image2 = label(QStringLiteral("Image2"), 405, 1035, 210, 225);
     Image1 = label(QStringLiteral("Image1(1)"), 450, 675, 330, 345);
     initTransportArtwork();
@@ -154,6 +156,15 @@ void KaSenderLoader::LoadSenderCaptions()
     lblCaptions[2]->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3002")));
     cmdCancel->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3003")));
     cmdClose->setText(LangText(QStringLiteral("Cap"), QStringLiteral("3004")));
+    // The captions keep their place but grow to show their whole text, up to
+    // the window's right edge: the product name in bold is wider than the
+    // form allows for it.
+    for (QLabel* label : lblCaptions) {
+        label->ensurePolished();
+        const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+        const int room = width() - label->x() - px(90);
+        label->resize(qMin(qMax(label->width(), wanted), room), label->height());
+    }
     m_engine->LoadStatusCaptions();
 }
 

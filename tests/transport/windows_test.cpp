@@ -252,4 +252,27 @@ TEST(TransferWindow, AnimationFrames)
     EXPECT_EQ(window.picUplStatus->texts().join(QString()), QString());
 }
 
+// Each caption shows its whole text, and the captions and the status line
+// stay inside the window (whose size is fixed): the product name in bold is
+// wider than the place the form gives it.
+TEST(TransferWindow, CaptionsAndStatusLineFitTheWindow)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    KaSender engine;
+    engine.SetSenderMode(3);
+    KaSenderLoader window(&engine);
+    window.LoadTimer->stop();
+    for (QLabel* label : window.lblCaptions) {
+        label->ensurePolished();
+        EXPECT_FALSE(label->text().isEmpty());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << qPrintable(label->objectName());
+        EXPECT_LT(label->geometry().right(), window.width()) << qPrintable(label->objectName());
+    }
+    EXPECT_LT(window.picUplStatus->geometry().right(), window.width());
+}
+
 } // namespace

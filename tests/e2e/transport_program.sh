@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A whole send by the real program under an X server of its own, driven by
+# keys, against servers on 127.0.0.1: pyftpdlib (FTP), lighttpd running the
+# uploaded start script as CGI, and a capture mailer. The internet settings
+# (written to aim at those servers) get the FTP password typed into their
+# dialog, and its question about the empty alternative subject is answered
+# No; Ctrl+E opens the send window, the letter is chosen, Send and the
+# confirmation are pressed and the transfer window runs until it closes.
+# Then each of the twelve addresses (two batches) has exactly one mail whose
+# body is the page, the send log shows steps 1 to 9, sav holds the finished
+# job and the script folder on the server holds no job file. The program, the X server and the servers are
+# always stopped. QP_SHOT=<file.png> keeps a picture of the transfer window.
+set -uo pipefail
+: "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$QP_BINARY_DIR/app/quillpost"
+driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
+for tool in Xvfb xdotool import lighttpd; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+work="$(mktemp -d /tmp/qp-transport-program.XXXXXX)"
+xvfb_pid="" pid="" servers_pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  if [ -n "$servers_pid" ]; then
+    kill "$servers_pid" 2>/dev/null
+    for _ in $(seq 1 50); do kill -0 "$servers_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  # Whatever the server helper could not stop itself.
+  for f in "$work/ftpd.pid" "$work/lighttpd.pid"; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
+  done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $1 seconds for the command in the remaining words to succeed.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# Waits up to $1 seconds for a window named $2 (a pattern) to show; prints its id.
+wait_window() {
+  timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
+}
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+
+for n in $(seq 151 180); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+
+/usr/bin/python3 "$here/transport_program.py" serve "$work" >"$work/servers.log" 2>&1 &
+servers_pid=$!
+wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
+. "$work/servers.env"
+
+home="$work/home"
+mkdir -p "$home"
+cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
+sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
+export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+# The letter L1, a register of three addresses and the list M1 of three.
+"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The register and M1 chosen, and a quick list of six more, one of them an
+# address of the register again: twelve distinct addresses, two batches of ten.
+quick=(anna@example.org q1@example.net q2@example.net q3@example.net q4@example.net q5@example.net q6@example.net)
+{
+  printf '[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n100000=%d\r\n' "${#quick[@]}"
+  for i in "${!quick[@]}"; do printf '%d=%s\r\n' $((100001 + i)) "${quick[$i]}"; done
+} > "$home/data/ism.def"
+printf '%s\n' anna@example.org bo@example.org cecilia@example.org \
+  f1@example.org f2@example.org f3@example.org "${quick[@]:1}" > "$work/expected.txt"
+# The server settings, without the password: that is typed into the dialog.
+printf '[FTP]\r\n00=127.0.0.1\r\n01=%s\r\n02=tester\r\n03=\r\n04=/\r\n05=news\r\n06=/cgi-bin/\r\n07=755\r\n08=http://127.0.0.1:%s/\r\n09=#!/usr/bin/perl\r\n10=%s\r\n11=10\r\n12=0\r\n13=editor@example.com\r\n14=\r\nP=1\r\nDb=1\r\n' \
+  "$FTP_PORT" "$WEB_PORT" "$MAILER" > "$home/data/kanet"
+
+failures=0
+check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
+fail_out() {
+  echo "FAILED $1"
+  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
+  cat "$work/out.log" "$work/error.log" 2>/dev/null
+  exit 1
+}
+
+"$program" >"$work/out.log" 2>&1 &
+pid=$!
+win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
+# The X server has no window manager: focus, not activate.
+xdotool windowfocus --sync "$win" 2>/dev/null; sleep 1
+
+# The internet settings: the password typed into its box (the fourth), and
+# Return for Save. The alternative subject line is empty: the question
+# whether to fill it in is answered No (Escape), and the settings are saved.
+keys alt+p i
+dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null; sleep 0.5
+keys Tab Tab Tab
+xdotool type --delay 40 'secret pw'; keys Return
+question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
+xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+keys Escape
+wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+check "the password went into kanet protected" \
+  "grep -q \$'^03={QP1}' '$home/data/kanet' && ! grep -q 'secret pw' '$home/data/kanet'"
+
+# The send window opens with the letter list focused: Down chooses the
+# letter, and three steps back from the list is the Send button.
+xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+keys ctrl+e
+wait_window 30 'Send by e-mail' >/dev/null || fail_out "the send window did not open"
+sleep 1
+keys Down
+keys shift+Tab shift+Tab shift+Tab space
+# The confirmation opens on the subject line; Send is one step back (Return
+# would be Cancel).
+confirm="$(wait_window 30 '^Send the letter\?$')" || fail_out "the send window did not ask to confirm"
+xdotool windowfocus --sync "$confirm" 2>/dev/null; sleep 0.5
+keys shift+Tab space
+transfer="$(wait_window 60 '^Divududezo$')" || fail_out "the transfer window did not open"
+# A picture while the mails go out.
+wait_for 120 grep -q 'Status: 7 ' "$home/ltrs/L1/send.log"
+sleep 1
+import -window root "$work/transfer.png" 2>/dev/null
+[ -n "${QP_SHOT:-}" ] && cp "$work/transfer.png" "$QP_SHOT"
+wait_for 240 no_window '^Divududezo$' || fail_out "the transfer window did not close"
+
+kill -TERM "$pid"
+wait_for 30 eval "! kill -0 $pid 2>/dev/null"
+check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
+pid=""
+/usr/bin/python3 "$here/transport_program.py" check "$work" "$home" L1 "$work/expected.txt" 'Spring letter' \
+  || failures=$((failures + 1))
+if [ "$failures" -ne 0 ]; then
+  cat "$work/out.log" "$work/error.log" 2>/dev/null; echo "$failures check(s) failed"; exit 1
+fi
+echo "all checks passed"
