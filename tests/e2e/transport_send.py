@@ -15,6 +15,7 @@ import perl_cgi_job as pj  # noqa: E402
 SOURCE = os.environ["QP_SOURCE_DIR"]
 BINARY = os.environ["QP_BINARY_DIR"]
 DRIVER = os.path.join(BINARY, "tests", "transport", "qp_transport_driver")
+SENDPREP = os.path.join(BINARY, "tests", "sending", "sendprep_driver")
 FTPD = os.path.join(SOURCE, "tests", "transport", "ftpd.py")
 USER, PASSWORD = "tester", "secret pw"
 LETTER = "6B69C5"
@@ -114,10 +115,10 @@ def kanet_text(keys):
     return "[FTP]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
 
 
-def driver(home, *args, extra_env=None):
+def driver(home, *args, extra_env=None, program=DRIVER):
     env = dict(os.environ, QUILLPOST_HOME=home, QT_QPA_PLATFORM="offscreen")
     env.update(extra_env or {})
-    r = subprocess.run([DRIVER, *args], env=env, capture_output=True, timeout=300)
+    r = subprocess.run([program, *args], env=env, capture_output=True, timeout=300)
     return r.returncode, r.stdout.decode("latin-1") + r.stderr.decode("latin-1")
 
 
@@ -134,15 +135,19 @@ def body_of(message):
     return part.get_content()
 
 
-def check_send(label, home, ftp_root, outbox, addresses, out):
+def check_send(label, home, ftp_root, outbox, addresses, out, pictures=None):
+    """`pictures`: the page's pictures by name and the file each must equal
+    on the server (default: sun.gif and tree.jpg of web/upl)."""
     check("STEP 9" in out, f"{label}: the letter reached step 9")
     msgs = pj.messages(outbox)
     recipients = sorted(str(m["To"]) for m in msgs)
     wanted = sorted(f"reader{i:02d}@example.com" for i in range(1, addresses + 1))
     check(recipients == wanted, f"{label}: each address got one mail ({len(msgs)} mails)")
     check(all("QUILLPOST-E2E-PAGE" in body_of(m) for m in msgs), f"{label}: every body is the page")
-    for pic in ("sun.gif", "tree.jpg"):
-        with open(os.path.join(home, "web", "upl", pic), "rb") as a:
+    if pictures is None:
+        pictures = {pic: os.path.join(home, "web", "upl", pic) for pic in ("sun.gif", "tree.jpg")}
+    for pic, source in sorted(pictures.items()):
+        with open(source, "rb") as a:
             local = a.read()
         server_pic = os.path.join(ftp_root, "news", LETTER, pic)
         same = os.path.exists(server_pic) and open(server_pic, "rb").read() == local
@@ -151,14 +156,18 @@ def check_send(label, home, ftp_root, outbox, addresses, out):
     ini = os.path.join(sav, "vexsend.ini")
     check(os.path.exists(ini) and pj.entries(ini).get("completed") == "1", f"{label}: sav holds vexsend.ini with completed=1")
     packs = sorted(f for f in os.listdir(sav) if f.endswith(".pack"))
-    check(len(packs) >= 3, f"{label}: sav holds the batch copies")
+    check(len(packs) >= 3, f"{label}: sav holds the batch copies ({len(packs)})")
     ok = True
+    marked = []
     for p in packs:
         e = pj.entries(os.path.join(sav, p))
         for k, v in e.items():
             if "@" in k and v != "1":
                 ok = False
+            elif "@" in k:
+                marked.append(k)
     check(ok and packs, f"{label}: every batch copy marks its addresses with status 1")
+    check(sorted(marked) == wanted, f"{label}: the batch copies mark each address once ({len(marked)})")
     script = os.path.join(ftp_root, "cgi-bin", "news")
     left = sorted(os.listdir(script)) if os.path.isdir(script) else []
     bad = [f for f in left if f.endswith((".pm", ".pl", ".ini", ".pack", ".html"))]
@@ -199,6 +208,58 @@ def local_send(work, label, passive, tls):
         if "STEP 9" not in out:
             print(out)
         check_send(label, home, ftp_root, outbox, 25, out)
+    finally:
+        web.stop()
+        ftpd.stop()
+
+
+def window_send(work, label):
+    """A send as the program starts it: the job prepared by the send window
+    from the register, an address list and the quick list (27 addresses in
+    batches of 10), run by the program's transfer window."""
+    folder = os.path.join(work, label)
+    os.makedirs(folder)
+    home = program_folder(folder)
+    ftp_root = os.path.join(folder, "ftp")
+    os.makedirs(os.path.join(ftp_root, "cgi-bin"))
+    outbox = os.path.join(folder, "outbox")
+    os.makedirs(outbox)
+    mailer = os.path.join(folder, "mailer.sh")
+    capture_mailer(mailer, outbox)
+    ftpd = Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"))
+    web = pj.Server(folder, ftp_root)
+    try:
+        # The password is the driver's to store (protected, with a key of this
+        # test's own configuration folder).
+        write(os.path.join(home, "data", "kanet"), kanet_text({
+            "00": "127.0.0.1", "01": str(ftpd.port), "02": USER, "03": "", "04": "/", "05": "news",
+            "06": "/cgi-bin/", "07": "755", "08": f"http://127.0.0.1:{web.port}/", "09": "#!/usr/bin/perl",
+            "10": mailer, "11": "10", "12": "0", "13": "editor@example.com", "P": "1"}))
+        env = {"XDG_CONFIG_HOME": os.path.join(folder, "config")}
+        try:
+            code, out = driver(home, "sendwindow", LETTER, PASSWORD, extra_env=env, program=SENDPREP)
+        except subprocess.TimeoutExpired:
+            code, out = -1, ""
+        check(code == 0, f"{label}: the driver ended by itself after the transfer window closed (exit {code})")
+        if code != 0:
+            print(out)
+        check("ASKED 056a" in out, f"{label}: the question about a letter sent before was answered")
+        letter = os.path.join(home, "ltrs", LETTER)
+        template = os.path.join(home, "mod", "fixture", "img")
+        pictures = {"sun.gif": os.path.join(letter, "sun.gif"), "tree.jpg": os.path.join(letter, "tree.jpg")}
+        for name in os.listdir(template):
+            pictures[name] = os.path.join(template, name)
+        check_send(label, home, ftp_root, outbox, 27, out, pictures)
+        # The mail is the page as the send window prepared it (the mailer
+        # turns its CR LF into LF).
+        with open(os.path.join(home, "web", "upl", "index.html"), "rb") as f:
+            page = f.read().decode("latin-1").replace("\r\n", "\n").rstrip()
+        bodies = [body_of(m).rstrip() for m in pj.messages(outbox)]
+        check(bodies and all(b == page for b in bodies), f"{label}: every body is the prepared page, whole")
+        subjects = sorted({str(m["Subject"]) for m in pj.messages(outbox)})
+        check(subjects == ["News from the garden"], f"{label}: every mail has the letter's subject {subjects}")
+        with open(os.path.join(home, "data", "kanet"), "rb") as f:
+            check(PASSWORD.encode() not in f.read(), f"{label}: kanet holds no password in clear")
     finally:
         web.stop()
         ftpd.stop()
@@ -350,6 +411,7 @@ def main():
         local_send(work, "passive-http", passive=True, tls=False)
         local_send(work, "active-http", passive=False, tls=False)
         local_send(work, "passive-https", passive=True, tls=True)
+        window_send(work, "send-window")
         vsftpd_send(work, "vsftpd-passive", passive=True)
         vsftpd_send(work, "vsftpd-active", passive=False)
     if failures:

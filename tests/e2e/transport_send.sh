@@ -3,7 +3,9 @@
 # 127.0.0.1: pyftpdlib (FTP, passive and active), vsftpd with a throw-away
 # account whose home is the login folder (as root), lighttpd running the
 # uploaded start script as CGI (http, and https with a test authority), and a
-# capture mailer. With QP_E2E_FTP_HOST set, one send against that server
+# capture mailer. One more send goes as the program starts it: the send
+# window prepares the job and hands it to the transfer window, which runs it
+# and closes itself. With QP_E2E_FTP_HOST set, one send against that server
 # instead. Every server the script starts is stopped by its PID.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -17,8 +17,21 @@
 //       entries as line files in bench-floor/.
 //   sendprep_driver bench-htmlpage        seconds of the test build of 100
 //       articles with a 50 KB picture each on a template of ten pictures.
+//   sendprep_driver sendwindow LETTER PASSWORD   a whole send as the program
+//       starts it: the letter LETTER (two articles with a picture each,
+//       subject "News from the garden", sent before) on the fixture template
+//       goes to reader01..reader27@example.com from the register, the list M1
+//       and the quick list (overlapping, with entries that are no address).
+//       data/kanet is the caller's; the FTP password is stored in it here,
+//       protected, and repeated addresses are skipped. The send window gets
+//       the transfer window as the program gives it; Send is pressed, the
+//       question about a letter sent before is answered Yes by a script, the
+//       confirm dialog's Send is pressed, and the transfer window runs the job
+//       and closes itself, which ends the driver. Prints "STEP <n>" (the
+//       letter's send step), the statuses shown and the boxes asked.
 #include "RegisterFixture.h"
 #include "SendFixture.h"
+#include "common/ScriptedPrompter.h"
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/SendStatus.h"
@@ -32,7 +45,11 @@
 #include "sending/KaInternetSendMailLog.h"
 #include "sending/KaInternetSettings.h"
 #include "sending/KaLetterPreview.h"
+#include "sending/NetSettings.h"
 #include "sending/SendJob.h"
+#include "transport/KaSender.h"
+#include "transport/KaSenderLoader.h"
+#include "transport/TransferWindows.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -46,6 +63,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -300,6 +318,121 @@ int screens(const QString& folder)
     return 0;
 }
 
+// Bytes of every value after a picture's signature, so that a transfer that
+// touches line ends or stops at a zero byte shows.
+QByteArray everyByte(const QByteArray& signature, int count, int step, int offset)
+{
+    QByteArray bytes = signature;
+    for (int i = 0; i < count; ++i)
+        bytes += char((i * step + offset) % 256);
+    return bytes;
+}
+
+QStringList readers(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list.append(QStringLiteral("reader%1@example.com").arg(i, 2, 10, QLatin1Char('0')));
+    return list;
+}
+
+int sendWindow(const QString& letter, const QString& password)
+{
+    SubscriberAddressSources sources;
+    setAddressSources(&sources);
+    writeFixtureTemplate();
+    writeLetter(letter,
+                {{"Name", "Spring letter"},
+                 {"MailSubject", "News from the garden"},
+                 {"DefTempla", "fixture"},
+                 {"Send", "9"}},
+                {{QStringLiteral("A1"),
+                  {{"Txt0", "Sun"}, {"Txt2", "QUILLPOST-E2E-PAGE"}, {"ImaTxt", "Sun"}, {"NetIma", "sun.gif"}}},
+                 {QStringLiteral("A2"),
+                  {{"Txt0", "Tree"}, {"Txt2", "The second article"}, {"NetIma", "tree.jpg"}}}});
+    const QString dir = LettersDir + QLatin1Char('/') + letter + QLatin1Char('/');
+    writeBytes(dir + QStringLiteral("sun.gif"), everyByte("GIF89a", 9000, 31, 7));
+    writeBytes(dir + QStringLiteral("tree.jpg"), everyByte("\xff\xd8\xff\xe0", 20000, 17, 3));
+    require(writeRegister(readers(1, 12) + QStringList{QStringLiteral("not an address"), QString()}),
+            "the register");
+    require(writeList(QStringLiteral("M1"), QStringLiteral("Readers"),
+                      readers(10, 24) + QStringList{QStringLiteral("no address either")}),
+            "list M1");
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=" + letter.toLatin1()
+                   + "\r\n002=Spring edition\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n"
+                     "100000=4\r\n100001=reader25@example.com\r\n100002=reader26@example.com\r\n"
+                     "100003=reader27@example.com\r\n100004=reader01@example.com\r\n");
+    netsettings::Values settings = netsettings::load(NetSettingsFile);
+    settings.fields[netsettings::FtpPassword] = password;
+    settings.skipDuplicates = true;
+    require(netsettings::save(settings, NetSettingsFile), "the internet settings");
+
+    // The boxes of the preparation come from a script; any other box fails.
+    qptest::ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    prompter.setFailOnUnused(false);
+    prompter.answer(QStringLiteral("056a"), platform::Answer::Yes);
+
+    // The user's part: Send in the confirm dialog. The transfer window is
+    // only watched (its statuses printed); it runs and closes by itself.
+    int confirms = 0;
+    int transferWindows = 0;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(top)) {
+                ++confirms;
+                confirm->cmdSend->click();
+            } else if (auto* transfer = qobject_cast<KaSenderLoader*>(top);
+                       transfer && !transfer->property("watched").toBool()) {
+                transfer->setProperty("watched", true);
+                ++transferWindows;
+                if (auto* engine = transfer->findChild<KaSender*>())
+                    QObject::connect(engine, &KaSender::statusShown, [](const QString& text) {
+                        std::printf("STATUS %s\n", qPrintable(text));
+                        std::fflush(stdout);
+                    });
+            }
+        }
+    });
+    user.start();
+
+    // As the program opens the send window.
+    OfferToResumeSend();
+    SendWindowHooks hooks;
+    hooks.transferWindow = [] { return MakeTransferWindow(); };
+    KaInternetSendMail window(hooks);
+    window.show();
+    if (window.cmbLetter->currentData().toString() != letter || !window.cmdSendLetter->isEnabled()) {
+        std::fprintf(stderr, "the send window did not restore its state\n");
+        return 1;
+    }
+    window.cmdSendLetter->click();
+    user.stop();
+    window.close();
+
+    const QString step = LoadLetterIndexValue(letter, QStringLiteral("Send"), QStringLiteral("Driver"));
+    std::printf("STEP %s\nrecipients=%lld confirms=%d transfer windows=%d\n", qPrintable(step),
+                static_cast<long long>(DesignLetter.RecipientCount), confirms, transferWindows);
+    for (const QString& key : prompter.messageKeys())
+        std::printf("ASKED %s\n", qPrintable(key));
+    bool clean = true;
+    for (const QString& key : prompter.unexpected()) {
+        std::printf("UNEXPECTED BOX %s\n", qPrintable(key));
+        clean = false;
+    }
+    for (const QString& key : prompter.unused()) {
+        std::printf("BOX NEVER ASKED %s\n", qPrintable(key));
+        clean = false;
+    }
+    std::fflush(stdout);
+    return step == QLatin1String("9") && clean && confirms == 1 && transferWindows == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -309,7 +442,7 @@ int main(int argc, char** argv)
     if (args.size() < 2 || qEnvironmentVariable("QUILLPOST_HOME").isEmpty()) {
         std::fprintf(stderr,
                      "usage: QUILLPOST_HOME=<folder> sendprep_driver server <job>|preview|bench-sendprep|"
-                     "bench-htmlpage\n");
+                     "bench-htmlpage|sendwindow <letter> <password>\n");
         return 2;
     }
     MakeGlobalValues();
@@ -335,5 +468,7 @@ int main(int argc, char** argv)
         return benchSendPrep();
     if (mode == QStringLiteral("bench-htmlpage"))
         return benchHtmlPage();
+    if (mode == QStringLiteral("sendwindow") && args.size() > 3)
+        return sendWindow(args.at(2), args.at(3));
     return 2;
 }

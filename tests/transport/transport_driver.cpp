@@ -1,8 +1,10 @@
 // A command-line driver of the transfer for the end-to-end scripts and the
-// benchmark (the send window that starts a send in the program comes later).
+// benchmark, on a job written here (a send that the send window prepares and
+// hands to the transfer window is `sendprep_driver sendwindow`).
 //
 //   qp_transport_driver makejob LETTER ADDRESSES BATCH   job files in web/upl of $QUILLPOST_HOME
-//   qp_transport_driver send MODE PASSWORD                runs the send engine (mode 1 or 2)
+//   qp_transport_driver send MODE PASSWORD LETTER ADDRESSES
+//                                                         runs the send engine (mode 1 or 2)
 //   qp_transport_driver ftpput HOST PORT USER PASSWORD FILE PASSIVE
 //                                                         uploads FILE, prints "seconds <s>"
 // Messages the engine shows are printed and answered with OK; a countdown
