@@ -8,12 +8,14 @@
 //   qp_transport_driver ftpput HOST PORT USER PASSWORD FILE PASSIVE
 //                                                         uploads FILE, prints "seconds <s>"
 // Messages the engine shows are printed and answered with OK; a countdown
-// goes on by itself.
+// goes on by itself. QP_E2E_TIME_SCALE (e.g. 0.25) multiplies every timer
+// and time-out of the program (the HTTP time-out in the fault tests).
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
 #include "frame/StartUp.h"
 #include "platform/Prompter.h"
+#include "platform/Timers.h"
 #include "platform/WsSocket.h"
 #include "transport/KaSender.h"
 #include "transport/KaSenderFTP.h"
@@ -176,6 +178,10 @@ int main(int argc, char** argv)
         if (f.open(QIODevice::ReadOnly))
             platform::WsSocket::addCaCertificates(f.readAll());
     }
+    bool scaled = false;
+    const double scale = qEnvironmentVariable("QP_E2E_TIME_SCALE").toDouble(&scaled);
+    if (scaled && scale > 0)
+        platform::setTimeScale(scale);
     PrintingPrompter prompter;
     platform::setPrompter(&prompter);
     if (args[0] == QLatin1String("ftpput") && args.size() >= 7)
