@@ -2,6 +2,9 @@
 
 #include "platform/Codec1252.h"
 
+#include <cctype>
+#include <limits>
+
 namespace {
 
 bool startsWithCode(const QByteArray& line)
@@ -10,19 +13,18 @@ bool startsWithCode(const QByteArray& line)
         && std::isdigit(uchar(line[2]));
 }
 
-// The line that starts at `from` (without its line end) and where the next
-// one starts; false when the line has not ended yet.
-bool nextLine(const QByteArray& buffer, qsizetype from, QByteArray& line, qsizetype& next)
+// A number of one to three digits, at most 255; -1 for anything else.
+int byteNumber(const QString& text)
 {
-    const qsizetype lf = buffer.indexOf('\n', from);
-    if (lf < 0)
-        return false;
-    qsizetype end = lf;
-    if (end > from && buffer[end - 1] == '\r')
-        --end;
-    line = buffer.mid(from, end - from);
-    next = lf + 1;
-    return true;
+    if (text.isEmpty() || text.size() > 3)
+        return -1;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value <= 255 ? value : -1;
 }
 
 } // namespace
@@ -45,35 +47,143 @@ QString FtpReply::finalText() const
     return lines.isEmpty() ? QString() : lines.last().mid(4);
 }
 
-bool takeFtpReply(QByteArray& buffer, FtpReply& reply)
+void FtpReplyReader::append(const QByteArray& bytes)
 {
-    QByteArray first;
-    qsizetype next = 0;
-    if (!nextLine(buffer, 0, first, next))
-        return false;
-    FtpReply out;
-    out.lines << platform::fromCp1252(first);
-    if (!startsWithCode(first)) {
-        out.code = 0;
-    } else {
-        out.code = first.left(3).toInt();
-        if (first.size() >= 4 && first[3] == '-') {
-            const QByteArray closing = first.left(3);
-            for (;;) {
-                QByteArray line;
-                qsizetype after = 0;
-                if (!nextLine(buffer, next, line, after))
-                    return false;
-                out.lines << platform::fromCp1252(line);
-                next = after;
-                if (line.startsWith(closing) && (line.size() == 3 || line[3] == ' '))
-                    break;
-            }
+    if (m_tooLong)
+        return;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype lf = bytes.indexOf('\n', from);
+        if (lf < 0)
+            break;
+        QByteArray line = m_pending + bytes.mid(from, lf - from);
+        m_pending.clear();
+        const qsizetype size = line.size() + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        from = lf + 1;
+        addLine(line, size);
+        if (heldBytes() > m_limit)
+            break;
+    }
+    if (heldBytes() <= m_limit)
+        m_pending += bytes.mid(from);
+    if (heldBytes() > m_limit) {
+        clear();
+        m_tooLong = true;
+    }
+}
+
+void FtpReplyReader::addLine(const QByteArray& line, qsizetype bytes)
+{
+    const QString text = platform::fromCp1252(line);
+    if (!m_closing.isEmpty()) {
+        m_partial.lines << text;
+        m_partialBytes += bytes;
+        if (line.startsWith(m_closing) && (line.size() == 3 || line[3] == ' ')) {
+            m_queue.append(m_partial);
+            m_queueSizes.append(m_partialBytes);
+            m_queuedBytes += m_partialBytes;
+            m_partial = FtpReply();
+            m_partialBytes = 0;
+            m_closing.clear();
+        }
+        return;
+    }
+    FtpReply reply;
+    reply.lines << text;
+    if (startsWithCode(line)) {
+        reply.code = line.left(3).toInt();
+        if (line.size() >= 4 && line[3] == '-') {
+            m_partial = reply;
+            m_partialBytes = bytes;
+            m_closing = line.left(3);
+            return;
         }
     }
-    buffer.remove(0, next);
-    reply = out;
+    m_queue.append(reply);
+    m_queueSizes.append(bytes);
+    m_queuedBytes += bytes;
+}
+
+bool FtpReplyReader::take(FtpReply& reply)
+{
+    if (m_queue.isEmpty())
+        return false;
+    reply = m_queue.takeFirst();
+    m_queuedBytes -= m_queueSizes.takeFirst();
     return true;
+}
+
+void FtpReplyReader::clear()
+{
+    m_pending.clear();
+    m_partial = FtpReply();
+    m_closing.clear();
+    m_partialBytes = 0;
+    m_queue.clear();
+    m_queueSizes.clear();
+    m_queuedBytes = 0;
+    m_tooLong = false;
+}
+
+bool takeFtpReply(QByteArray& buffer, FtpReply& reply)
+{
+    // Line by line, so that only the first reply's bytes are consumed.
+    FtpReplyReader reader(std::numeric_limits<qsizetype>::max() / 2);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype lf = buffer.indexOf('\n', from);
+        if (lf < 0)
+            return false;
+        reader.append(buffer.mid(from, lf + 1 - from));
+        from = lf + 1;
+        if (reader.take(reply)) {
+            buffer.remove(0, from);
+            return true;
+        }
+    }
+}
+
+bool parsePasvReply(const QString& line, QString& host, quint16& port)
+{
+    const qsizetype open = line.indexOf(QLatin1Char('('), 3);
+    if (open < 0)
+        return false;
+    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0)
+        return false;
+    const QStringList parts = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    if (parts.size() != 6)
+        return false;
+    int numbers[6];
+    for (int i = 0; i < 6; ++i) {
+        numbers[i] = byteNumber(parts[i].trimmed());
+        if (numbers[i] < 0)
+            return false;
+    }
+    const int value = numbers[4] * 256 + numbers[5];
+    if (value == 0)
+        return false;
+    host = QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(numbers[3]);
+    port = quint16(value);
+    return true;
+}
+
+QString portArgument(const QString& address, quint16 port)
+{
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (port == 0 || parts.size() != 4)
+        return QString();
+    QStringList out;
+    for (const QString& part : parts) {
+        const int value = byteNumber(part);
+        if (value < 0)
+            return QString();
+        out << QString::number(value);
+    }
+    out << QString::number(port / 256) << QString::number(port % 256);
+    return out.join(QLatin1Char(','));
 }
 
 int ftpErrorForReply(int code, QString* text)

@@ -22,9 +22,6 @@ namespace {
 
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
-// A control reply longer than this is a faulty server, not a reply.
-constexpr qsizetype MaxReplyBytes = 1024 * 1024;
-
 QString withoutLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -174,7 +171,7 @@ void KaSenderFTP::sendLine(const QString& command, const QString& argument, bool
 bool KaSenderFTP::takeFinalReply(FtpReply& reply)
 {
     FtpReply r;
-    while (takeFtpReply(m_buffer, r)) {
+    while (m_replies.take(r)) {
         if (r.lines.size() > 1)
             m_continuation = r.continuation();
         reply = r;
@@ -189,7 +186,7 @@ int KaSenderFTP::command(const QString& line, const QString& argument, bool hasA
         m_lastError = 23; // not connected
         return -1;
     }
-    m_buffer.clear();
+    m_replies.clear();
     m_lastError = 0;
     sendLine(line, argument, hasArgument);
     platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
@@ -237,15 +234,16 @@ void KaSenderFTP::onControlData()
     const QByteArray chunk = m_control->getData();
     if (chunk.isEmpty())
         return;
-    m_buffer += chunk;
+    m_replies.append(chunk);
     m_lastResponse = platform::fromCp1252(chunk);
     if (m_debug || lcFtp().isDebugEnabled())
         qCDebug(lcFtp).noquote() << "<" << m_lastResponse.trimmed();
     const qsizetype crlf = m_lastResponse.indexOf(QStringLiteral("\r\n"));
     if (crlf >= 0)
         m_firstResponseLine = m_lastResponse.left(crlf);
-    if (m_buffer.size() > MaxReplyBytes) {
-        m_buffer.clear();
+    if (m_replies.tooLong()) {
+        // A reply longer than the reader holds is a faulty server, not a reply.
+        m_replies.clear();
         m_socketError = true;
         m_lastError = 16; // message too long
         m_lastErrorText = QStringLiteral("The server's reply is too long.");
@@ -295,7 +293,7 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
     CloseFTPSockets();
     m_host = Host.trimmed();
     m_port = Port;
-    m_buffer.clear();
+    m_replies.clear();
     m_lastError = 0;
     m_busy = true;
     m_connected = false;
@@ -614,23 +612,9 @@ bool KaSenderFTP::pasvStep()
             mapReply(code);
         return false;
     }
-    const QString line = reply.lines.last();
-    const qsizetype open = line.indexOf(QLatin1Char('('), 3);
-    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
-    if (open < 0 || close < 0)
-        return false;
-    const QStringList parts = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    if (parts.size() != 6)
-        return false;
-    int numbers[6];
-    for (int i = 0; i < 6; ++i) {
-        bool ok = false;
-        numbers[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok || numbers[i] < 0 || numbers[i] > 255)
-            return false;
-    }
-    const quint16 port = quint16(numbers[4] * 256 + numbers[5]);
-    if (port == 0)
+    QString named;
+    quint16 port = 0;
+    if (!parsePasvReply(reply.lines.last(), named, port))
         return false;
     // The data connection goes to the server we are talking to, whatever
     // address the reply names.
@@ -660,11 +644,12 @@ bool KaSenderFTP::portStep()
         discard(m_setup);
         return false;
     }
-    const quint16 port = m_setup->localPort();
-    QString address = local;
-    address.replace(QLatin1Char('.'), QLatin1Char(','));
-    const QString argument = address + QLatin1Char(',') + QString::number(port / 256) + QLatin1Char(',')
-        + QString::number(port % 256);
+    // PORT names IPv4 addresses only: over another connection it cannot be sent.
+    const QString argument = portArgument(local, m_setup->localPort());
+    if (argument.isNull()) {
+        discard(m_setup);
+        return false;
+    }
     const int code = command(QStringLiteral("PORT"), argument, true);
     if (code == 200)
         return true;
@@ -801,7 +786,7 @@ void KaSenderFTP::sendNextBlock()
 
 int KaSenderFTP::transferExchange(const QString& line, const QString& argument, QTimer* watchdog, bool upload)
 {
-    m_buffer.clear();
+    m_replies.clear();
     m_lastError = 0;
     m_preliminary = false;
     m_firstBlockSent = false;
@@ -819,7 +804,7 @@ int KaSenderFTP::transferExchange(const QString& line, const QString& argument, 
             if (m_localFailed)
                 return true;
             FtpReply r;
-            while (takeFtpReply(m_buffer, r)) {
+            while (m_replies.take(r)) {
                 if (r.isPreliminary()) {
                     m_activity = true;
                     if (!m_preliminary) {

@@ -157,7 +157,7 @@ private:
     bool m_controlClosed = false;
     int m_lastError = 0;
     QString m_lastErrorText;
-    QByteArray m_buffer;
+    FtpReplyReader m_replies;
     QString m_lastResponse;
     QString m_firstResponseLine;
     QString m_continuation;

@@ -10,39 +10,9 @@ using platform::WsSocket;
 
 namespace {
 
-constexpr qsizetype MaxResponseBytes = 16 * 1024 * 1024;
-
 bool startsWithCi(const QString& text, const QString& prefix)
 {
     return text.startsWith(prefix, Qt::CaseInsensitive);
-}
-
-// Where the headers of `raw` end (the index after the blank line) and how
-// long the line ends were; -1 when they have not ended.
-qsizetype headerEnd(const QString& raw)
-{
-    qsizetype i = raw.indexOf(QStringLiteral("\r\n\r\n"));
-    if (i >= 0)
-        return i + 4;
-    i = raw.indexOf(QStringLiteral("\r\r"));
-    if (i >= 0)
-        return i + 2;
-    i = raw.indexOf(QStringLiteral("\n\n"));
-    if (i >= 0)
-        return i + 2;
-    return -1;
-}
-
-// The value of a header line (case ignored), or a null text.
-QString headerValue(const QString& headers, const QString& name)
-{
-    const QStringList lines = headers.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.size() > name.size() && startsWithCi(line, name) && line[name.size()] == QLatin1Char(':'))
-            return line.mid(name.size() + 1).trimmed();
-    }
-    return QString();
 }
 
 } // namespace
@@ -77,14 +47,13 @@ void KaSenderHTTPConnection::ResetHTTPState()
     m_requestBody.clear();
     m_requestText.clear();
     m_rawResponse.clear();
-    m_rawBytes.clear();
+    m_response.reset();
     m_statusLine.clear();
     m_headerBlock.clear();
     m_responseBody.clear();
     m_socketErrorText.clear();
     m_connectEnded = false;
     m_requestDone = false;
-    m_tooLong = false;
 }
 
 QString KaSenderHTTPConnection::SplitPathFile(const QString& path)
@@ -192,37 +161,7 @@ QString KaSenderHTTPConnection::URLEncodeQuery(const QString& text)
 
 QString KaSenderHTTPConnection::DecodeChunkedBody(const QString& text)
 {
-    QString body;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype lineEnd = text.indexOf(QStringLiteral("\r\n"), pos);
-        if (lineEnd < 0)
-            break;
-        QString sizeText = text.mid(pos, lineEnd - pos);
-        const qsizetype semicolon = sizeText.indexOf(QLatin1Char(';'));
-        if (semicolon >= 0)
-            sizeText = sizeText.left(semicolon);
-        sizeText = sizeText.trimmed();
-        qsizetype digits = 0;
-        while (digits < sizeText.size() && std::isxdigit(sizeText[digits].toLatin1()))
-            ++digits;
-        if (digits == 0 || digits > 15)
-            break; // not a size line: what was decoded stands
-        bool ok = false;
-        const qint64 size = sizeText.left(digits).toLongLong(&ok, 16);
-        if (!ok || size <= 0)
-            break;
-        const qsizetype start = lineEnd + 2;
-        if (start + size > text.size()) {
-            body += text.mid(start); // a short last chunk: take what came
-            break;
-        }
-        body += text.mid(start, size);
-        pos = start + size;
-        if (text.mid(pos, 2) == QLatin1String("\r\n"))
-            pos += 2;
-    }
-    return body;
+    return httpresponse::decodeChunkedBody(text);
 }
 
 QString KaSenderHTTPConnection::BuildPostRequest(const QString& host, const QString& port,
@@ -248,14 +187,7 @@ QString KaSenderHTTPConnection::BuildPostRequest(const QString& host, const QStr
 
 QString KaSenderHTTPConnection::WithoutInterimResponses(const QString& raw)
 {
-    QString rest = raw;
-    while (startsWithCi(rest, QStringLiteral("HTTP/1.")) && rest.size() > 9 && rest[9] == QLatin1Char('1')) {
-        const qsizetype end = headerEnd(rest);
-        if (end < 0)
-            break;
-        rest = rest.mid(end);
-    }
-    return rest;
+    return httpresponse::withoutInterimResponses(raw);
 }
 
 QString KaSenderHTTPConnection::OpenConnection(const QString& host, const QString& port, bool secure)
@@ -286,13 +218,8 @@ QString KaSenderHTTPConnection::OpenConnection(const QString& host, const QStrin
     connect(m_socket, &WsSocket::dataArrival, this, [this]() {
         if (!m_socket)
             return;
-        m_rawBytes += m_socket->getData();
-        if (m_rawBytes.size() > MaxResponseBytes) {
-            m_tooLong = true;
-            m_requestDone = true;
-            return;
-        }
-        if (responseComplete())
+        m_response.append(m_socket->getData());
+        if (m_response.complete())
             m_requestDone = true;
     });
     m_connectEnded = false;
@@ -305,28 +232,6 @@ QString KaSenderHTTPConnection::OpenConnection(const QString& host, const QStrin
     return QStringLiteral("0 Connection failure");
 }
 
-bool KaSenderHTTPConnection::responseComplete() const
-{
-    // The whole response is there when the length it announced has arrived.
-    const QString raw = WithoutInterimResponses(platform::fromCp1252(m_rawBytes));
-    const qsizetype end = headerEnd(raw);
-    if (end < 0 || !startsWithCi(raw, QStringLiteral("HTTP/")))
-        return false;
-    const QString headers = raw.left(end);
-    const QString body = raw.mid(end);
-    const QString length = headerValue(headers, QStringLiteral("Content-Length"));
-    if (!length.isNull()) {
-        bool ok = false;
-        const qint64 n = length.toLongLong(&ok);
-        return ok && body.size() >= n;
-    }
-    if (headerValue(headers, QStringLiteral("Transfer-Encoding"))
-            .compare(QStringLiteral("chunked"), Qt::CaseInsensitive)
-        == 0)
-        return body.startsWith(QStringLiteral("0\r\n\r\n")) || body.endsWith(QStringLiteral("\r\n0\r\n\r\n"));
-    return false;
-}
-
 void KaSenderHTTPConnection::PostAndWait()
 {
     const QString encoded = m_requestBody.isEmpty() ? QString() : URLEncodeQuery(m_requestBody);
@@ -336,59 +241,18 @@ void KaSenderHTTPConnection::PostAndWait()
         m_socket->sendData(platform::toCp1252(m_requestText));
     platform::waitUntil([this]() { return m_requestDone; }, (TimeOutSeconds + 5) * 1000);
     if (m_socket)
-        m_rawBytes += m_socket->getData();
-    m_rawResponse = platform::fromCp1252(m_rawBytes);
+        m_response.append(m_socket->getData());
+    m_rawResponse = platform::fromCp1252(m_response.received());
 }
 
 QString KaSenderHTTPConnection::ParseStatusLine(const QString& raw)
 {
-    if (raw.isEmpty())
-        return QStringLiteral("0 Invalid HTTP Response");
-    qsizetype end = raw.indexOf(QStringLiteral("\r\n"));
-    if (end < 0)
-        end = raw.indexOf(QLatin1Char('\r'));
-    if (end < 0)
-        end = raw.indexOf(QLatin1Char('\n'));
-    if (end < 0)
-        return QStringLiteral("0 Invalid HTTP Response");
-    m_statusLine = raw.left(end);
-    if (!startsWithCi(m_statusLine, QStringLiteral("HTTP/1.1"))
-        && !startsWithCi(m_statusLine, QStringLiteral("HTTP/1.0")))
-        return QStringLiteral("0 not a HTTP host");
-    const qsizetype blank = m_statusLine.indexOf(QLatin1Char(' '));
-    const QChar cls = blank >= 0 && blank + 1 < m_statusLine.size() ? m_statusLine[blank + 1] : QChar();
-    const auto reason = [&]() {
-        const qsizetype next = m_statusLine.indexOf(QLatin1Char(' '), blank + 1);
-        return next < 0 ? m_statusLine : m_statusLine.mid(next + 1);
-    };
-    if (cls == QLatin1Char('2'))
-        return QStringLiteral("1 OK HTTP Response");
-    if (cls == QLatin1Char('1') && m_statusLine.mid(blank + 1, 3) == QLatin1String("100"))
-        return QStringLiteral("0 Continue");
-    if (cls == QLatin1Char('1') || cls == QLatin1Char('3') || cls == QLatin1Char('4')
-        || cls == QLatin1Char('5'))
-        return QStringLiteral("0 ") + reason();
-    return QStringLiteral("0 Non existing Status-Code category");
+    return httpresponse::parseStatusLine(raw, m_statusLine);
 }
 
 QString KaSenderHTTPConnection::SplitResponse(const QString& raw)
 {
-    const qsizetype end = headerEnd(raw);
-    if (end < 0)
-        return QStringLiteral("0 Invalid HTTP Response from server");
-    m_headerBlock = raw.left(end);
-    const QString body = raw.mid(end);
-    const QString coding = headerValue(m_headerBlock, QStringLiteral("Transfer-Encoding"));
-    if (coding.isNull()) {
-        m_responseBody = body;
-        return QStringLiteral("1 Valid HTTP headers and message body received from server");
-    }
-    if (coding.compare(QStringLiteral("chunked"), Qt::CaseInsensitive) != 0) {
-        m_responseBody = body;
-        return QStringLiteral("0 Non standard transfer encoding applied on message body");
-    }
-    m_responseBody = DecodeChunkedBody(body);
-    return QStringLiteral("1 Valid HTTP headers and message body received from server");
+    return httpresponse::splitResponse(raw, m_headerBlock, m_responseBody);
 }
 
 void KaSenderHTTPConnection::UnloadHTTPForm()
@@ -421,19 +285,12 @@ QString KaSenderHTTPConnection::HTTPPost(const QString& url, const QString& body
         return result;
     }
     PostAndWait();
-    if (m_tooLong) {
-        CloseAndUnload();
-        return QStringLiteral("0 Invalid HTTP Response");
-    }
-    const QString response = WithoutInterimResponses(m_rawResponse);
-    result = ParseStatusLine(response);
-    if (!result.startsWith(QLatin1Char('1'))) {
-        CloseAndUnload();
-        return result;
-    }
-    result = SplitResponse(response);
     CloseAndUnload();
-    if (!result.startsWith(QLatin1Char('1')))
-        return result;
-    return QStringLiteral("1 OK");
+    // What the response says, its interim responses left out and nothing
+    // read beyond its end.
+    const HttpResponseReader::Outcome outcome = m_response.outcome();
+    m_statusLine = outcome.statusLine;
+    m_headerBlock = outcome.headerBlock;
+    m_responseBody = outcome.body;
+    return outcome.result;
 }

@@ -9,7 +9,9 @@
 // authorities (never switched off). Interim 1xx responses are skipped; a
 // request is never sent twice. A request gets 60 counted seconds from its
 // connection request; the response ends when the server closes the
-// connection, or earlier once the length it announced has arrived.
+// connection, or earlier where its own framing ends it (HttpResponseReader).
+#include "transport/HttpResponse.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -52,7 +54,6 @@ private:
     QString OpenConnection(const QString& host, const QString& port, bool secure);
     void PostAndWait();
     void CloseAndUnload();
-    bool responseComplete() const;
     void ResetHTTPState();
 
     platform::WsSocket* m_socket = nullptr;
@@ -66,12 +67,11 @@ private:
     QString m_requestBody;
     QString m_requestText;
     QString m_rawResponse;
-    QByteArray m_rawBytes;
+    HttpResponseReader m_response;
     QString m_statusLine;
     QString m_headerBlock;
     QString m_responseBody;
     QString m_socketErrorText;
     bool m_connectEnded = false;
     bool m_requestDone = false;
-    bool m_tooLong = false;
 };

@@ -34,6 +34,21 @@ QString plainValueFrom(const QByteArray& bytes)
     return value;
 }
 
+QList<QByteArray> cutIntoPieces(const QByteArray& bytes, quint16 seed)
+{
+    QList<QByteArray> pieces;
+    quint32 state = 0x9E3779B9u ^ seed;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        state = state * 1103515245u + 12345u;
+        const quint32 r = state >> 16;
+        const qsizetype length = r % 16 == 0 ? 0 : (r % 8 == 1 ? qsizetype(r % 512) : 1 + qsizetype(r % 7));
+        pieces.append(bytes.mid(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
 QList<QPair<QString, QString>> namedKeys(const QString& text)
 {
     QList<QPair<QString, QString>> keys;

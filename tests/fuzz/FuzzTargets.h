@@ -12,6 +12,10 @@ namespace qpfuzz {
 QString nameFrom(const QByteArray& bytes, qsizetype at);
 // A value of printable characters without blanks or quotes at its ends.
 QString plainValueFrom(const QByteArray& bytes);
+// The bytes cut into pieces as a network connection might deliver them: the
+// cut points follow from `seed` (mostly short pieces, now and then an empty
+// or a long one). The pieces joined give the bytes again.
+QList<QByteArray> cutIntoPieces(const QByteArray& bytes, quint16 seed);
 // "[section]" and "key=" pairs named by a settings text (a rough scan).
 QList<QPair<QString, QString>> namedKeys(const QString& text);
 // Those of the pairs whose section and key are names such as the program

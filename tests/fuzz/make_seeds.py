@@ -122,6 +122,53 @@ def main():
     put('fuzz_netsettings', 'ism', b'[ISM]\r\n000=L1\r\n001=Standard\r\n100=2\r\n101=1A.mlst\r\n102=2B.mlst\r\n100000=1\r\n100001=a@x\r\n')
     put('fuzz_htmlpage', 'text', b'first line\n second line <b>bold</b> & more')
     put('fuzz_htmlpage', 'part', b'words\x00' + shipped('mod/Standard/Standard_2.mod'))
+    # Transport: the first byte picks the reader's limit (0x80 and up: the
+    # program's own), the next two where the bytes are cut into pieces.
+    big, small = b'\x80', b'\x02'
+    ftp = {
+        'greeting': b'220-Welcome to the\r\n220-test server\r\n\r\n 220 not yet\r\n220 ready\r\n'
+                    b'331 Password required\r\n230 Logged in\r\n',
+        'lone_lf': b'200 OK\n150 open\n226 done\n',
+        'transfer': b'150 Opening BINARY mode data connection\r\n226 Transfer complete\r\n',
+        'odd_lines': b'garbage\r\n250\r\n1234 odd\r\n230-a\r\n231 other code\r\n230 end\r\nrest',
+        'pasv': b'227 Entering Passive Mode (127,0,0,1,4,1)\r\n',
+        'cr_split': b'257 "/a ""b"""\r\r\n421 bye\r',
+    }
+    for name, data in ftp.items():
+        put('fuzz_ftpreply', name, big + b'\x12\x34' + data)
+    put('fuzz_ftpreply', 'too_long', small + b'\x55\x66' + b'220-' + b'x' * 40 + b'\r\n220 ready\r\n')
+    pasv = {
+        'plain': b'227 Entering Passive Mode (127,0,0,1,4,1)',
+        'blanks': b'227 Entering Passive Mode ( 10, 0, 0, 5, 16, 1 )',
+        'no_parentheses': b'227 Entering Passive Mode 127,0,0,1,4,1',
+        'too_big': b'227 Entering Passive Mode (127,0,0,1,300,1)',
+        'five_numbers': b'227 Entering Passive Mode (127,0,0,1,4)',
+        'port_zero': b'227 Entering Passive Mode (1,2,3,4,0,0)',
+        'zeros': b'227 =(010,000,000,001,255,255)',
+        'address': b'192.168.001.2',
+    }
+    for name, data in pasv.items():
+        put('fuzz_pasvport', name, data)
+    ok = b'HTTP/1.1 200 OK\r\n'
+    chunked = ok + b'Transfer-Encoding: chunked\r\n\r\n'
+    http = {
+        'plain': ok + b'Content-Type: text/plain\r\n\r\nMode: 2\r\nOK 200\r\n',
+        'length': ok + b'Content-Length: 6\r\n\r\nOK 200 and more',
+        'chunked': chunked + b'5;ext=1\r\nHello\r\n6\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\nafter',
+        'bad_chunk': chunked + b'5\r\nHello\r\nzz\r\nmore\r\n',
+        'huge_chunk': chunked + b'ffffffffffffffffff\r\nab',
+        'chunk_like_end': chunked + b'8\r\nA\r\n0\r\n\r\n\r\n5\r\nmore!\r\n0\r\n\r\n',
+        'continue': b'HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n'
+                    b'HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nfine',
+        'lf_only': b'HTTP/1.1 200 OK\nContent-Length: 12\n\nline1\r\n\r\nline2',
+        'coding_and_length': ok + b'Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n4\r\ndefg\r\n0\r\n\r\n',
+        'negative_length': ok + b'Content-Length: -1\r\n\r\nbody',
+        'gzip': ok + b'Transfer-Encoding: gzip\r\n\r\nxx',
+        'not_found': b'HTTP/1.1 404 Not Found\r\n\r\n',
+    }
+    for name, data in http.items():
+        put('fuzz_httpresponse', name, big + b'\x12\x34' + data)
+    put('fuzz_httpresponse', 'too_long', small + b'\x55\x66' + ok + b'Content-Length: 90\r\n\r\n' + b'y' * 90)
     # Pictures: the last byte picks the extension (0 jpg, 1 png, 2 gif, 3 bmp, 4 tif, 5 psd).
     put('fuzz_pictures', 'png', png(3, 2) + b'\x01')
     put('fuzz_pictures', 'gif', gif() + b'\x02')

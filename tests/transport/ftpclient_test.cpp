@@ -53,6 +53,93 @@ TEST(FtpClient, RepliesAreTakenWholeAsRfc959Says)
     EXPECT_EQ(reply.continuation(), QStringLiteral("Welcome\r\nsecond line"));
 }
 
+TEST(FtpClient, ReaderTakesRepliesFromAnyPiecesAndRefusesOverlongOnes)
+{
+    const QByteArray stream("220-Welcome\r\n\r\n 220 not yet\r\n220 ready\r\n331 Password\r\r\n"
+                            "xyz\n230-a\r\n231 other\r\n230\r\n150 open");
+    const auto all = [](FtpReplyReader& reader) {
+        QStringList seen;
+        for (FtpReply r; reader.take(r);)
+            seen << QString::number(r.code) + QLatin1Char(':') + r.lines.join(QLatin1Char('|'));
+        return seen;
+    };
+    FtpReplyReader whole;
+    whole.append(stream);
+    const QStringList expected{QStringLiteral("220:220-Welcome|| 220 not yet|220 ready"),
+                               QStringLiteral("331:331 Password\r"), QStringLiteral("0:xyz"),
+                               QStringLiteral("230:230-a|231 other|230")};
+    EXPECT_EQ(all(whole), expected);
+    FtpReplyReader bytewise;
+    for (const char c : stream)
+        bytewise.append(QByteArray(1, c));
+    EXPECT_EQ(all(bytewise), expected);
+    bytewise.append("\r\n");
+    EXPECT_EQ(all(bytewise), QStringList{QStringLiteral("150:150 open")});
+
+    // The limit counts what the reader holds: taken replies free their room,
+    // a reply that outgrows it is refused and the reader holds nothing.
+    FtpReplyReader small(16);
+    for (int i = 0; i < 10; ++i) {
+        small.append("200 OK\r\n");
+        EXPECT_EQ(all(small), QStringList{QStringLiteral("200:200 OK")});
+    }
+    small.append("220-0123456");
+    EXPECT_FALSE(small.tooLong());
+    small.append("789a\r\n");
+    EXPECT_TRUE(small.tooLong());
+    EXPECT_EQ(small.heldBytes(), 0);
+    small.append("220 ready\r\n");
+    EXPECT_TRUE(all(small).isEmpty());
+    small.clear();
+    small.append("220 ready\r\n");
+    EXPECT_EQ(all(small), QStringList{QStringLiteral("220:220 ready")});
+
+    // A server whose greeting never ends is refused at the limit.
+    FakeFtpServer s;
+    s.greeting = "220-" + QByteArray(FtpReplyReader::DefaultLimit, 'x') + "\r\n220 ready\r\n";
+    KaSenderFTP ftp;
+    EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+    EXPECT_EQ(ftp.GetLastError(), 16);
+}
+
+TEST(FtpClient, PassiveAddressesAndPortArguments)
+{
+    const struct {
+        const char* line;
+        const char* host; // nullptr: refused
+        int port;
+    } replies[] = {
+        {"227 Entering Passive Mode (127,0,0,1,4,1)", "127.0.0.1", 1025},
+        {"227 Entering Passive Mode ( 10, 0, 0, 5, 16, 1 ).", "10.0.0.5", 4097},
+        {"227 =(010,000,000,001,255,255)", "10.0.0.1", 65535},
+        {"227 Entering Passive Mode 127,0,0,1,4,1", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,4)", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,4,1,1)", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,256,1)", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,+4,1)", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,0004,1)", nullptr, 0},
+        {"227 Entering Passive Mode (127,0,0,1,,1)", nullptr, 0},
+        {"227 Entering Passive Mode (1,2,3,4,0,0)", nullptr, 0},
+        {"227 Entering Passive Mode (1,2,3,4,5,6", nullptr, 0},
+        {"(1,2,3,4,5,6)", nullptr, 0},
+    };
+    for (const auto& r : replies) {
+        QString host;
+        quint16 port = 0;
+        EXPECT_EQ(parsePasvReply(QString::fromLatin1(r.line), host, port), r.host != nullptr) << r.line;
+        if (r.host) {
+            EXPECT_EQ(host, QString::fromLatin1(r.host)) << r.line;
+            EXPECT_EQ(port, r.port) << r.line;
+        }
+    }
+    EXPECT_EQ(portArgument(QStringLiteral("127.0.0.1"), 4097), QStringLiteral("127,0,0,1,16,1"));
+    EXPECT_EQ(portArgument(QStringLiteral("192.168.010.2"), 65535), QStringLiteral("192,168,10,2,255,255"));
+    // PORT cannot name these: the step fails instead of sending nonsense.
+    for (const char* address : {"::1", "fe80::1%eth0", "", "1.2.3", "1.2.3.256", "1.2.3.4.5", "a.b.c.d"})
+        EXPECT_TRUE(portArgument(QString::fromLatin1(address), 21).isNull()) << address;
+    EXPECT_TRUE(portArgument(QStringLiteral("127.0.0.1"), 0).isNull());
+}
+
 TEST(FtpClient, ErrorNumbersOfRepliesAndSockets)
 {
     const int replies[][2]

@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "common/Seams.h"
 #include "platform/WsSocket.h"
+#include "transport/HttpResponse.h"
 #include "transport/KaSenderHTTPConnection.h"
 
 #include <QFile>
@@ -167,6 +168,79 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         EXPECT_TRUE(server.request.startsWith("POST /cgi-bin/news/vexsend.pl HTTP/1.1\r\nHost: 127.0.0.1:"));
         EXPECT_TRUE(server.request.endsWith("\r\n\r\nv=0100&send_ID=42"));
     }
+}
+
+TEST(HttpPost, TheResponseEndsWhereItsOwnFramingSays)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        QList<QByteArray> pieces;
+        const char* body;
+    } cases[] = {
+        // Bytes after the announced length are not the body.
+        {{ok + "Content-Length: 6\r\n\r\nOK 200 and more"}, "OK 200"},
+        // Chunk data that looks like the last chunk does not end the body.
+        {{chunked + "8\r\nA\r\n0\r\n\r\n", "\r\n5\r\nmore!\r\n0\r\n\r\n"}, "A\r\n0\r\n\r\nmore!"},
+        // A transfer coding wins over a length.
+        {{ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n",
+          "4\r\ndefg\r\n0\r\n\r\n"},
+         "abcdefg"},
+        // A length that is no number is not taken: the body runs to the close.
+        {{ok + "Content-Length: -1\r\n\r\n", "body"}, "body"},
+        // The headers end at their first empty line, whatever the line ends.
+        {{"HTTP/1.1 200 OK\nContent-Type: text/plain\n\nline1\r\n\r\nline2"}, "line1\r\n\r\nline2"},
+    };
+    for (const auto& c : cases) {
+        FakeHttpServer server;
+        server.responses = {c.pieces};
+        Http http;
+        const QString url = QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port());
+        EXPECT_EQ(http.HTTPPost(url, QStringLiteral("a=1")), QStringLiteral("1 OK"))
+            << c.pieces.join("|").constData();
+        EXPECT_EQ(http.GetResponseBody().toStdString(), c.body) << c.pieces.join("|").constData();
+    }
+}
+
+TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        QByteArray bytes;
+        qsizetype end; // -1: open until the connection closes
+    } cases[] = {
+        {"HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nOKnext", 65},
+        {ok + "Content-Length: 0\r\n\r\nx", 38},
+        {chunked + "2\r\nab\r\n0\r\nX-Trailer: 1\r\n\r\nafter", 73},
+        {chunked + "2;x=1\r\nab0\r\n\r\nafter", 61}, // data without its CR LF
+        {chunked + "2\r\nab\r\nzz\r\nmore", 54},     // a bad size line ends it
+        {chunked + "2\r\nab\r\n0\r\n", -1},          // the empty line has not come
+        {ok + "Content-Length: 9\r\n\r\nshort", -1},
+        {ok + "Content-Length: 1, 1\r\n\r\nx", -1},
+        {ok + "Transfer-Encoding: gzip\r\nContent-Length: 1\r\n\r\nxy", -1},
+        {ok + "\r\nno length", -1},
+        {"HTTP/1.1 100 Continue\r\n\r\n", -1},
+    };
+    for (const auto& c : cases) {
+        for (const int step : {1, 7, 1 << 20}) {
+            HttpResponseReader reader;
+            for (qsizetype at = 0; at < c.bytes.size(); at += step)
+                reader.append(c.bytes.mid(at, step));
+            EXPECT_EQ(reader.complete(), c.end >= 0) << c.bytes.constData() << " by " << step;
+            EXPECT_EQ(reader.received(), c.end >= 0 ? c.bytes.left(c.end) : c.bytes)
+                << c.bytes.constData() << " by " << step;
+        }
+    }
+    // Too long: refused at the limit, with nothing kept.
+    HttpResponseReader small(64);
+    small.append(ok + "Content-Length: 50\r\n\r\n");
+    EXPECT_FALSE(small.complete());
+    small.append(QByteArray(50, 'x'));
+    EXPECT_TRUE(small.complete());
+    EXPECT_TRUE(small.tooLong());
+    EXPECT_TRUE(small.received().isEmpty());
+    EXPECT_EQ(small.outcome().result, QStringLiteral("0 Invalid HTTP Response"));
 }
 
 TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)

@@ -1,0 +1,337 @@
+#include "transport/HttpResponse.h"
+
+#include "platform/Codec1252.h"
+
+#include <QStringList>
+
+namespace {
+
+bool startsWithCi(const QString& text, const QString& prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+int unit(const QString& text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+int unit(const QByteArray& bytes, qsizetype i)
+{
+    return uchar(bytes[i]);
+}
+
+// The end of the first empty line of the header block that begins at
+// `start`, looking at the line ends that end at `from` or later; -1 when
+// there is none. Every pattern lies wholly after `start`.
+template <typename Text> qsizetype blankLineEnd(const Text& text, qsizetype start, qsizetype from)
+{
+    for (qsizetype i = qMax(from, start + 1); i < text.size(); ++i) {
+        const int c = unit(text, i);
+        const int before = unit(text, i - 1);
+        if (c == '\n') {
+            if (before == '\n')
+                return i + 1;
+            if (before == '\r' && i - 3 >= start && unit(text, i - 2) == '\n' && unit(text, i - 3) == '\r')
+                return i + 1;
+        } else if (c == '\r' && before == '\r') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// A Content-Length value: plain decimal digits; -1 for anything else (a sign,
+// a list, a number too long to be a length).
+qint64 contentLength(const QString& value)
+{
+    if (value.isEmpty() || value.size() > 18)
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+namespace httpresponse {
+
+qsizetype headerEnd(const QString& text)
+{
+    return blankLineEnd(text, 0, 1);
+}
+
+QString headerValue(const QString& headers, const QString& name)
+{
+    const QStringList lines = headers.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.size() > name.size() && startsWithCi(line, name) && line[name.size()] == QLatin1Char(':'))
+            return line.mid(name.size() + 1).trimmed();
+    }
+    return QString();
+}
+
+bool isInterim(const QString& headerBlock)
+{
+    return startsWithCi(headerBlock, QStringLiteral("HTTP/1.")) && headerBlock.size() > 9
+        && headerBlock[9] == QLatin1Char('1');
+}
+
+QString withoutInterimResponses(const QString& raw)
+{
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = blankLineEnd(raw, start, start + 1);
+        if (end < 0 || !isInterim(raw.mid(start, end - start)))
+            break;
+        start = end;
+    }
+    return raw.mid(start);
+}
+
+qint64 chunkSize(const QString& sizeLine)
+{
+    QString sizeText = sizeLine;
+    const qsizetype semicolon = sizeText.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0)
+        sizeText = sizeText.left(semicolon);
+    sizeText = sizeText.trimmed();
+    qsizetype digits = 0;
+    while (digits < sizeText.size() && isHexDigit(sizeText[digits]))
+        ++digits;
+    if (digits == 0 || digits > 15)
+        return -1;
+    return sizeText.left(digits).toLongLong(nullptr, 16);
+}
+
+QString decodeChunkedBody(const QString& text)
+{
+    QString body;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lineEnd = text.indexOf(QStringLiteral("\r\n"), pos);
+        if (lineEnd < 0)
+            break;
+        const qint64 size = chunkSize(text.mid(pos, lineEnd - pos));
+        if (size <= 0)
+            break; // the last chunk, or not a size line: what was decoded stands
+        const qsizetype start = lineEnd + 2;
+        if (start + size > text.size()) {
+            body += text.mid(start); // a short last chunk: take what came
+            break;
+        }
+        body += text.mid(start, size);
+        pos = start + size;
+        if (text.mid(pos, 2) == QLatin1String("\r\n"))
+            pos += 2;
+    }
+    return body;
+}
+
+QString parseStatusLine(const QString& raw, QString& statusLine)
+{
+    if (raw.isEmpty())
+        return QStringLiteral("0 Invalid HTTP Response");
+    qsizetype end = raw.indexOf(QStringLiteral("\r\n"));
+    if (end < 0)
+        end = raw.indexOf(QLatin1Char('\r'));
+    if (end < 0)
+        end = raw.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return QStringLiteral("0 Invalid HTTP Response");
+    statusLine = raw.left(end);
+    if (!startsWithCi(statusLine, QStringLiteral("HTTP/1.1"))
+        && !startsWithCi(statusLine, QStringLiteral("HTTP/1.0")))
+        return QStringLiteral("0 not a HTTP host");
+    const qsizetype blank = statusLine.indexOf(QLatin1Char(' '));
+    const QChar cls = blank >= 0 && blank + 1 < statusLine.size() ? statusLine[blank + 1] : QChar();
+    const auto reason = [&]() {
+        const qsizetype next = statusLine.indexOf(QLatin1Char(' '), blank + 1);
+        return next < 0 ? statusLine : statusLine.mid(next + 1);
+    };
+    if (cls == QLatin1Char('2'))
+        return QStringLiteral("1 OK HTTP Response");
+    if (cls == QLatin1Char('1') && statusLine.mid(blank + 1, 3) == QLatin1String("100"))
+        return QStringLiteral("0 Continue");
+    if (cls == QLatin1Char('1') || cls == QLatin1Char('3') || cls == QLatin1Char('4')
+        || cls == QLatin1Char('5'))
+        return QStringLiteral("0 ") + reason();
+    return QStringLiteral("0 Non existing Status-Code category");
+}
+
+QString splitResponse(const QString& raw, QString& headerBlock, QString& body)
+{
+    const qsizetype end = headerEnd(raw);
+    if (end < 0)
+        return QStringLiteral("0 Invalid HTTP Response from server");
+    headerBlock = raw.left(end);
+    const QString rest = raw.mid(end);
+    const QString coding = headerValue(headerBlock, QStringLiteral("Transfer-Encoding"));
+    if (coding.isNull()) {
+        body = rest;
+        return QStringLiteral("1 Valid HTTP headers and message body received from server");
+    }
+    if (coding.compare(QStringLiteral("chunked"), Qt::CaseInsensitive) != 0) {
+        body = rest;
+        return QStringLiteral("0 Non standard transfer encoding applied on message body");
+    }
+    body = decodeChunkedBody(rest);
+    return QStringLiteral("1 Valid HTTP headers and message body received from server");
+}
+
+} // namespace httpresponse
+
+void HttpResponseReader::append(const QByteArray& bytes)
+{
+    if (m_phase == Phase::Done || bytes.isEmpty())
+        return;
+    m_data += bytes;
+    advance();
+    if (m_phase == Phase::Done)
+        m_data.truncate(m_end);
+    if (m_data.size() > m_limit) {
+        m_tooLong = true;
+        m_phase = Phase::Done;
+        m_data = QByteArray();
+    }
+}
+
+qsizetype HttpResponseReader::findCrLf(qsizetype from)
+{
+    const qsizetype at = m_data.indexOf("\r\n", qMax(from, m_searchFrom));
+    // A failed search goes on where it stopped (the CR may be the last byte).
+    m_searchFrom = at < 0 ? qMax(from, m_data.size() - 1) : 0;
+    return at;
+}
+
+void HttpResponseReader::advance()
+{
+    for (;;) {
+        switch (m_phase) {
+        case Phase::Headers: {
+            const qsizetype end = blankLineEnd(m_data, m_start, m_scan);
+            if (end < 0) {
+                m_scan = m_data.size();
+                return;
+            }
+            const QString block = platform::fromCp1252(m_data.mid(m_start, end - m_start));
+            m_scan = end;
+            if (httpresponse::isInterim(block)) {
+                m_start = end;
+                continue;
+            }
+            // The final response: its body ends at the last chunk, at the
+            // length it announced, or at the close. A transfer coding wins
+            // over a length; a length that is not a plain number is ignored.
+            m_pos = end;
+            m_phase = Phase::UntilClose;
+            if (!startsWithCi(block, QStringLiteral("HTTP/")))
+                continue;
+            const QString coding = httpresponse::headerValue(block, QStringLiteral("Transfer-Encoding"));
+            if (!coding.isNull()) {
+                if (coding.compare(QStringLiteral("chunked"), Qt::CaseInsensitive) == 0)
+                    m_phase = Phase::Chunks;
+                continue;
+            }
+            const qint64 length
+                = contentLength(httpresponse::headerValue(block, QStringLiteral("Content-Length")));
+            if (length >= 0) {
+                m_end = end + length;
+                m_phase = Phase::Length;
+            }
+            continue;
+        }
+        case Phase::Length:
+            if (m_data.size() >= m_end)
+                m_phase = Phase::Done;
+            return;
+        case Phase::Chunks: {
+            const qsizetype lineEnd = findCrLf(m_pos);
+            if (lineEnd < 0)
+                return;
+            const qint64 size
+                = httpresponse::chunkSize(platform::fromCp1252(m_data.mid(m_pos, lineEnd - m_pos)));
+            if (size < 0) {
+                // Not a size line: the body cannot go on, it ends before it.
+                m_end = m_pos;
+                m_phase = Phase::Done;
+                return;
+            }
+            m_pos = lineEnd + 2;
+            m_phase = size == 0 ? Phase::Trailers : Phase::ChunkData;
+            if (size > 0)
+                m_pos += size;
+            continue;
+        }
+        case Phase::ChunkData:
+            // The CR LF behind the data is skipped where it stands.
+            if (m_data.size() < m_pos + 2)
+                return;
+            if (m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')
+                m_pos += 2;
+            m_phase = Phase::Chunks;
+            continue;
+        case Phase::Trailers: {
+            const qsizetype lineEnd = findCrLf(m_pos);
+            if (lineEnd < 0)
+                return;
+            if (lineEnd == m_pos) {
+                m_end = lineEnd + 2;
+                m_phase = Phase::Done;
+                return;
+            }
+            m_pos = lineEnd + 2;
+            continue;
+        }
+        case Phase::UntilClose:
+        case Phase::Done:
+            return;
+        }
+    }
+}
+
+QString HttpResponseReader::finalResponse() const
+{
+    return platform::fromCp1252(m_data.mid(m_start));
+}
+
+HttpResponseReader::Outcome HttpResponseReader::outcome() const
+{
+    Outcome o;
+    if (m_tooLong) {
+        o.result = QStringLiteral("0 Invalid HTTP Response");
+        return o;
+    }
+    const QString response = finalResponse();
+    o.result = httpresponse::parseStatusLine(response, o.statusLine);
+    if (!o.result.startsWith(QLatin1Char('1')))
+        return o;
+    o.result = httpresponse::splitResponse(response, o.headerBlock, o.body);
+    if (o.result.startsWith(QLatin1Char('1')))
+        o.result = QStringLiteral("1 OK");
+    return o;
+}
+
+void HttpResponseReader::reset()
+{
+    m_data = QByteArray();
+    m_phase = Phase::Headers;
+    m_tooLong = false;
+    m_start = 0;
+    m_scan = 0;
+    m_searchFrom = 0;
+    m_pos = 0;
+    m_end = -1;
+}

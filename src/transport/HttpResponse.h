@@ -1,0 +1,86 @@
+#pragma once
+// The response to one HTTP/1.x request, read apart from the socket.
+//
+// The free functions work on a whole response text (every byte of the
+// connection one character, as the Windows-1252 codec gives it).
+// HttpResponseReader takes the bytes as they arrive, in pieces of any size,
+// and knows where the response ends: after interim (1xx) responses, at the
+// length the final one announced, at the end of its chunked body, or else at
+// the close of the connection. Bytes after that end are not read, so the same
+// bytes give the same response however they were cut into pieces.
+#include <QByteArray>
+#include <QString>
+
+namespace httpresponse {
+
+// Where the header block of `text` ends (the index after its empty line):
+// the earliest end of "\r\n\r\n", "\r\r" or "\n\n"; -1 while it has not ended.
+qsizetype headerEnd(const QString& text);
+// The value of the first header line `name` (case ignored), trimmed; a null
+// text when there is none.
+QString headerValue(const QString& headers, const QString& name);
+// True for the header block of an interim response ("HTTP/1.x 1..").
+bool isInterim(const QString& headerBlock);
+// The text without the interim responses before the final one.
+QString withoutInterimResponses(const QString& raw);
+// The size a chunk's size line names: its leading hexadecimal digits, after
+// an extension (from ";") is cut and blanks are trimmed. -1 when it has no
+// digits or more than 15.
+qint64 chunkSize(const QString& sizeLine);
+// The decoded chunked body: chunk by chunk up to the size 0, a bad size line
+// or the end of the text (a short last chunk counts as far as it goes).
+// Trailer lines are not read.
+QString decodeChunkedBody(const QString& text);
+// The status line's verdict: "1 OK HTTP Response" for 2xx, else "0 " and why.
+QString parseStatusLine(const QString& raw, QString& statusLine);
+// Headers and body of a response whose status line was accepted; the body is
+// decoded when it is chunked.
+QString splitResponse(const QString& raw, QString& headerBlock, QString& body);
+
+} // namespace httpresponse
+
+class HttpResponseReader {
+public:
+    // A response longer than this is a faulty server.
+    static constexpr qsizetype DefaultLimit = 16 * 1024 * 1024;
+    explicit HttpResponseReader(qsizetype limit = DefaultLimit)
+        : m_limit(limit)
+    {
+    }
+
+    void append(const QByteArray& bytes);
+    // The response has ended (by its own framing, or it grew too long):
+    // nothing further is read.
+    bool complete() const { return m_phase == Phase::Done; }
+    bool tooLong() const { return m_tooLong; }
+    // The bytes kept: interim responses and the final one up to its end.
+    const QByteArray& received() const { return m_data; }
+    // The final response as text (interim ones left out).
+    QString finalResponse() const;
+
+    struct Outcome {
+        QString result; // "1 OK", or the failure text of the step that failed
+        QString statusLine;
+        QString headerBlock;
+        QString body;
+    };
+    // What the bytes so far say once the connection has ended.
+    Outcome outcome() const;
+
+    void reset();
+
+private:
+    enum class Phase { Headers, Length, Chunks, ChunkData, Trailers, UntilClose, Done };
+    void advance();
+    qsizetype findCrLf(qsizetype from);
+
+    qsizetype m_limit;
+    QByteArray m_data;
+    Phase m_phase = Phase::Headers;
+    bool m_tooLong = false;
+    qsizetype m_start = 0; // where the response being read begins
+    qsizetype m_scan = 0;  // where the search for the header end goes on
+    qsizetype m_searchFrom = 0;
+    qsizetype m_pos = 0; // next size line, trailer line, or end of chunk data
+    qsizetype m_end = -1;
+};
