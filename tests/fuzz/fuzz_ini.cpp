@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qpfuzz::Harness& h = qpfuzz::harness();
-    QByteArray fileBytes, spec;
-    qpfuzz::splitInput(data, size, fileBytes, spec);
+    QByteArray fileBytes, plan;
+    qpfuzz::splitInput(data, size, fileBytes, plan);
     const QString path = h.home().file(QStringLiteral("data/fuzz.ini"));
     h.home().write(QStringLiteral("data/fuzz.ini"), fileBytes);
     h.begin();
@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // program gives its keys), so that replacing a value is fuzzed as well as
     // adding one.
     const auto named = qpfuzz::programNamedKeys(keys);
-    const bool existing = !named.isEmpty() && (spec.isEmpty() || quint8(spec.at(0)) % 2 == 0);
-    const qsizetype pick = existing && spec.size() > 1 ? quint8(spec.at(1)) % named.size() : 0;
-    const QString section = existing ? named.at(pick).first : qpfuzz::nameFrom(spec, 0);
-    const QString key = existing ? named.at(pick).second : qpfuzz::nameFrom(spec, 9);
-    const QString value = qpfuzz::plainValueFrom(spec.mid(18));
+    const bool existing = !named.isEmpty() && (plan.isEmpty() || quint8(plan.at(0)) % 2 == 0);
+    const qsizetype pick = existing && plan.size() > 1 ? quint8(plan.at(1)) % named.size() : 0;
+    const QString section = existing ? named.at(pick).first : qpfuzz::nameFrom(plan, 0);
+    const QString key = existing ? named.at(pick).second : qpfuzz::nameFrom(plan, 9);
+    const QString value = qpfuzz::plainValueFrom(plan.mid(18));
     const qint16 written = WriteIni(section, key, value, path);
     QP_FUZZ_CHECK(written != 0, QStringLiteral("write refused"));
     const QString back = ReadIni(section, key, QStringLiteral("<none>"), path);

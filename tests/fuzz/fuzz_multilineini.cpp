@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qpfuzz::Harness& h = qpfuzz::harness();
-    QByteArray fileBytes, spec;
-    qpfuzz::splitInput(data, size, fileBytes, spec);
+    QByteArray fileBytes, plan;
+    qpfuzz::splitInput(data, size, fileBytes, plan);
     const QString path = h.home().file(QStringLiteral("data/fuzz.mli"));
     h.home().write(QStringLiteral("data/fuzz.mli"), fileBytes);
     h.begin();
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // program gives its keys), so that replacing a value is fuzzed as well as
     // adding one.
     const auto named = qpfuzz::programNamedKeys(keys);
-    const bool existing = !named.isEmpty() && (spec.isEmpty() || quint8(spec.at(0)) % 2 == 0);
-    const qsizetype pick = existing && spec.size() > 1 ? quint8(spec.at(1)) % named.size() : 0;
-    const QString section = existing ? named.at(pick).first : qpfuzz::nameFrom(spec, 0);
-    const QString key = existing ? named.at(pick).second : qpfuzz::nameFrom(spec, 9);
+    const bool existing = !named.isEmpty() && (plan.isEmpty() || quint8(plan.at(0)) % 2 == 0);
+    const qsizetype pick = existing && plan.size() > 1 ? quint8(plan.at(1)) % named.size() : 0;
+    const QString section = existing ? named.at(pick).first : qpfuzz::nameFrom(plan, 0);
+    const QString key = existing ? named.at(pick).second : qpfuzz::nameFrom(plan, 9);
     // A value with line breaks of every kind between plain lines.
     QString value;
-    for (const QByteArray& part : spec.mid(18).split('\n')) {
+    for (const QByteArray& part : plan.mid(18).split('\n')) {
         if (!value.isEmpty())
             value += part.size() % 3 == 0 ? QStringLiteral("\r\n")
                 : part.size() % 3 == 1    ? QStringLiteral("\n")

@@ -27,8 +27,8 @@ QStringList keysIn(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qpfuzz::Harness& h = qpfuzz::harness();
-    QByteArray fileBytes, spec;
-    qpfuzz::splitInput(data, size, fileBytes, spec);
+    QByteArray fileBytes, plan;
+    qpfuzz::splitInput(data, size, fileBytes, plan);
     h.home().write(QStringLiteral("ltrs/L1/indx.i"), fileBytes);
     h.home().write(QStringLiteral("ltrs/L1/A1.news"), fileBytes);
     h.begin();
@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // as adding one.
     static const QRegularExpression programName(QStringLiteral("^[A-Za-z0-9_.#-]+$"));
     const QStringList named = keys.filter(programName);
-    const bool existing = !named.isEmpty() && (spec.isEmpty() || quint8(spec.at(0)) % 2 == 0);
-    const QString key = existing ? named.at(spec.size() > 1 ? quint8(spec.at(1)) % named.size() : 0)
-                                 : qpfuzz::nameFrom(spec, 0);
+    const bool existing = !named.isEmpty() && (plan.isEmpty() || quint8(plan.at(0)) % 2 == 0);
+    const QString key = existing ? named.at(plan.size() > 1 ? quint8(plan.at(1)) % named.size() : 0)
+                                 : qpfuzz::nameFrom(plan, 0);
     QString value;
-    for (const QByteArray& line : spec.mid(9).split('\n'))
+    for (const QByteArray& line : plan.mid(9).split('\n'))
         value += (value.isEmpty() ? QString() : QStringLiteral("\r\n")) + qpfuzz::plainValueFrom(line);
     value.insert(value.size() / 2, QChar(5));
     SaveLetterIndexValue(L1, key, value);
