@@ -201,7 +201,9 @@ void HttpResponseReader::append(const QByteArray& bytes)
     advance();
     if (m_phase == Phase::Done)
         m_data.truncate(m_end);
-    if (m_data.size() > m_limit) {
+    // Whether the response fits is judged by all the reader had to look at,
+    // so that the answer does not depend on how the bytes were cut.
+    if (qMax(m_data.size(), m_phase == Phase::Done ? m_seen : 0) > m_limit) {
         m_tooLong = true;
         m_phase = Phase::Done;
         m_data = QByteArray();
@@ -266,6 +268,7 @@ void HttpResponseReader::advance()
             if (size < 0) {
                 // Not a size line: the body cannot go on, it ends before it.
                 m_end = m_pos;
+                m_seen = lineEnd + 2;
                 m_phase = Phase::Done;
                 return;
             }
@@ -334,4 +337,5 @@ void HttpResponseReader::reset()
     m_searchFrom = 0;
     m_pos = 0;
     m_end = -1;
+    m_seen = 0;
 }

@@ -83,4 +83,7 @@ private:
     qsizetype m_searchFrom = 0;
     qsizetype m_pos = 0; // next size line, trailer line, or end of chunk data
     qsizetype m_end = -1;
+    // How far the reader had to look to find the end (a line that is not a
+    // chunk size is known as such only at its line break, past the end).
+    qsizetype m_seen = 0;
 };

@@ -5,7 +5,8 @@ The seeds are small files of our own: hand-written settings, record and list
 texts, parts of the project's shipped data, and tiny pictures made here (the
 JPEG and TIFF seeds by ImageMagick when it is there). Run it again after
 changing a seed; the files are kept in the project, as are the reproducers of
-mended findings (corpus/fuzz_pictures/bmp_overflowing_rows*), which this
+mended findings (corpus/fuzz_pictures/bmp_overflowing_rows*,
+corpus/fuzz_httpresponse/bad_size_line_past_limit), which this
 script leaves alone."""
 import os, struct, subprocess, sys, tempfile, zlib
 

@@ -241,6 +241,18 @@ TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
     EXPECT_TRUE(small.tooLong());
     EXPECT_TRUE(small.received().isEmpty());
     EXPECT_EQ(small.outcome().result, QStringLiteral("0 Invalid HTTP Response"));
+
+    // A line that is no chunk size ends the body before it, but is known as
+    // such only at its line break: when that lies past the limit, the
+    // response is too long however the bytes are cut.
+    const QByteArray badLine = chunked + "2\r\nab\r\n" + QByteArray(40, 'z') + "\r\n";
+    for (const int step : {1, 7, 1 << 20}) {
+        HttpResponseReader reader(80);
+        for (qsizetype at = 0; at < badLine.size(); at += step)
+            reader.append(badLine.mid(at, step));
+        EXPECT_TRUE(reader.complete()) << "by " << step;
+        EXPECT_TRUE(reader.tooLong()) << "by " << step;
+    }
 }
 
 TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
