@@ -49,12 +49,20 @@ printf '[FTP]\r\n08=www.example.org\r\n' >"$home/data/kanet"
 QUILLPOST_HOME=$home XDG_CONFIG_HOME=$home/.config "$program" >"$home/out.log" 2>&1 &
 program_pid=$!
 
-# wait_window <exact title>: the ID of a visible window of the program with that title.
+# wait_window <exact title>: the ID of a visible window of the program with
+# that title, other than the main window, that still has it a moment later
+# (while a dialog opens, the main window can briefly carry the dialog's title).
 wait_window() {
-    local id=""
+    local id="" w
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null | tail -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        id=""
+        for w in $(xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null); do
+            [ "$w" = "${main:-}" ] || id=$w
+        done
+        if [ -n "$id" ]; then
+            sleep 0.3
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+        fi
         sleep 0.1
     done
     return 1
