@@ -1,5 +1,6 @@
 """Faults during a send (see transport_faults.sh)."""
 import collections
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -14,9 +15,10 @@ ADDRESSES = 25
 
 
 class Ftpd(ts.Ftpd):
-    def __init__(self, root, pidfile, extra):
-        self.proc = subprocess.Popen(["/usr/bin/python3", ts.FTPD, root, ts.USER, ts.PASSWORD, *extra],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    def __init__(self, root, pidfile, extra, log):
+        self.log = log
+        self.proc = subprocess.Popen(["/usr/bin/python3", ts.FTPD, root, ts.USER, ts.PASSWORD, "--log", log,
+                                      *extra], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         ts.write(pidfile, str(self.proc.pid))
         self.port = int(self.proc.stdout.readline().decode().split()[1])
 
@@ -49,6 +51,39 @@ def requests_of(out):
     return sum(int(l.split()[1]) for l in out.splitlines() if l.startswith("REQUESTS "))
 
 
+def ftp_fault_checks(label, log_path, ftp_args, phase):
+    """The faults asked of the FTP server happened, in the phase meant: an
+    upload fault before the last upload of the run, a clean-up fault after it."""
+    with open(log_path) as f:
+        log = f.read().splitlines()
+    last_upload = max((i for i, line in enumerate(log) if line.startswith("STOR ")), default=-1)
+    for option, rule in zip(ftp_args[::2], ftp_args[1::2]):
+        command, count = rule.rsplit(":", 1)
+        mark = {"--drop": "DROPPED", "--silent": "SILENT"}[option]
+        line = f"{mark} {command.upper()} {count}"
+        ts.check(line in log, f"{label}: the server made its fault ({line})")
+        if line in log and phase:
+            before = log.index(line) < last_upload
+            ts.check(before == (phase == "upload"), f"{label}: the fault came during the {phase}")
+
+
+def cleanup_checks(label, home, ftp_root, wanted):
+    """The clean-up ended its job: the copies in sav are whole, nothing of
+    the job is left in the script folder."""
+    sav = os.path.join(home, "sav")
+    ini = os.path.join(sav, "vexsend.ini")
+    ts.check(os.path.exists(ini) and pj.entries(ini).get("completed") == "1",
+             f"{label}: sav holds vexsend.ini with completed=1")
+    marked = []
+    for name in sorted(f for f in os.listdir(sav) if f.endswith(".pack")):
+        marked += [k for k, v in pj.entries(os.path.join(sav, name)).items() if "@" in k and v == "1"]
+    ts.check(sorted(marked) == wanted, f"{label}: the batch copies in sav mark each address once ({len(marked)})")
+    script = os.path.join(ftp_root, "cgi-bin", "news")
+    left = sorted(os.listdir(script)) if os.path.isdir(script) else []
+    bad = [f for f in left if f.endswith((".pm", ".pl", ".ini", ".pack", ".html"))]
+    ts.check(not bad, f"{label}: no job file or module left in the script folder {bad}")
+
+
 def status_word_of(answer):
     """The status word of a raw HTTP answer of the web server."""
     head, _, body = answer.decode("latin-1").partition("\r\n\r\n")
@@ -79,8 +114,16 @@ def proxy_checks(label, log, plan):
              f"{label}: every later request reached the server and got a status word")
 
 
-def scenario(work, label, ftp_args=(), kill=None, web_gone=False, proxy=None, scale=None, duplicates=0,
-             confirmed=True):
+# How a send ends that does not reach step 9 by itself: the step the letter
+# keeps and the message shown.
+UNCONFIRMED = (7, "MESSAGE 2230")
+LOGIN_FAILED = "MESSAGE Unable to log in."
+
+
+def scenario(work, label, ftp_args=(), phase=None, kill=None, web_gone=False, proxy=None, scale=None,
+             duplicates=0, stop=None):
+    """`stop`: None when the send reaches step 9 by itself, else (step, message)
+    of the send that stopped; a resume then completes the job."""
     folder = os.path.join(work, label)
     os.makedirs(folder)
     home = ts.program_folder(folder)
@@ -93,7 +136,8 @@ def scenario(work, label, ftp_args=(), kill=None, web_gone=False, proxy=None, sc
         killing_mailer(mailer, outbox, os.path.join(folder, "killed"), kill == "always")
     else:
         ts.capture_mailer(mailer, outbox)
-    ftpd = Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"), list(ftp_args))
+    ftp_log = os.path.join(folder, "ftp.log")
+    ftpd = Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"), list(ftp_args), ftp_log)
     web = pj.Server(folder, ftp_root)
     ts.write(os.path.join(folder, "web.pid"), str(web.proc.pid))
     port = pj.free_port() if web_gone else web.port
@@ -117,15 +161,22 @@ def scenario(work, label, ftp_args=(), kill=None, web_gone=False, proxy=None, sc
                 ts.check("Internal Server Error" in out.split("MESSAGE 2230", 1)[-1],
                          f"{label}: the message holds the last answer")
                 ts.check(not pj.messages(outbox), f"{label}: nothing mailed before the resume")
-        if confirmed:
+        if stop is None:
             ts.check("STEP 9" in out, f"{label}: the send reached step 9")
             if "STEP 9" not in out:
                 print(out)
         else:
-            ts.check("STEP 7" in out and "MESSAGE 2230" in out,
-                     f"{label}: unconfirmed: step 7 kept and the message shown")
-            ts.check(os.path.exists(os.path.join(ftp_root, "cgi-bin", "news", "vexsend.ini")),
-                     f"{label}: the job stays on the server")
+            step, message = stop
+            ts.check(f"STEP {step}" in out and message in out,
+                     f"{label}: stopped: step {step} kept and the message shown")
+            if f"STEP {step}" not in out or message not in out:
+                print(out)
+            if step >= 7:
+                ts.check(os.path.exists(os.path.join(ftp_root, "cgi-bin", "news", "vexsend.ini")),
+                         f"{label}: the job stays on the server")
+            else:
+                ts.check(requests == 0 and not pj.messages(outbox),
+                         f"{label}: stopped before the mailing: no request, nothing mailed")
             # The fault is gone: the resume completes the job.
             if kill:
                 ts.capture_mailer(mailer, outbox)
@@ -148,6 +199,9 @@ def scenario(work, label, ftp_args=(), kill=None, web_gone=False, proxy=None, sc
         ts.check(twice <= duplicates, f"{label}: at most {duplicates} duplicate(s) ({twice})")
         steps = steps_of(home)
         ts.check(steps[-1] == 9 and steps.count(9) == 1, f"{label}: step 9 once, at the end ({steps})")
+        cleanup_checks(label, home, ftp_root, wanted)
+        if ftp_args:
+            ftp_fault_checks(label, ftp_log, list(ftp_args), phase)
     finally:
         if gate:
             gate.stop()
@@ -155,15 +209,47 @@ def scenario(work, label, ftp_args=(), kill=None, web_gone=False, proxy=None, sc
         ftpd.stop()
 
 
+def ftp_drop(rule, phase, **outcome):
+    return dict(ftp_args=["--drop", rule], phase=phase, **outcome)
+
+
+# The FTP link drops (the server closes the control connection as the
+# command arrives) at each kind of step of the upload and the clean-up. The
+# counts follow the commands of an undisturbed send (see ftpd.py --log):
+#   upload:   USER PASS; PWD (login folder); CWD cgi-bin; MKD for the picture
+#             folders and the script folder (MKD 3); per file TYPE PASV STOR:
+#             2 pictures (STOR 1, 2), 6 job files (STOR 3-8) with SITE CHMOD
+#             after the start script; LIST; the 9 modules (STOR 9-17, TYPE 10
+#             before the first)
+#   clean-up: USER PASS on a new connection; per job file RETR into sav
+#             (.pack, .ini; PASV 19-22) and DELE (DELE 1-6), DELE per module
+#             (7-15), CWD and RMD of the script folder
+# A drop at the login ends the send with the login message (the login is
+# tried twice at once, the second time on the closed link).
 CASES = {
-    "ftp-drop-upload": dict(ftp_args=["--drop", "STOR:4"]),
-    "ftp-drop-cleanup": dict(ftp_args=["--drop", "RETR:2"]),
-    "ftp-reply-never-comes": dict(ftp_args=["--silent", "MKD:2"]),
+    "ftp-drop-login": ftp_drop("PASS:1", "upload", stop=(3, LOGIN_FAILED)),
+    "ftp-drop-pwd": ftp_drop("PWD:1", "upload"),
+    "ftp-drop-cwd": ftp_drop("CWD:1", "upload"),
+    "ftp-drop-mkd": ftp_drop("MKD:3", "upload"),
+    "ftp-drop-first-upload": ftp_drop("STOR:1", "upload"),
+    "ftp-drop-upload": ftp_drop("STOR:4", "upload"),
+    "ftp-drop-chmod": ftp_drop("SITE:1", "upload"),
+    "ftp-drop-list": ftp_drop("LIST:1", "upload"),
+    "ftp-drop-type": ftp_drop("TYPE:10", "upload"),
+    "ftp-drop-module": ftp_drop("STOR:12", "upload"),
+    "ftp-drop-cleanup-login": ftp_drop("PASS:2", "clean-up", stop=(7, LOGIN_FAILED)),
+    "ftp-drop-first-copy": ftp_drop("RETR:1", "clean-up"),
+    "ftp-drop-cleanup": ftp_drop("RETR:2", "clean-up"),
+    "ftp-drop-pasv": ftp_drop("PASV:21", "clean-up"),
+    "ftp-drop-dele": ftp_drop("DELE:1", "clean-up"),
+    "ftp-drop-dele-module": ftp_drop("DELE:10", "clean-up"),
+    "ftp-drop-rmd": ftp_drop("RMD:1", "clean-up"),
+    "ftp-reply-never-comes": dict(ftp_args=["--silent", "MKD:2"], phase="upload"),
     "cgi-killed-once": dict(kill="once", duplicates=1),
-    "cgi-killed-always": dict(kill="always", duplicates=5, confirmed=False),
-    "server-gone": dict(web_gone=True, confirmed=False),
+    "cgi-killed-always": dict(kill="always", duplicates=5, stop=UNCONFIRMED),
+    "server-gone": dict(web_gone=True, stop=UNCONFIRMED),
     "http-500-once": dict(proxy="500 once"),
-    "http-500-always": dict(proxy="500 always", confirmed=False),
+    "http-500-always": dict(proxy="500 always", stop=UNCONFIRMED),
     # The HTTP time-out is a minute of program time: here the program's
     # timers run four times faster.
     "http-timeout-after-work": dict(proxy="hold", scale=0.25, duplicates=1),
@@ -171,13 +257,38 @@ CASES = {
 }
 
 
+# Cases that run at a time, each in a process of its own (most of a send is
+# waiting: the program's pauses, the reconnects, the HTTP time-outs).
+PARALLEL = 3
+
+
+def run_case(work, label):
+    try:
+        r = subprocess.run([sys.executable, os.path.abspath(__file__), work, label], capture_output=True,
+                           timeout=540)
+        return r.returncode, r.stdout.decode("latin-1") + r.stderr.decode("latin-1")
+    except subprocess.TimeoutExpired as e:
+        return -1, (e.stdout or b"").decode("latin-1") + f"FAIL {label}: the case did not end within 540 s\n"
+
+
 def main():
     """transport_faults.py WORK [CASE ...]: the named cases, or all."""
     work = sys.argv[1]
-    for label in sys.argv[2:] or CASES:
-        scenario(work, label, **CASES[label])
-    if ts.failures:
-        print(f"{len(ts.failures)} check(s) failed")
+    labels = sys.argv[2:] or list(CASES)
+    if len(labels) == 1:
+        scenario(work, labels[0], **CASES[labels[0]])
+        if ts.failures:
+            print(f"{len(ts.failures)} check(s) failed")
+            sys.exit(1)
+        return
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(PARALLEL) as pool:
+        for label, (code, out) in zip(labels, pool.map(lambda label: run_case(work, label), labels)):
+            print(out, end="", flush=True)
+            if code != 0:
+                failed.append(label)
+    if failed:
+        print(f"failed cases: {' '.join(failed)}")
         sys.exit(1)
     print("all checks passed")
 

@@ -2,10 +2,14 @@
 """A pyftpdlib server on 127.0.0.1 for the transport tests and the benchmark.
 
 ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:N]
+        [--silent CMD:N] [--log FILE]
 Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --drop CMD:N closes the control connection when CMD arrives for the N-th time.
 --delay-command CMD:SECONDS waits that long before answering CMD.
 --silent CMD:N never answers CMD the N-th time it arrives.
+--log FILE appends one line per command as it arrives ("CMD N", N its count
+over all connections), "DROPPED CMD N" when a drop closed the connection
+there and "SILENT CMD N" when a command went unanswered.
 """
 import argparse
 import logging
@@ -24,6 +28,7 @@ ap.add_argument("--port", type=int, default=0)
 ap.add_argument("--drop", action="append", default=[])
 ap.add_argument("--delay-command", action="append", default=[])
 ap.add_argument("--silent", action="append", default=[])
+ap.add_argument("--log")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -42,6 +47,13 @@ for d in args.silent:
     silent[cmd.upper()] = int(n)
 seen = {}
 
+
+def log(line):
+    if args.log:
+        with open(args.log, "a") as f:
+            f.write(line + "\n")
+
+
 authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
@@ -50,10 +62,13 @@ class Handler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         cmd_u = cmd.upper()
         seen[cmd_u] = seen.get(cmd_u, 0) + 1
+        log("%s %d" % (cmd_u, seen[cmd_u]))
         if cmd_u in drops and seen[cmd_u] == drops[cmd_u]:
+            log("DROPPED %s %d" % (cmd_u, seen[cmd_u]))
             self.close()
             return
         if cmd_u in silent and seen[cmd_u] == silent[cmd_u]:
+            log("SILENT %s %d" % (cmd_u, seen[cmd_u]))
             return
         if cmd_u in delays:
             time.sleep(delays[cmd_u])
