@@ -10,12 +10,7 @@
 namespace platform {
 namespace {
 
-// One line of the file: [begin, end) is its text, [end, next) its line break.
-struct Line {
-    qsizetype begin = 0;
-    qsizetype end = 0;
-    qsizetype next = 0;
-};
+using Line = ProfileText::Line;
 
 QList<Line> splitLines(const QString& text)
 {
@@ -149,23 +144,43 @@ ProfileResult failed(ProfileStatus status, const IoResult& io, const QString& va
 
 } // namespace
 
+ProfileText::ProfileText(const QString& path)
+{
+    if (path.isEmpty() || !isExistingFile(path))
+        return;
+    QByteArray bytes;
+    const IoResult io = readWholeFileBytes(path, bytes);
+    if (!io) {
+        m_status = io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed;
+        m_errorCode = io.errorCode;
+        m_errorText = io.errorText;
+        return;
+    }
+    m_status = ProfileStatus::Ok;
+    m_text = fromCp1252(bytes);
+    m_lines = splitLines(m_text);
+}
+
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path)
+{
+    return ProfileText(path).read(section, key, defaultValue);
+}
+
+ProfileResult ProfileText::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
     ProfileResult result;
     result.status = ProfileStatus::NotFound;
     result.value = cut(defaultValue);
-    if (path.isEmpty() || !isExistingFile(path))
+    if (m_status != ProfileStatus::Ok) {
+        result.status = m_status;
+        result.errorCode = m_errorCode;
+        result.errorText = m_errorText;
         return result;
+    }
 
-    QByteArray bytes;
-    const IoResult io = readWholeFileBytes(path, bytes);
-    if (!io)
-        return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed, io,
-                      cut(defaultValue));
-
-    const QString text = fromCp1252(bytes);
-    const QList<Line> lines = splitLines(text);
+    const QString& text = m_text;
+    const QList<Line>& lines = m_lines;
     const Located at = locate(text, lines, section, key);
     if (at.entryLine < 0)
         return result;

@@ -22,6 +22,7 @@
 //     never break the file;
 //   - the file is replaced atomically (temporary file and rename), and when
 //     the existing file cannot be read it is not rewritten at all.
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -48,6 +49,29 @@ struct ProfileResult {
 // gives the default with status ReadFailed.
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path);
+
+// A settings file read once, for a reader that asks for many keys of it: each
+// read gives what readProfileString would give for the file as it was when
+// it was read.
+class ProfileText {
+public:
+    // One line of the text: [begin, end) is its text, [end, next) its line break.
+    struct Line {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype next = 0;
+    };
+
+    explicit ProfileText(const QString& path);
+    ProfileResult read(const QString& section, const QString& key, const QString& defaultValue) const;
+
+private:
+    ProfileStatus m_status = ProfileStatus::NotFound; // Ok when the text was read
+    int m_errorCode = 0;
+    QString m_errorText;
+    QString m_text;
+    QList<Line> m_lines;
+};
 
 // Writes one key (see the rules above). Status Ok, ReadFailed (the existing
 // file could not be read: nothing was written) or WriteFailed.

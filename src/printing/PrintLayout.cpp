@@ -6,6 +6,7 @@
 #include "frame/TextBasics.h"
 #include "frame/TextStyles.h"
 #include "platform/FileSystem.h"
+#include "platform/Profile.h"
 
 #include <cmath>
 
@@ -57,10 +58,12 @@ qint32 mmFromPixels(qint32 pixels)
     return static_cast<qint32>(std::nearbyint(pixels * 254.0 / 3000.0));
 }
 
-bool readLayoutNumber(const QString& file, const QString& section, const QString& key, qint16& result,
-                      RunProblem& problem)
+namespace {
+
+// A layout number from the text of its key.
+bool layoutNumber(const QString& text, const QString& section, const QString& key, qint16& result,
+                  RunProblem& problem)
 {
-    const QString text = value(file, section, key);
     const double rounded = std::nearbyint(leadingNumber(text));
     if (!fits16(rounded)) {
         setProblem(problem, section, key, text);
@@ -68,6 +71,14 @@ bool readLayoutNumber(const QString& file, const QString& section, const QString
     }
     result = static_cast<qint16>(rounded);
     return true;
+}
+
+} // namespace
+
+bool readLayoutNumber(const QString& file, const QString& section, const QString& key, qint16& result,
+                      RunProblem& problem)
+{
+    return layoutNumber(value(file, section, key), section, key, result, problem);
 }
 
 bool readArticleLayout(const QString& file, int articleCount, ArticleLayout& l, RunProblem& problem)
@@ -161,8 +172,12 @@ bool readHeaderLayout(const QString& file, const QString& folder, double printab
                       QList<HeaderPictureRecord>& pictures, RunProblem& problem)
 {
     pictures.clear();
+    // The file is read once: a damaged count can name thousands of pictures,
+    // each with its own keys.
+    const platform::ProfileText header(file);
+    const auto get = [&](const QString& key) { return header.read(kHeader, key, QString()).value; };
     const auto num = [&](const QString& key, qint16& target) {
-        return readLayoutNumber(file, kHeader, key, target, problem);
+        return layoutNumber(get(key), kHeader, key, target, problem);
     };
     if (!num(QStringLiteral("Images"), count))
         return false;
@@ -172,18 +187,18 @@ bool readHeaderLayout(const QString& file, const QString& folder, double printab
     for (int n = 1; n <= count; ++n) {
         const QString k = QString::number(n);
         HeaderPictureRecord r;
-        const QString name = value(file, kHeader, k + QStringLiteral("img"));
+        const QString name = get(k + QStringLiteral("img"));
         if (!name.isEmpty()) {
             r.Path = folder + QStringLiteral("/") + name;
             r.BareName = platform::isBareName(name);
         }
-        if (value(file, kHeader, k + QStringLiteral("left")).isEmpty())
+        if (get(k + QStringLiteral("left")).isEmpty())
             r.Left = n == 1 ? 0 : -1;
         else if (!num(k + QStringLiteral("left"), r.Left))
             return false;
         if (!num(k + QStringLiteral("top"), r.Top))
             return false;
-        if (value(file, kHeader, k + QStringLiteral("width")) == QLatin1String("100%")) {
+        if (get(k + QStringLiteral("width")) == QLatin1String("100%")) {
             r.Width = static_cast<qint16>(std::nearbyint(printableWidth));
             r.Left = 0;
         } else if (!num(k + QStringLiteral("width"), r.Width)) {

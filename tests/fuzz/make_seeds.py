@@ -106,6 +106,8 @@ def main():
     put('fuzz_draft', 'quoted_values', b'[D]\r\nPicHd=""a.gif""\r\nFSiz0=\'"3"\'\r\nPicBgr=" b.png "\r\n')
     put('fuzz_printinf', 'shipped', shipped('mod/Standard/printer/print.inf'))
     put('fuzz_printinf', 'default', b'\x03' + shipped('data/tvotmpl/print.inf'))
+    # a damaged picture count: every picture's keys are looked up
+    put('fuzz_printinf', 'header_count', b'\x03[Header]\r\nImages=32000\r\n1img=a.jpg\r\n')
     put('fuzz_printinf', 'limits', b'\x03[Header]\r\nImages=1\r\n1img=a.jpg\r\n1left=32768\r\n1top=-32769\r\n'
         b'[Articles]\r\nTextLeft=32767.5\r\nFirstTop=-32768\r\nTextWidth=1e9\r\n')
     mlst = b'a@example.org' + E5 + b'b@example.org' + E5 + E3 + b'Friends' + E3 + E4 + b'C=2' + E4 + b'\r\n'

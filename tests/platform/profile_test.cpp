@@ -82,3 +82,32 @@ TEST_F(ProfileTest, WriteLeavesNoTemporaryFilesBehind)
 }
 
 } // namespace
+
+TEST_F(ProfileTest, AFileReadOnceAnswersAsItWasRead)
+{
+    // Many keys of one file from one read: the same answers as reading each
+    // key, including the first-section rule, quotes, cuts and defaults.
+    put("[Header]\r\nImages=2\r\n1img = \"a b.jpg\" "
+        "\r\n1left=\r\n[header]\nImages=9\n2img=late.jpg\r[Other]\r\nx="
+        + QByteArray(200, 'y') + "\r\n");
+    const ProfileText once(path);
+    const char* keys[][2]
+        = {{"Header", "Images"}, {"HEADER", "1IMG"}, {"Header", "1left"},  {"Header", "2img"},
+           {"Other", "x"},       {"Other", "none"},  {"Missing", "Images"}};
+    for (const auto& k : keys) {
+        const ProfileResult each
+            = readProfileString(QLatin1String(k[0]), QLatin1String(k[1]), QStringLiteral("d"), path);
+        const ProfileResult read = once.read(QLatin1String(k[0]), QLatin1String(k[1]), QStringLiteral("d"));
+        EXPECT_EQ(read.status, each.status) << k[0] << "/" << k[1];
+        EXPECT_EQ(read.value, each.value) << k[0] << "/" << k[1];
+    }
+    // A later change of the file is not seen; a missing file gives defaults.
+    put("[Header]\r\nImages=5\r\n");
+    EXPECT_EQ(once.read(QStringLiteral("Header"), QStringLiteral("Images"), QString()).value,
+              QStringLiteral("2"));
+    const ProfileText missing(dir.filePath(QStringLiteral("none.ini")));
+    const ProfileResult r
+        = missing.read(QStringLiteral("Header"), QStringLiteral("Images"), QStringLiteral("d"));
+    EXPECT_EQ(r.status, ProfileStatus::NotFound);
+    EXPECT_EQ(r.value, QStringLiteral("d"));
+}
