@@ -16,17 +16,23 @@ my $tools = tempdir(CLEANUP => 1);
 
 # A capture mailer that, after storing the message for the marked address,
 # does something drastic once, before it exits.
+# With `always`, every time; with `partial`, the mailer reads only the
+# head of the message before it acts.
 sub fault_mailer {
-    my ($capture, $address, $action) = @_;
+    my ($capture, $address, $action, $always, $partial) = @_;
     my $path = "$tools/mailer-" . int(rand(1e9)) . '.sh';
+    my $once = $always ? 'true' : "[ ! -e '$capture/done-fault' ]";
+    my $read = $partial ? 'head -c 2000' : 'cat';
+    my $rest = $partial ? 'cat >> "$f"' : ':';
     JobFixture::spew($path, <<"SH", 0755);
 #!/bin/sh
 f=\$(mktemp '$capture/msg.XXXXXX')
-cat > "\$f"
-if grep -q '^To: $address\$' "\$f" && [ ! -e '$capture/done-fault' ]; then
+$read > "\$f"
+if grep -q '^To: $address\$' "\$f" && $once; then
   : > '$capture/done-fault'
   $action
 fi
+$rest
 exit 0
 SH
     return $path;
@@ -92,7 +98,6 @@ foreach my $case (
       begin => before_rename('vexsend.ini', 2) },
     { name => 'the request is killed before it removes the progress file',
       begin => "*CORE::GLOBAL::unlink = sub { main::fault() if \$_[0] eq 'news.progress'; CORE::unlink(\@_) };" },
-    { name => 'the mailer is killed', mailer => 'kill -9 $$', failed => $marked },
 ) {
     subtest $case->{name} => sub {
         my $capture = tempdir(CLEANUP => 1);
@@ -106,28 +111,103 @@ foreach my $case (
             last if $words[-1] eq 'OK 200';
         }
         is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
-        my $killed = !$case->{failed};
-        is(scalar(grep { !/OK/ } @words), $killed ? 1 : 0, $killed ? 'one request gave no status word' : 'every request answered');
+        is(scalar(grep { !/OK/ } @words), 1, 'one request gave no status word');
 
         my %expect = map { $_ => 1 } @addresses;
         $expect{ $case->{twice} } = 2 if $case->{twice};
         is_deeply(to_counts($job), \%expect,
             $case->{twice} ? 'every address mailed, the one in flight twice' : 'every address mailed once');
 
-        my $failed = $case->{failed} ? 1 : 0;
-        for my $n (1 .. 3) {
-            my $pack = JobFixture::entries("$job->{dir}/" . JobFixture::batch_name($n));
-            my @batch = @addresses[3 * $n - 3 .. 3 * $n - 1];
-            is_deeply({ completed => $pack->{completed}, map { $_ => $pack->{$_} } @batch },
-                { completed => '1', map { $_ => ($failed && $_ eq $marked ? '0' : '1') } @batch },
-                "batch file $n completed with every status");
-        }
-        my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-        is("$ini->{completed} $ini->{send_succe} $ini->{send_fail}", '1 ' . (9 - $failed) . " $failed",
-            'settings file: completed, each address counted once');
-        is_deeply(leftovers($job), [], 'no progress or temporary file left');
+        check_end($job, {});
     };
 }
+
+# Every batch file completed with each address's status, and the settings
+# file completed with each address counted once; %$failed: address => status.
+sub check_end {
+    my ($job, $failed) = @_;
+    for my $n (1 .. 3) {
+        my $pack = JobFixture::entries("$job->{dir}/" . JobFixture::batch_name($n));
+        my @batch = @addresses[3 * $n - 3 .. 3 * $n - 1];
+        is_deeply({ completed => $pack->{completed}, map { $_ => $pack->{$_} } @batch },
+            { completed => '1', map { $_ => ($failed->{$_} || '1') } @batch },
+            "batch file $n completed with every status");
+    }
+    my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+    my $n = keys %$failed;
+    is("$ini->{completed} $ini->{send_succe} $ini->{send_fail}", '1 ' . (9 - $n) . " $n",
+        'settings file: completed, each address counted once');
+    is_deeply(leftovers($job), [], 'no progress or temporary file left');
+}
+
+# A mailer fault is no delivery: the address stays pending, the reply names
+# the cause and ends "NOK 401 mailer fault", and a later request mails it.
+# Only an address refused (a non-zero exit) in three requests in a row is
+# recorded as failed with the exit status. The faulty mailer throws away
+# what it was given. `faults`: replies that end NOK 401 before the job ends.
+my $big_page = join('', map { "<P>line $_ of a long letter</P>\r\n" } 1 .. 4000);
+foreach my $case (
+    { name => 'the mailer is missing until the host is mended', missing => 2, faults => 2,
+      cause => qr/^The mailer \S+ could not be started: No such file or directory$/ },
+    { name => 'the mailer exits 75 once', mailer => 'rm -f "$f"; exit 75', faults => 1,
+      cause => qr/^The mailer \S+ ended with exit status 75$/ },
+    { name => 'the mailer exits 75 always for one address', mailer => 'rm -f "$f"; exit 75', always => 1,
+      faults => 2, failed => { $marked => '0 - mailer exit status 75' },
+      cause => qr/^The mailer \S+ ended with exit status 75$/ },
+    { name => 'the mailer is killed mid-message', mailer => 'rm -f "$f"; kill -9 $$', partial => 1,
+      page => $big_page, faults => 1, cause => qr/^The mailer \S+ was stopped by signal 9$/ },
+) {
+    subtest $case->{name} => sub {
+        my $capture = tempdir(CLEANUP => 1);
+        my $mailer = $case->{missing} ? "$tools/mended-" . int(rand(1e9)) . '.sh'
+            : fault_mailer($capture, $marked, $case->{mailer}, $case->{always}, $case->{partial});
+        my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer,
+            $case->{page} ? (page => $case->{page}) : ());
+        $job->{capture} = $capture;
+        my (@words, @causes);
+        for my $n (1 .. 12) {
+            JobFixture::spew($mailer, JobFixture::capture_mailer_text($capture), 0755)
+                if $case->{missing} && $n == $case->{missing} + 1;
+            my @lines = JobFixture::reply_lines(JobFixture::request($job));
+            push @words, $lines[-1];
+            push @causes, $lines[-2] if $lines[-1] eq 'NOK 401 mailer fault';
+            last if $words[-1] eq 'OK 200';
+        }
+        is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
+        is(scalar(grep { /^NOK 401 mailer fault$/ } @words), $case->{faults}, 'the faults answered NOK 401')
+            or diag(join(' | ', @words));
+        is(scalar(grep { $_ =~ $case->{cause} } @causes), $case->{faults}, 'each names its cause')
+            or diag(join("\n", @causes));
+        my %expect = map { $_ => 1 } @addresses;
+        delete $expect{$_} foreach keys %{ $case->{failed} || {} };
+        is_deeply(to_counts($job), \%expect, 'every address mailed once, the refused one never');
+        check_end($job, $case->{failed} || {});
+    };
+}
+
+subtest 'a mailer fault records nothing for the pending address' => sub {
+    my @three = JobFixture::addresses(3);
+    my $capture = tempdir(CLEANUP => 1);
+    my $job = JobFixture::new_job(addresses => \@three, pack => 3,
+        mailer => fault_mailer($capture, $three[1], 'rm -f "$f"; exit 75', 1));
+    $job->{capture} = $capture;
+    my @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (1) sent to: $three[0]", 'Status: 1', "$three[0]=1",
+        '2', '0', "The mailer $job->{mailer} ended with exit status 75", 'NOK 401 mailer fault'],
+        'the first address mailed, the batch stopped at the second');
+    my $pack = JobFixture::entries("$job->{dir}/000001.pack");
+    is_deeply([@$pack{ 'next_start', @three }], ['1', '1', undef, undef], 'only the first has a status');
+    my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+    is("$ini->{send_succe}/$ini->{send_fail}/$ini->{mailer_refusals}", '1/0/000001.pack 2 1', 'one refusal counted');
+    # A second refusal is counted on; once mailed, the count goes.
+    JobFixture::request($job);
+    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{mailer_refusals}, '000001.pack 2 2', 'two refusals');
+    JobFixture::spew($job->{mailer}, JobFixture::capture_mailer_text($capture), 0755);
+    is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'mended: the job ends');
+    $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+    is("$ini->{send_succe}/$ini->{send_fail}", '3/0', 'all three mailed');
+    ok(!exists $ini->{mailer_refusals}, 'no refusal left');
+};
 
 subtest 'a request stopped while the mailer takes its last address' => sub {
     my @three = JobFixture::addresses(3);

@@ -177,21 +177,21 @@ subtest 'batch rules' => sub {
 subtest 'mailer results' => sub {
     my $dir = File::Temp::tempdir(CLEANUP => 1);
     JobFixture::spew("$dir/failing", "#!/bin/sh\ncat >/dev/null\nexit 1\n", 0755);
-    my $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], mailer => "$dir/failing");
-    my @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is($lines[-1], 'OK 200', 'the batch goes on');
-    is(scalar(grep { $_ eq 'Status: 0' } @lines), 2, 'a mailer that fails gives status 0');
-    my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-    is("$ini->{send_succe}/$ini->{send_fail}", '0/2', 'counted as failed');
-
-    $job = JobFixture::new_job(addresses => ['a@example.org'], mailer => "$dir/missing");
-    @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is_deeply([@lines[-6 .. -2]], ['Status: 0', 'a@example.org=0', '2', '1', 'Job completed.'], 'a missing mailer')
-        or diag(join("\n", @lines));
+    # A mailer fault is no delivery: nothing recorded, the cause named.
+    foreach my $case (['failing', 'ended with exit status 1'], ['missing', 'could not be started: No such file or directory']) {
+        my ($name, $cause) = @$case;
+        my $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], mailer => "$dir/$name");
+        my @lines = JobFixture::reply_lines(JobFixture::request($job));
+        is_deeply([@lines[-4 .. -1]], ['2', '0', "The mailer $dir/$name $cause", 'NOK 401 mailer fault'],
+            "a $name mailer") or diag(join("\n", @lines));
+        ok(!grep({ /^Status: / } @lines), 'no address handled');
+        my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+        is("$ini->{send_succe}/$ini->{send_fail}/$ini->{completed}", '0/0/0', 'nothing counted');
+    }
 
     # What the mailer prints does not reach the reply.
     JobFixture::spew("$dir/chatty", "#!/bin/sh\ncat >/dev/null\necho 'OK 200 from the mailer'\n", 0755);
-    $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], pack => 1, mailer => "$dir/chatty");
+    my $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], pack => 1, mailer => "$dir/chatty");
     my $reply = JobFixture::request($job);
     unlike($reply, qr/from the mailer/, 'mailer output kept out of the reply');
     is(JobFixture::status_word($reply), 'NOK 400 rock n roll', 'status word of the script');

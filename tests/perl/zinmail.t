@@ -145,9 +145,24 @@ subtest 'header fields cannot carry a line break' => sub {
 
 subtest 'mailer result' => sub {
     JobFixture::spew("$dir/fail.sh", "#!/bin/sh\ncat >/dev/null\nexit 75\n", 0755);
-    is(ZinMail->new('s', "x\n", "$dir/fail.sh", 'a@example.org', 'b@example.org')->get_status, 0, 'exit status 75');
-    is(ZinMail->new('s', "x\n", "$dir/none", 'a@example.org', 'b@example.org')->get_status, 0, 'mailer missing');
-    is(ZinMail->new('s', "x\n", '', 'a@example.org', 'b@example.org')->get_status, 0, 'no mailer path');
+    JobFixture::spew("$dir/killed.sh", "#!/bin/sh\ncat >/dev/null\nkill -9 \$\$\n", 0755);
+    JobFixture::spew("$dir/noexec.sh", "#!/bin/sh\nexit 0\n", 0644);
+    # Each fault: no delivery, a cause that names the mailer, and the exit
+    # status only where the mailer refused with one.
+    foreach my $case (
+        ["$dir/fail.sh", "The mailer $dir/fail.sh ended with exit status 75", 75],
+        ["$dir/killed.sh", "The mailer $dir/killed.sh was stopped by signal 9", undef],
+        ["$dir/none", "The mailer $dir/none could not be started: No such file or directory", undef],
+        ["$dir/noexec.sh", "The mailer $dir/noexec.sh could not be started: Permission denied", undef],
+        ['', 'No mailer is set for the job (news_server is empty)', undef],
+    ) {
+        my ($path, $text, $exit) = @$case;
+        my $mail = ZinMail->new('s', "x\n", $path, 'a@example.org', 'b@example.org');
+        is_deeply([$mail->get_status, $mail->get_fault], [0, { text => $text, defined $exit ? (exit => $exit) : () }],
+            $text);
+    }
+    my $ok = ZinMail->new('s', "x\n", $mailer, 'a@example.org', 'b@example.org');
+    is_deeply([$ok->get_status, $ok->get_fault], [1, undef], 'a mailer that took the message: no fault');
     # A mailer that quits without reading: the writer gets EPIPE, not SIGPIPE.
     JobFixture::spew("$dir/quit.sh", "#!/bin/sh\nexit 0\n", 0755);
     my $big = ("<P>" . ('z' x 70) . "</P>\n") x 20000;

@@ -10,7 +10,8 @@ package VexSend;
 #
 # Nobody is lost, and a request that is stopped mails at most one address
 # twice. An address counts as handled only once the mailer has accepted its
-# message (or refused it) and a line for it stands in the progress file
+# message (or the address was refused for good) and a line for it stands in
+# the progress file
 # "news.progress": one short line appended per address, so the record costs
 # the same for the first address of a batch as for the last. A request that
 # is stopped before that line is written leaves the address to the next
@@ -18,6 +19,13 @@ package VexSend;
 # file and the job settings file when the batch run ends, or, after a
 # request was stopped, by the next request before it mails anyone; then it
 # is removed.
+#
+# A mailer fault is no delivery. A mailer that cannot be started, is killed
+# or exits non-zero leaves its address pending: the batch stops there, the
+# reply names the cause and ends "NOK 401 mailer fault", and the client asks
+# again after its pause. Only an address that the mailer refuses (a non-zero
+# exit) in three requests in a row is recorded as failed, with the mailer's
+# exit status, so one bad address cannot hold the mailing for ever.
 
 use strict;
 use warnings;
@@ -194,6 +202,8 @@ sub send_email_patches_process {
     }
     if ($last) {
         $self->reply('Job completed.', 'OK 200');
+    } elsif (defined $self->{fault}) {
+        $self->reply($self->{fault}, 'NOK 401 mailer fault');
     } else {
         $self->reply('NOK 400 rock n roll');
     }
@@ -251,11 +261,14 @@ sub send_patch {
             && $self->start_progress($file, $i, $next);
     }
 
+    my $first = $i;
     while (!$complete) {
         my $recipient = $self->get_recipient($i);
         my $status;
         if (ZintelBasic->check_emailaddr($recipient)) {
-            $status = $self->send_email($recipient);
+            $status = $self->send_email($recipient, $file, $i);
+            # A mailer fault: this address stays pending, the batch stops.
+            last unless defined $status;
         } else {
             $self->increase_failed;
             $status = '0 - incorrect email adress';
@@ -283,6 +296,9 @@ sub send_patch {
     if ($complete) {
         # next_start stays as this request found it.
         $pack->set_value('completed', '1');
+    } elsif (defined $self->{fault}) {
+        # The last position handled is the one before the pending address.
+        $pack->set_value('next_start', $i - 1) if $i > $first;
     } else {
         $pack->set_value('next_start', $i);
     }
@@ -374,7 +390,7 @@ sub recover_progress {
             }
             next;
         }
-        last unless $line =~ /\A([0-9]+)=(1|0|0 - incorrect email adress)\n\z/
+        last unless $line =~ /\A([0-9]+)=(1|0|0 - [^\n]+)\n\z/
             && $1 == $head{from} + @statuses;
         push @statuses, $2;
     }
@@ -438,18 +454,46 @@ sub head_valid {
     return 1;
 }
 
-# Mails the page to one recipient: 1 when the mailer took it, else 0.
+# Mails the page to the recipient at position $position of batch file
+# $file: 1 when the mailer took it; the failed status when the mailer has
+# now refused it in three requests in a row; undef, with the cause in the
+# field fault, when the address stays pending.
 sub send_email {
-    my ($self, $recipient) = @_;
+    my ($self, $recipient, $file, $position) = @_;
     my $mail = ZinMail->new($self->{subject}, $self->get_html, $self->setting('news_server'),
         $recipient, $self->{sender});
-    my $status = $mail->get_status ? 1 : 0;
-    if ($status) {
+    if ($mail->get_status) {
         $self->increase_success;
-    } else {
-        $self->increase_failed;
+        $self->forget_refusals;
+        return 1;
     }
-    return $status;
+    my $fault = $mail->get_fault || { text => 'The mailer did not take the message' };
+    if (defined $fault->{exit} && $self->count_refusal($file, $position) >= 3) {
+        $self->increase_failed;
+        $self->forget_refusals;
+        return '0 - mailer exit status ' . $fault->{exit};
+    }
+    $self->{fault} = $fault->{text};
+    return undef;
+}
+
+# The refusals of the pending address, in the job settings file as
+# "<batch file> <position> <times>": a refusal of another address starts
+# the count again.
+sub count_refusal {
+    my ($self, $file, $position) = @_;
+    my $times = 1;
+    my $stored = $self->get_data('mailer_refusals');
+    if (defined $stored && $stored =~ /\A(\S+) ([0-9]+) ([0-9]+)\z/ && $1 eq $file && $2 == $position) {
+        $times = $3 + 1;
+    }
+    $self->set_data('mailer_refusals', "$file $position $times");
+    return $times;
+}
+
+sub forget_refusals {
+    my ($self) = @_;
+    $self->{data}->remove_value('mailer_refusals') if defined $self->get_data('mailer_refusals');
 }
 
 # The page named by news_letter_mdl, line by line and unchanged; a page that

@@ -21,6 +21,7 @@ sub new {
         text     => '',
         output   => '200 OK',
         status   => 0,
+        fault    => undef,
     }, $class;
     $self->process;
     return $self;
@@ -77,18 +78,46 @@ sub build_message {
 # Hands the message to "<mailer> -t -i", started without a shell. The
 # result is 1 only when the mailer read the whole message and exited with
 # status 0. A mailer that dies early cannot kill this script with SIGPIPE.
+# Any other end leaves the fault: a line that names the cause, and the
+# mailer's exit status when it refused the message with one.
 sub send_mail {
     my ($self) = @_;
     my $message = $self->build_message;
     my $server = $self->{server};
-    return 0 unless length $server;
+    $self->{fault} = undef;
+    if (!length $server) {
+        $self->{fault} = { text => 'No mailer is set for the job (news_server is empty)' };
+        return 0;
+    }
     my $mailer = start_mailer($server);
-    return 0 unless $mailer;
+    if (!$mailer) {
+        $self->{fault} = { text => 'The mailer ' . $server . ' could not be started: ' . $! };
+        return 0;
+    }
     local $SIG{PIPE} = 'IGNORE';
     binmode $mailer;
     my $written = print {$mailer} $message;
+    my $write_error = $written ? '' : "$!";
     my $closed = close($mailer);
-    return ($written && $closed && $? == 0) ? 1 : 0;
+    my $wait = $?;
+    return 1 if $written && $closed && $wait == 0;
+    if ($wait & 127) {
+        $self->{fault} = { text => 'The mailer ' . $server . ' was stopped by signal ' . ($wait & 127) };
+    } elsif ($wait >> 8) {
+        $self->{fault} = { text => 'The mailer ' . $server . ' ended with exit status ' . ($wait >> 8),
+            exit => $wait >> 8 };
+    } else {
+        $self->{fault} = { text => 'The mailer ' . $server . ' did not take the whole message: '
+            . (length $write_error ? $write_error : "$!") };
+    }
+    return 0;
+}
+
+# undef when the mailer took the message; else { text => the cause, and
+# exit => the mailer's exit status when it refused the message with one }.
+sub get_fault {
+    my ($self) = @_;
+    return $self->{fault};
 }
 
 # Starts the mailer with a pipe to its standard input: the open pipe, or
@@ -109,12 +138,15 @@ sub start_mailer {
         no warnings 'exec';
         $started = open($mailer, '|-', $server, '-t', '-i');
     }
+    my $error = $!;
     if ($kept) {
         open(STDOUT, '>&', $saved);
         close $saved;
         # The reply is written with its own line ends.
         binmode STDOUT;
     }
+    # The cause of a failed start, whatever restoring the output did to $!.
+    $! = $error;
     return $started ? $mailer : undef;
 }
 
