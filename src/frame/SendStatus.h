@@ -5,13 +5,23 @@
 // records 4 (during the upload), 6 (after it) or 8 (during the clean-up).
 // A letter whose index key Send is 9 counts as sent.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Stores Send, SendDate ("YYYY-MM-DD") and SendTime ("HH:MM") in the letter's
 // index, adds the address count to SendListLen when it is above 0, and adds a
-// status line to send.log. Step 1 starts the log afresh with a heading line;
-// a later step on a letter without a log starts it with a legend line.
+// status line to send.log. Step 1 begins a new job: a heading line is added
+// after the earlier jobs' lines (the log keeps every job), and the letter's
+// state before the job is kept (SendBefore) unless the letter stood at step 1
+// already. A later step on a letter without a log starts it with a legend line.
 void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount);
+
+// Adds lines to the letter's send.log (the job's outcome).
+void AppendSendLog(const QString& letterId, const QStringList& lines);
+
+// Puts Send, SendDate and SendTime back as they were before the job that
+// step 1 began: for a job that mailed nobody.
+void RestoreSendStatusBefore(const QString& letterId);
 
 // <LettersDir>/<letter>/send.log
 QString sendLogPath(const QString& letterId);

@@ -111,7 +111,7 @@ QString StatusWordOf(const QString& reply)
             break;
         }
     }
-    static const char* const words[] = {"OK 200", "NOK 400", "NOK 600", "NOK 601", "NOK 602"};
+    static const char* const words[] = {"OK 200", "NOK 400", "NOK 401", "NOK 600", "NOK 601", "NOK 602"};
     for (const char* w : words) {
         const QString word = QString::fromLatin1(w);
         if (last == word || last.startsWith(word + QLatin1Char(' ')))
@@ -393,9 +393,84 @@ void KaSender::StoreCancelStep(qint16 step)
 void KaSender::finishRun()
 {
     if (m_sendCancelFlag != -1)
-        statusLine(statusCaption(26));
+        statusLine(m_finalStatus.isEmpty() ? statusCaption(26) : m_finalStatus);
+    if (!m_finalMessage.isEmpty())
+        windowMessage(m_finalMessage, QStringLiteral("2243"));
     if (m_window)
         m_window->closeSoon();
+}
+
+// The server's last answer for message 2230: the cause line of a mailer
+// fault, else the answer itself.
+QString KaSender::lastAnswer() const
+{
+    if (StatusWordOf(m_serverReply) == QLatin1String("NOK 401"))
+        return SendReport::causeLine(m_serverReply);
+    return m_serverReply.trimmed().right(2000);
+}
+
+void KaSender::cleanUpAndFinish()
+{
+    SetSendStep(11);
+    // The copies fetched now; an older copy of the same name is another job's.
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    CleanUpPhase();
+    if (!aborted())
+        m_report.takeCopies(m_saveCopiesFolder, since);
+    const bool nobody = !aborted() && m_report.anyKnown() && m_report.mailed() == 0;
+    if (nobody) {
+        // Nobody was mailed: the letter is not marked as sent.
+        m_currentSendStep = 9;
+        RestoreSendStatusBefore(m_job.letterId);
+        RemoveSendJobRecord(WebUploadDir);
+    } else {
+        SetSendStep(9);
+    }
+    if (!aborted())
+        reportOutcome();
+    if (m_window)
+        m_window->setCancelEnabled(false);
+    if (m_sendCancelFlag != -1 && m_window)
+        m_window->showImage(nobody ? 2 : 1);
+    ShowSenderStatus(statusCaption(26));
+}
+
+// The counts into the status line and send.log; the addresses not mailed
+// into send.log and a message.
+void KaSender::reportOutcome()
+{
+    const int total = m_report.total();
+    const int mailed = m_report.mailed();
+    const QList<AddressOutcome> notMailed = m_report.notMailed();
+    QStringList log;
+    if (!m_report.anyKnown()) {
+        m_finalStatus = LangLong(QStringLiteral("2245"));
+        log << QStringLiteral("Mailed: unknown, the server's record of the addresses could not be read");
+        AppendSendLog(m_job.letterId, log);
+        return;
+    }
+    m_finalStatus = notMailed.isEmpty()
+        ? LangLong(QStringLiteral("2240")).arg(mailed).arg(total)
+        : LangLong(QStringLiteral("2241")).arg(mailed).arg(total).arg(notMailed.size());
+    log << QStringLiteral("Mailed: %1 of %2 E-mail addresses, not mailed: %3")
+               .arg(mailed)
+               .arg(total)
+               .arg(notMailed.size());
+    for (const AddressOutcome& o : notMailed)
+        log << QStringLiteral("Not mailed: ") + o.address + QStringLiteral(" - ") + o.reason;
+    if (mailed == 0)
+        log << QStringLiteral("Nobody was mailed: the letter is not marked as sent.");
+    AppendSendLog(m_job.letterId, log);
+    if (notMailed.isEmpty())
+        return;
+    constexpr int Shown = 20;
+    QString list;
+    for (qsizetype k = 0; k < notMailed.size() && k < Shown; ++k)
+        list += kCrLf + notMailed[k].address + QStringLiteral(" - ") + notMailed[k].reason;
+    if (notMailed.size() > Shown)
+        list += kCrLf + LangLong(QStringLiteral("2244")).arg(notMailed.size() - Shown);
+    m_finalMessage = (mailed == 0 ? LangLong(QStringLiteral("2242")) : m_finalStatus) + kCrLf + kCrLf
+        + LangLong(QStringLiteral("2243")) + list;
 }
 
 bool KaSender::openAndFindFolders()
@@ -518,6 +593,7 @@ qint16 KaSender::MailingPhase()
         platform::serveEventsOnce();
         if (aborted())
             break;
+        m_report.takeReply(m_serverReply);
         const QString word = StatusWordOf(m_serverReply);
         if (word == QLatin1String("OK 200")) {
             m_mailingResult = 1;
@@ -535,8 +611,15 @@ qint16 KaSender::MailingPhase()
             m_mailingResult = 3;
             break;
         }
+        // A mailer fault counts as a failed request, unless the request
+        // mailed someone before it: then the mailing moves on.
+        bool mailedSome = false;
+        for (const auto& status : SendReport::replyStatuses(m_serverReply))
+            mailedSome = mailedSome || status.second == QLatin1String("1");
         if (word == QLatin1String("NOK 400")) {
             failures = 0;
+        } else if (word == QLatin1String("NOK 401") && mailedSome) {
+            failures = 1;
         } else if (++failures >= MaxFailedRequests) {
             m_mailingResult = 0;
             break;
@@ -559,6 +642,10 @@ void KaSender::RunFullSend()
 {
     m_sendCancelFlag = 0;
     m_requestCount = 0;
+    m_report = SendReport();
+    m_report.readJob(WebUploadDir);
+    m_finalStatus.clear();
+    m_finalMessage.clear();
     if (!settingsComplete()) {
         // Nothing can be sent: say so (the letter keeps step 1).
         windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
@@ -580,18 +667,10 @@ void KaSender::RunFullSend()
                 saveRecord();
             }
             if (m_confirmed) {
-                SetSendStep(11);
-                CleanUpPhase();
-                SetSendStep(9);
-                if (m_window)
-                    m_window->setCancelEnabled(false);
-                if (m_sendCancelFlag != -1 && m_window)
-                    m_window->showImage(1);
-                ShowSenderStatus(statusCaption(26));
+                cleanUpAndFinish();
             } else {
                 // The server has not confirmed the job: it stays there for a resume.
-                windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + m_serverReply.trimmed().right(2000),
-                              QStringLiteral("2230"));
+                windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
             }
         }
     } else {
@@ -606,6 +685,10 @@ void KaSender::ResumeSend()
 {
     m_sendCancelFlag = 0;
     m_requestCount = 0;
+    m_report = SendReport();
+    m_report.readJob(WebUploadDir);
+    m_finalStatus.clear();
+    m_finalMessage.clear();
     if (!settingsComplete() || m_jobCode.isEmpty()) {
         windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
         finishRun();
@@ -618,17 +701,7 @@ void KaSender::ResumeSend()
         = qint16(LoadLetterIndexValue(m_job.letterId, QStringLiteral("Send"), QStringLiteral("Resume"))
                      .trimmed()
                      .toInt());
-    const auto cleanUpAndFinish = [this]() {
-        SetSendStep(11);
-        CleanUpPhase();
-        SetSendStep(9);
-        if (m_window)
-            m_window->setCancelEnabled(false);
-        if (m_sendCancelFlag != -1 && m_window)
-            m_window->showImage(1);
-        ShowSenderStatus(statusCaption(26));
-    };
-    const auto mailAndCleanUp = [this, &cleanUpAndFinish]() {
+    const auto mailAndCleanUp = [this]() {
         const qint16 mailed = MailingPhase();
         if (aborted())
             return;
@@ -639,8 +712,7 @@ void KaSender::ResumeSend()
         if (m_confirmed)
             cleanUpAndFinish();
         else
-            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + m_serverReply.trimmed().right(2000),
-                          QStringLiteral("2230"));
+            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
     };
     if (stored == 9) {
         RemoveSendJobRecord(WebUploadDir);

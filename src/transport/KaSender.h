@@ -15,6 +15,7 @@
 // retry loop is bounded. The folder and file work is in ServerFolders.cpp.
 #include "transport/KaSenderFTPShell.h"
 #include "transport/SenderView.h"
+#include "transport/SendReport.h"
 
 #include <QHash>
 #include <QObject>
@@ -51,8 +52,11 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
 void RemoveSendJobRecord(const QString& uploadFolder);
 
 // The status word of a start-script reply: the start of its last non-empty
-// line ("OK 200", "NOK 400", "NOK 600", "NOK 601", "NOK 602"), upper case;
-// empty when that line begins with none of them.
+// line ("OK 200", "NOK 400", "NOK 401", "NOK 600", "NOK 601", "NOK 602"),
+// upper case; empty when that line begins with none of them. "NOK 401" is a
+// mailer fault on the server: the address stays pending and the line before
+// names the cause.
+
 QString StatusWordOf(const QString& reply);
 
 // A fresh job code: 20 decimal digits from the system's random source.
@@ -95,6 +99,8 @@ public:
     QString jobCode() const { return m_jobCode; }
     QString scriptUrl() const { return m_scriptUrl; }
     int requestCount() const { return m_requestCount; }
+    // What the job did for its addresses, as known at its end.
+    const SendReport& report() const { return m_report; }
     bool settingsComplete() const;
     static QString ToForwardSlashes(QString path);
     static bool FolderHasEntries(const QString& path);
@@ -122,6 +128,9 @@ private:
     void ResumeSend();
     void RunServerCheck();
     void finishRun();
+    void cleanUpAndFinish();
+    void reportOutcome();
+    QString lastAnswer() const;
     bool UploadPhase();
     qint16 MailingPhase();
     bool CleanUpPhase();
@@ -220,6 +229,9 @@ private:
     int m_requestCount = 0;
     bool m_inCancel = false;
     bool m_confirmed = false;
+    SendReport m_report;
+    QString m_finalStatus;  // the counts, shown last
+    QString m_finalMessage; // the addresses not mailed, shown before the window closes
 
     // FTP session state
     KaSenderFTPShell m_shell;

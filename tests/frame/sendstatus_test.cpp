@@ -64,15 +64,35 @@ TEST_F(SendStatusTest, AWholeJobLeavesHeadingFiveStatusLinesAndTheTotals)
     EXPECT_EQ(key("ID"), kLetter);
 }
 
-TEST_F(SendStatusTest, StepOneStartsTheLogAfreshAndALaterStepStartsItWithTheLegend)
+TEST_F(SendStatusTest, StepOneAddsANewJobAfterTheEarlierOnesAndALaterStepStartsALogWithTheLegend)
 {
     home.write(QStringLiteral("ltrs/6B69C5/send.log"), "old job line\r\nStatus: 9 ...\r\n\r\n");
     WriteSendStatus(kLetter, 1, 5);
-    EXPECT_EQ(log(), kHeading + statusLine(1, 5) + "\r\n");
+    AppendSendLog(kLetter, {QStringLiteral("Mailed: 5 of 5 E-mail addresses, not mailed: 0")});
+    EXPECT_EQ(log(), "old job line\r\nStatus: 9 ...\r\n\r\n" + kHeading + statusLine(1, 5)
+                         + "Mailed: 5 of 5 E-mail addresses, not mailed: 0\r\n\r\n");
 
     QFile::remove(home.file(QStringLiteral("ltrs/6B69C5/send.log")));
     WriteSendStatus(kLetter, 3, 5);
     EXPECT_EQ(log(), kLegend + statusLine(3, 5) + "\r\n");
+}
+
+// A job that mailed nobody puts the letter back as it was before the job:
+// a second step 1 (a job prepared again) keeps the state from before both.
+TEST_F(SendStatusTest, TheStateBeforeAJobCanBePutBack)
+{
+    WriteSendStatus(kLetter, 9, 5);
+    clock.advance(3600 * 1000);
+    WriteSendStatus(kLetter, 1, 5);
+    WriteSendStatus(kLetter, 1, 5);
+    WriteSendStatus(kLetter, 7, 5);
+    RestoreSendStatusBefore(kLetter);
+    EXPECT_EQ(key("Send") + key("SendDate") + key("SendTime"), QStringLiteral("92026-12-1501:33"));
+
+    home.write(QStringLiteral("ltrs/L2/indx.i"), QByteArray("\x05ID=L2\x05\r\n"));
+    WriteSendStatus(QStringLiteral("L2"), 1, 5);
+    RestoreSendStatusBefore(QStringLiteral("L2"));
+    EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("L2"), QStringLiteral("Send"), QStringLiteral("T")), QString());
 }
 
 TEST_F(SendStatusTest, TheAddressTotalGrowsOnlyByPositiveCounts)

@@ -3,11 +3,14 @@
 #include "SenderFixture.h"
 #include "frame/DivuDudezo.h"
 #include "frame/Lang.h"
+#include "frame/RecordFiles.h"
+#include "frame/SendStatus.h"
 #include "transport/KaSender.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace qptest;
 
@@ -67,6 +70,20 @@ struct EngineRun {
         return steps;
     }
 };
+
+// A reply of the start script that handled `handled` (position, address,
+// status) and ends with `tail`.
+QByteArray replyOf(const QList<std::tuple<int, const char*, const char*>>& handled, const QByteArray& tail)
+{
+    QByteArray body = "Mode: 2\r\n1\r\n";
+    for (const auto& [i, address, status] : handled)
+        body += "Divududezo (" + QByteArray::number(i) + ") sent to: " + address + "\r\nStatus: " + status + "\r\n"
+            + address + "=" + status + "\r\n";
+    return body + "2\r\n" + tail;
+}
+
+const QByteArray kFault = "0\r\nThe mailer /usr/sbin/sendmial could not be started: No such file or directory\r\n"
+                          "NOK 401 mailer fault\r\n";
 
 QStringList inOrder(const QStringList& all, const QStringList& wanted)
 {
@@ -176,6 +193,97 @@ TEST(SendEngine, FailedRequestsAreRetriedAndBoundedThenResumeCompletes)
     EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
     EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
     EXPECT_TRUE(view.statuses.contains(r.text(2040)));
+}
+
+// A mailer fault on the server is retried with the pause and gives up after
+// five in a row, unless a request mailed someone before its fault; giving up
+// shows the cause the server named and leaves the job to a resume.
+TEST(SendEngine, MailerFaultsAreRetriedAndTheCauseIsShownWhenTheSendGivesUp)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    const auto fault = FakeHttpServer::ok(replyOf({}, kFault));
+    r.http.responses = {fault, FakeHttpServer::ok(replyOf({{1, "reader1@example.com", "1"}}, kFault)),
+                        fault, fault, fault, fault};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.sender.requestCount(), 6); // the request that mailed someone starts the count again
+    EXPECT_EQ(r.view.statuses.count(r.text(2022)), 5); // a pause after each but the last
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_EQ(r.prompter.messages()[0].text,
+              r.text(2230) + QStringLiteral("\r\nThe mailer /usr/sbin/sendmial could not be started: No such file or directory"));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    EXPECT_TRUE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
+    SendJobRecord record;
+    EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+}
+
+// The end of a job tells how many of how many were mailed and which were
+// not, with the server's reason: in the last status, send.log and a message.
+TEST(SendEngine, TheCountsAndTheAddressesNotMailedReachTheUser)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {
+        FakeHttpServer::ok(replyOf({{1, "reader1@example.com", "1"}, {2, "reader2@example.com", "1"},
+                                    {3, "reader3@example.com", "1"}},
+                                   "1\r\nNOK 400 rock n roll\r\n")),
+        FakeHttpServer::ok(replyOf({{1, "reader4@example.com", "1"}}, kFault)),
+        FakeHttpServer::ok(replyOf({{2, "reader5@example.com", "0 - mailer exit status 75"},
+                                    {3, "reader6@example.com", "1"}},
+                                   "1\r\nJob completed.\r\nOK 200\r\n"))};
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
+    r.run();
+    const QString counts = r.text(2241).arg(5).arg(6).arg(1);
+    EXPECT_EQ(r.view.statuses.last(), counts);
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_EQ(r.prompter.messages()[0].text, counts + QStringLiteral("\r\n\r\n") + r.text(2243)
+                                                 + QStringLiteral("\r\nreader5@example.com - mailer exit status 75"));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_TRUE(r.setup.sendLog().endsWith("E-mail addresses: 6\r\n"
+                                           "Mailed: 5 of 6 E-mail addresses, not mailed: 1\r\n"
+                                           "Not mailed: reader5@example.com - mailer exit status 75\r\n\r\n"))
+        << r.setup.sendLog().constData();
+}
+
+// Statuses no reply showed (a request stopped on the server and taken up by
+// the next) come from the copies of the batch files fetched in the
+// clean-up. When nobody was mailed the letter keeps the state it had before
+// the job, and nothing is left to resume.
+TEST(SendEngine, NobodyMailedLeavesTheLetterAsItWas)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    SaveLetterIndexValue(r.setup.letter, QStringLiteral("Send"), QStringLiteral("9"));
+    SaveLetterIndexValue(r.setup.letter, QStringLiteral("SendDate"), QStringLiteral("2026-01-02"));
+    SaveLetterIndexValue(r.setup.letter, QStringLiteral("SendTime"), QStringLiteral("10:11"));
+    WriteSendStatus(r.setup.letter, 1, 6); // the send preparation of this job
+    // The server's batch files get their statuses while the job is mailed.
+    r.view.onStatus = [&r](const QString& text) {
+        if (text != r.text(2021))
+            return;
+        for (int b = 1; b <= 2; ++b) {
+            QFile pack(r.server(QStringLiteral("cgi-bin/news/00000%1.pack").arg(b)));
+            if (!pack.open(QIODevice::Append))
+                return;
+            for (int k = 3 * b - 2; k <= 3 * b; ++k)
+                pack.write("reader" + QByteArray::number(k) + "@example.com=0 - incorrect email adress\r\n");
+        }
+    };
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\n1\r\n2\r\n1\r\nJob completed.\r\nOK 200\r\n")};
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
+    r.run();
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_TRUE(r.prompter.messages()[0].text.startsWith(r.text(2242)));
+    EXPECT_TRUE(r.prompter.messages()[0].text.contains(QStringLiteral("reader6@example.com - incorrect email adress")));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2241).arg(0).arg(6).arg(6));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9")); // as before the job
+    EXPECT_EQ(r.setup.letterValue("SendDate"), QStringLiteral("2026-01-02"));
+    EXPECT_EQ(r.setup.letterValue("SendTime"), QStringLiteral("10:11"));
+    EXPECT_EQ(r.loggedSteps().last(), 7); // no step 9 in the log
+    EXPECT_TRUE(r.setup.sendLog().contains("Nobody was mailed: the letter is not marked as sent."));
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("cgi-bin/news"))).exists());
 }
 
 TEST(SendEngine, AlreadyCompletedCountsAsConfirmed)
@@ -319,6 +427,7 @@ TEST(SendEngine, StatusWordsAndScriptAddresses)
         {"Job completed.\r\nOK 200\r\n\r\n", "OK 200"},
         {"ok 200", "OK 200"},
         {"NOK 601 job comlpleted already", "NOK 601"},
+        {"2\r\n0\r\nThe mailer /x ended with exit status 75\r\nNOK 401 mailer fault\r\n", "NOK 401"},
         {"OK 200\r\nsomething after", ""},
         {"status: NOK 400", ""},
         {"NOK 6000", ""},

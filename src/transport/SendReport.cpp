@@ -1,0 +1,166 @@
+#include "transport/SendReport.h"
+
+#include "frame/Lang.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList linesOf(const QByteArray& bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
+bool readLines(const QString& path, QStringList& lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    lines = linesOf(f.readAll());
+    return true;
+}
+
+QString folderFile(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// A status as the server writes it: "1", "0" or "0 - <reason>".
+bool isStatus(const QString& value)
+{
+    return value == QLatin1String("1") || value == QLatin1String("0") || value.startsWith(QLatin1String("0 - "));
+}
+
+} // namespace
+
+bool SendReport::readJob(const QString& uploadFolder)
+{
+    m_addresses.clear();
+    m_batchNames.clear();
+    QStringList index;
+    if (!readLines(folderFile(uploadFolder, QStringLiteral("packindex")), index))
+        return false;
+    static const QRegularExpression batchLine(QStringLiteral("^([0-9]+)=([0-9]+\\.pack)$"));
+    for (const QString& line : std::as_const(index)) {
+        const auto m = batchLine.match(line.trimmed());
+        if (m.hasMatch())
+            m_batchNames << m.captured(2);
+    }
+    static const QRegularExpression position(QStringLiteral("^([0-9]+)=(.*)$"));
+    for (const QString& name : std::as_const(m_batchNames)) {
+        QStringList lines;
+        if (!readLines(folderFile(uploadFolder, name), lines))
+            continue;
+        int count = 0;
+        QHash<int, QString> at;
+        for (const QString& line : std::as_const(lines)) {
+            if (line.startsWith(QLatin1String("recipients_count=")))
+                count = line.mid(17).toInt();
+            const auto m = position.match(line);
+            if (m.hasMatch())
+                at.insert(m.captured(1).toInt(), m.captured(2));
+        }
+        for (int i = 1; i <= count; ++i)
+            m_addresses << at.value(i);
+    }
+    return true;
+}
+
+QList<QPair<QString, QString>> SendReport::replyStatuses(const QString& reply)
+{
+    // Three lines per handled address: "Divududezo (i) sent to: <address>",
+    // "Status: <status>" and "<address>=<status>".
+    static const QRegularExpression head(QStringLiteral("^Divududezo \\(([0-9]+)\\) sent to: (.*)$"));
+    QList<QPair<QString, QString>> statuses;
+    const QStringList lines = linesOf(reply.toLatin1());
+    for (qsizetype k = 0; k + 2 < lines.size(); ++k) {
+        const auto m = head.match(lines[k]);
+        if (!m.hasMatch() || !lines[k + 1].startsWith(QLatin1String("Status: ")))
+            continue;
+        const QString address = m.captured(2);
+        const QString status = lines[k + 1].mid(8);
+        if (lines[k + 2] == address + QLatin1Char('=') + status && isStatus(status))
+            statuses.append({address, status});
+    }
+    return statuses;
+}
+
+void SendReport::takeReply(const QString& reply)
+{
+    for (const auto& [address, status] : replyStatuses(reply))
+        m_status.insert(address, status);
+}
+
+int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
+{
+    int taken = 0;
+    for (const QString& name : std::as_const(m_batchNames)) {
+        const QString path = folderFile(copyFolder, name);
+        const QFileInfo info(path);
+        QStringList lines;
+        if (!info.isFile() || info.lastModified() < since || !readLines(path, lines))
+            continue;
+        ++taken;
+        // A status line is "<address>=<status>"; an address may hold "=" but
+        // a status never does.
+        for (const QString& line : std::as_const(lines)) {
+            const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
+            if (eq <= 0)
+                continue;
+            const QString status = line.mid(eq + 1);
+            if (isStatus(status))
+                m_status.insert(line.left(eq), status);
+        }
+    }
+    return taken;
+}
+
+int SendReport::mailed() const
+{
+    int n = 0;
+    for (const QString& a : m_addresses)
+        if (m_status.value(a) == QLatin1String("1"))
+            ++n;
+    return n;
+}
+
+QList<AddressOutcome> SendReport::notMailed() const
+{
+    QList<AddressOutcome> list;
+    for (const QString& a : m_addresses) {
+        const QString status = m_status.value(a);
+        if (status != QLatin1String("1"))
+            list.append({a, reasonOf(status)});
+    }
+    return list;
+}
+
+bool SendReport::anyKnown() const
+{
+    for (const QString& a : m_addresses)
+        if (m_status.contains(a))
+            return true;
+    return false;
+}
+
+QString SendReport::causeLine(const QString& reply)
+{
+    QStringList lines = linesOf(reply.toLatin1());
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines.size() >= 2 ? lines[lines.size() - 2].trimmed() : QString();
+}
+
+QString SendReport::reasonOf(const QString& status)
+{
+    if (status.startsWith(QLatin1String("0 - ")))
+        return status.mid(4);
+    if (status == QLatin1String("0"))
+        return LangLong(QStringLiteral("2248"));
+    return LangLong(QStringLiteral("2249"));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What a send job did for each of its addresses, told to the user at its end:
+// how many of how many were mailed, and which were not, with the server's
+// reason. The addresses come from the job's batch files in the upload folder;
+// their statuses from the start script's replies (each handled address has a
+// line "address=status") and, where they were fetched during the clean-up,
+// from the server's own copies of the batch files, which hold every status.
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AddressOutcome {
+    QString address;
+    QString reason; // empty when mailed
+};
+
+class SendReport {
+public:
+    // The addresses of the job, position by position, from <folder>/packindex
+    // and the batch files it names. False when the index cannot be read.
+    bool readJob(const QString& uploadFolder);
+    // The statuses a start-script reply gives (later ones win).
+    void takeReply(const QString& reply);
+    // The statuses in the server's copies of the job's batch files in
+    // `copyFolder`, for copies written at or after `since` (older ones belong
+    // to another job). Returns how many copies were taken.
+    int takeCopies(const QString& copyFolder, const QDateTime& since);
+
+    int total() const { return int(m_addresses.size()); }
+    int mailed() const;
+    // Every address not mailed, in job order, with its reason.
+    QList<AddressOutcome> notMailed() const;
+    // True when a status is known for at least one address of the job.
+    bool anyKnown() const;
+
+    // The status lines of a reply: address => status, in reply order.
+    static QList<QPair<QString, QString>> replyStatuses(const QString& reply);
+    // The line before the status word of a reply: the cause the server gives
+    // for a mailer fault. Empty when there is none.
+    static QString causeLine(const QString& reply);
+    // The reason for a status: the text after "0 - ", or a plain text for
+    // a bare "0" and for no status at all.
+    static QString reasonOf(const QString& status);
+
+private:
+    QStringList m_addresses;
+    QStringList m_batchNames;
+    QHash<QString, QString> m_status;
+};

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# What a send tells the user, with the real program under an X server of its
+# own, driven by keys, against servers on 127.0.0.1 (pyftpdlib, lighttpd
+# running the uploaded start script as CGI) and a capture mailer that refuses
+# one of the letter's six addresses every time (exit status 75).
+# Run 1: the five others are mailed once each; the message at the end and
+# the send log say "5 of 6" and name the refused address with its reason; the
+# letter is marked sent.
+# Run 2: the mailer's path is wrong. The send gives up after its retries with
+# the mailer's fault in its message, nobody is mailed and the letter is not
+# marked sent; the mailer is then put in place and the program started again
+# resumes the send: the five are mailed once each, the refused one is
+# reported again, and the letter is marked sent. The send log keeps both
+# runs. QP_SHOT_DIR=<folder> keeps the pictures of the transfer window.
+set -uo pipefail
+: "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
+here="$(cd "$(dirname "$0")" && pwd)"
+program="$QP_BINARY_DIR/app/quillpost"
+driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
+for tool in Xvfb xdotool import lighttpd; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+work="$(mktemp -d /tmp/qp-send-report.XXXXXX)"
+xvfb_pid="" pid="" servers_pid=""
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  if [ -n "$servers_pid" ]; then
+    kill "$servers_pid" 2>/dev/null
+    for _ in $(seq 1 50); do kill -0 "$servers_pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  for f in "$work/ftpd.pid" "$work/lighttpd.pid"; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
+  done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+wait_window() {
+  timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
+}
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+# The transfer window and a message box over it carry the same title.
+two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
+
+for n in $(seq 181 210); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+  xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+
+/usr/bin/python3 "$here/send_report.py" serve "$work" >"$work/servers.log" 2>&1 &
+servers_pid=$!
+wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
+. "$work/servers.env"
+
+home="$work/home"
+mkdir -p "$home"
+cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
+sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
+export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The letter goes to a quick list of six addresses alone, in batches of four.
+quick=(anna@example.org bo@example.org refused@example.net dan@example.net eva@example.net fia@example.net)
+{
+  printf '[ISM]\r\n003=0\r\n004=0\r\n005=1\r\n100=0\r\n100000=%d\r\n' "${#quick[@]}"
+  for i in "${!quick[@]}"; do printf '%d=%s\r\n' $((100001 + i)) "${quick[$i]}"; done
+} > "$home/data/ism.def"
+printf '%s\n' "${quick[@]}" > "$work/expected.txt"
+printf '[FTP]\r\n00=127.0.0.1\r\n01=%s\r\n02=tester\r\n03=\r\n04=/\r\n05=news\r\n06=/cgi-bin/\r\n07=755\r\n08=http://127.0.0.1:%s/\r\n09=#!/usr/bin/perl\r\n10=%s\r\n11=4\r\n12=0\r\n13=editor@example.com\r\n14=\r\nP=1\r\nDb=1\r\n' \
+  "$FTP_PORT" "$WEB_PORT" "$MAILER" > "$home/data/kanet"
+
+failures=0
+check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
+fail_out() {
+  echo "FAILED $1"
+  [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null
+  cat "$work/out.log" 2>/dev/null
+  exit 1
+}
+start_program() {
+  "$program" >>"$work/out.log" 2>&1 &
+  pid=$!
+  win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
+  xdotool windowfocus --sync "$win" 2>/dev/null; sleep 1
+}
+stop_program() {
+  kill -TERM "$pid"
+  wait_for 30 eval "! kill -0 $pid 2>/dev/null"
+  check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
+  pid=""
+}
+# Send window, the letter, Send, and the confirmation (as transport_program.sh).
+send_letter() {
+  xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+  keys ctrl+e
+  wait_window 30 'Send by e-mail' >/dev/null || fail_out "the send window did not open"
+  sleep 1
+  keys Down
+  keys shift+Tab shift+Tab shift+Tab space
+  confirm="$(wait_window 30 '^Send the letter\?$')" || fail_out "the send window did not ask to confirm"
+  xdotool windowfocus --sync "$confirm" 2>/dev/null; sleep 0.5
+  keys shift+Tab space
+}
+# Waits for the message over the transfer window, keeps a picture of both as
+# $1.png and its text as $1.txt (copied with Ctrl+C), then closes it with OK.
+read_message() {
+  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "the transfer window did not open"
+  wait_for 300 two_windows || fail_out "$1: no message at the end of the send"
+  local box=""
+  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
+  sleep 1
+  import -window root "$work/$1.png" 2>/dev/null
+  [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
+  xdotool windowfocus --sync "$box" 2>/dev/null; sleep 0.5
+  keys ctrl+c
+  /usr/bin/python3 "$here/send_report.py" clipboard > "$work/$1.txt" 2>/dev/null
+  keys Return
+  wait_for 60 no_window '^Divududezo$' || fail_out "$1: the transfer window did not close"
+}
+
+# The internet settings: the password typed into its box and saved (as
+# transport_program.sh does).
+start_program
+keys alt+p i
+dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null; sleep 0.5
+keys Tab Tab Tab
+xdotool type --delay 40 'secret pw'; keys Return
+question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
+xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+keys Escape
+wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+
+# ---- run 1: one address refused every time
+send_letter
+read_message run1
+check "run 1: the message says 5 of 6 were mailed" "grep -q 'Mailed to 5 of 6 addresses; not mailed: 1.' '$work/run1.txt'"
+check "run 1: the message names the refused address and why" \
+  "grep -q 'refused@example.net - mailer exit status 75' '$work/run1.txt'"
+stop_program
+/usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
+
+# ---- run 2: the mailer's path is wrong until the host is mended
+rm -f "$work"/outbox/msg.*
+wrong="$work/mended/sendmail"
+sed -i -e "s|^10=.*\r\$|10=$wrong\r|" "$home/data/kanet"
+start_program
+send_letter
+read_message run2-fault
+check "run 2: the message names the mailer's fault" \
+  "grep -qF 'The mailer $wrong could not be started: No such file or directory' '$work/run2-fault.txt'"
+stop_program
+/usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 - 0 || failures=$((failures + 1))
+check "run 2: the job is kept for a resume" "test -f '$home/web/upl/sendjob.rec'"
+
+/usr/bin/python3 "$here/send_report.py" mend "$work" "$wrong"
+start_program
+xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+keys ctrl+e
+question="$(wait_window 30 '^Kestrum$')" || fail_out "run 2: the send was not offered for a resume"
+xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+keys Return
+read_message run2-resumed
+check "run 2: after the resume the message says 5 of 6 were mailed" \
+  "grep -q 'Mailed to 5 of 6 addresses; not mailed: 1.' '$work/run2-resumed.txt'"
+check "run 2: and names the refused address" "grep -q 'refused@example.net - mailer exit status 75' '$work/run2-resumed.txt'"
+stop_program
+/usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
+/usr/bin/python3 "$here/send_report.py" log "$home" L1 > "$work/send.log.txt"
+check "the send log keeps both runs" "[ \"\$(grep -c 'Mailed: 5 of 6' '$work/send.log.txt')\" -eq 2 ]"
+
+if [ "$failures" -ne 0 ]; then
+  cat "$work/out.log" "$work/send.log.txt" "$work"/*.txt 2>/dev/null; echo "$failures check(s) failed"; exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,86 @@
+// What the send engine reads about each address from the server's replies
+// and its copies of the batch files.
+#include "common/TempProgramFolder.h"
+#include "transport/SendReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFault = QStringLiteral("The mailer /usr/sbin/sendmial could not be started: No such file or directory");
+
+TEST(SendReport, RepliesGiveTheStatusOfEachHandledAddressAndTheCauseOfAFault)
+{
+    const QString reply = QStringLiteral(
+        "Mode: 2\r\n1\r\n"
+        "Divududezo (1) sent to: a@example.org\r\nStatus: 1\r\na@example.org=1\r\n"
+        "Divududezo (2) sent to: bad@\r\nStatus: 0 - incorrect email adress\r\nbad@=0 - incorrect email adress\r\n"
+        "Divududezo (3) sent to: c=d@example.org\r\nStatus: 0 - mailer exit status 75\r\n"
+        "c=d@example.org=0 - mailer exit status 75\r\n"
+        // Lines that only look like a status: no block around them.
+        "x@example.org=1\r\nDivududezo (4) sent to: y@example.org\r\nStatus: 1\r\nz@example.org=1\r\n"
+        "2\r\n0\r\n")
+        + kFault + QStringLiteral("\r\nNOK 401 mailer fault\r\n");
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("a@example.org"), QStringLiteral("1")},
+        {QStringLiteral("bad@"), QStringLiteral("0 - incorrect email adress")},
+        {QStringLiteral("c=d@example.org"), QStringLiteral("0 - mailer exit status 75")},
+    };
+    EXPECT_EQ(SendReport::replyStatuses(reply), expected);
+    EXPECT_EQ(SendReport::causeLine(reply), kFault);
+    EXPECT_EQ(SendReport::causeLine(QStringLiteral("NOK 401 mailer fault\n")), QString());
+    EXPECT_EQ(SendReport::reasonOf(QStringLiteral("0 - mailer exit status 75")), QStringLiteral("mailer exit status 75"));
+}
+
+class SendReportJob : public ::testing::Test {
+protected:
+    qptest::TempProgramFolder home{true};
+    SendReport report;
+
+    void SetUp() override
+    {
+        home.setPathGlobals();
+        home.write(QStringLiteral("upl/packindex"), "patch_count=2\r\n1=000001.pack\r\n2=000002.pack\r\n");
+        home.write(QStringLiteral("upl/000001.pack"),
+                   "This is an automatically generated file.\r\n[]\r\nv=0100\r\nrecipients_count=3\r\n"
+                   "1=a@example.org\r\n2=b@example.org\r\n3=c=d@example.org\r\ncompleted=0\r\n");
+        home.write(QStringLiteral("upl/000002.pack"),
+                   "[]\r\nv=0100\r\nrecipients_count=1\r\n1=e@example.org\r\ncompleted=0\r\n");
+        ASSERT_TRUE(report.readJob(home.file(QStringLiteral("upl"))));
+    }
+};
+
+TEST_F(SendReportJob, CountsComeFromRepliesAndFreshCopiesOfTheBatchFiles)
+{
+    EXPECT_EQ(report.total(), 4);
+    EXPECT_FALSE(report.anyKnown());
+    report.takeReply(QStringLiteral("Divududezo (1) sent to: a@example.org\nStatus: 1\na@example.org=1\n"));
+    EXPECT_TRUE(report.anyKnown());
+    EXPECT_EQ(report.mailed(), 1);
+
+    // The server's copies, with LF line ends as an FTP text download may
+    // leave them: every status, also those no reply showed. A copy older
+    // than the clean-up is another job's and is not read.
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    home.write(QStringLiteral("sav/000001.pack"),
+               "[]\nrecipients_count=3\n1=a@example.org\n2=b@example.org\n3=c=d@example.org\ncompleted=1\n"
+               "a@example.org=1\nb@example.org=0 - mailer exit status 75\nc=d@example.org=1\n");
+    home.write(QStringLiteral("sav/000002.pack"), "[]\n1=e@example.org\ne@example.org=1\n");
+    QFile old(home.file(QStringLiteral("sav/000002.pack")));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(since.addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    EXPECT_EQ(report.takeCopies(home.file(QStringLiteral("sav")), since), 1);
+    EXPECT_EQ(report.mailed(), 2);
+    const QList<AddressOutcome> notMailed = report.notMailed();
+    ASSERT_EQ(notMailed.size(), 2);
+    EXPECT_EQ(notMailed[0].address, QStringLiteral("b@example.org"));
+    EXPECT_EQ(notMailed[0].reason, QStringLiteral("mailer exit status 75"));
+    EXPECT_EQ(notMailed[1].address, QStringLiteral("e@example.org"));
+    EXPECT_EQ(notMailed[1].reason, SendReport::reasonOf(QString())); // no status known
+    EXPECT_FALSE(notMailed[1].reason.isEmpty());
+}
+
+} // namespace
