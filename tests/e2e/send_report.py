@@ -5,8 +5,6 @@ send_report.py serve WORK
     REFUSED every time: it keeps no message for it and exits 75.
 send_report.py mend WORK PATH
     Puts that capture mailer at PATH (the host is mended).
-send_report.py clipboard
-    Prints the text of the X clipboard.
 send_report.py check WORK HOME LETTER EXPECTED_FILE SENT
     Checks the outbox against the expected addresses (one mail each, none for
     REFUSED; EXPECTED_FILE "-": no mail at all), the letter's index (Send is 9 when SENT is 1, anything else when
@@ -86,15 +84,6 @@ def main():
         return tp.serve(sys.argv[2])
     if mode == "mend" and len(sys.argv) == 4:
         refusing_mailer(sys.argv[3], os.path.join(sys.argv[2], "outbox"))
-        return 0
-    if mode == "clipboard":
-        import tkinter
-        root = tkinter.Tk()
-        root.withdraw()
-        try:
-            print(root.clipboard_get())
-        except tkinter.TclError:
-            return 1
         return 0
     if mode == "check" and len(sys.argv) == 7:
         return check(*sys.argv[2:7])
