@@ -472,6 +472,7 @@ void KaInternetSendMail::CountMailAddreses()
     lblNumOfMailsInLists[1]->setText(counts.join(QLatin1Char('\n')));
     lblNumOfMailAddrTotal[0]->setText(LangLong(QStringLiteral("049")));
     lblNumOfMailAddrTotal[1]->setText(QString::number(total));
+    m_countedTotal = total;
 }
 
 QStringList KaInternetSendMail::listFileNames() const
@@ -602,6 +603,14 @@ void KaInternetSendMail::sendClicked()
     };
     CountMailAddreses();
     platform::serveEventsOnce();
+    if (m_countedTotal == 0) {
+        // Nobody to mail: refused before anything is prepared or uploaded,
+        // so no send is left to resume.
+        platform::messageBox(LangLong(QStringLiteral("2403")), platform::Buttons::Ok, platform::Icon::Warning,
+                             kestrum, QStringLiteral("2403"));
+        enableAgain();
+        return;
+    }
 
     ConfirmSendValues values;
     values.letterName = lblLetterName->text();

@@ -96,6 +96,10 @@ public:
     QString scriptUrl() const { return m_scriptUrl; }
     int requestCount() const { return m_requestCount; }
     bool settingsComplete() const;
+    // Before a send or a resume: every setting the send needs is filled in
+    // and the sender passes the address rule; else the message that names
+    // the setting, and false.
+    bool settingsAllowSending();
     static QString ToForwardSlashes(QString path);
     static bool FolderHasEntries(const QString& path);
     QString SenderMessageText(int n) const;

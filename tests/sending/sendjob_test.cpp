@@ -254,9 +254,14 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
 
 TEST(SendJobAddressRule, PackedEntriesAreExactlyThoseThatPassTheAddressCheck)
 {
-    for (const char* entry : {"a@b.c", "A-Z_0.9@x", "@", "a@b@c", "", "   ", " a@b.c", "a@b.c ", "a@b.c\r\n",
-                              "a b@c.d", "\xe9@x.org", "a@b.c\x04", "noat", "3", "a+b@c.d"}) {
+    for (const char* entry : {"a@b.cd", "A-Z_0.9@x.org", "@", "a@b@c", "", "   ", " a@b.cd", "a@b.cd ", "a@b.cd\r\n",
+                              "a b@c.de", "\xe9@x.org", "a@x.\xe9\xe9", "a@b.cd\x04", "noat", "3", "anna+news@gmail.com",
+                              "o'brien@example.ie", "a@b.c"}) {
         const QByteArray bytes(entry);
         EXPECT_EQ(isPackableAddress(bytes), CheckEMailAddress(QString::fromLatin1(bytes), 0) == 0) << entry;
     }
+    // Real addresses that a narrower rule lost.
+    EXPECT_TRUE(isPackableAddress("anna+news@gmail.com"));
+    EXPECT_TRUE(isPackableAddress("info@firma.company"));
+    EXPECT_TRUE(isPackableAddress("o'brien@example.ie"));
 }
