@@ -75,8 +75,8 @@ TEST(AddressRule, GivesTheSharedTablesVerdictForEveryRow)
             const QChar e = cells[1].at(++i);
             address += e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'n' ? QChar(u'\n') : e;
         }
-        ASSERT_TRUE(cells[0] == u"ok" || cells[0] == u"bad") << line.toStdString();
-        EXPECT_EQ(isValidEMailAddress(address), cells[0] == u"ok")
+        ASSERT_TRUE(cells[0] == QLatin1String("ok") || cells[0] == QLatin1String("bad")) << line.toStdString();
+        EXPECT_EQ(isValidEMailAddress(address), cells[0] == QLatin1String("ok"))
             << cells[2].toStdString() << ": " << address.toStdString();
         ++rows;
     }
