@@ -87,8 +87,9 @@ TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
     EXPECT_FALSE(dialog.lblRequired->text().isEmpty());
     for (int field = 0; field < netsettings::FieldCount; ++field) {
         const int label = netsettings::labelOfField(field);
-        if (label >= 0)
+        if (label >= 0) {
             EXPECT_EQ(dialog.lblCaption[label]->font().bold(), required.contains(field)) << field;
+        }
     }
     fillRequired(dialog);
     const qsizetype before = prompter.messageKeys().size();
