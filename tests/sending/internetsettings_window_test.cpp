@@ -72,6 +72,8 @@ TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
             dialog.txtSettings[n]->setText(QStringLiteral("x"));
         dialog.txtSettings[8]->setText(QStringLiteral("http://www.example.org/"));
         dialog.txtSettings[13]->setText(QStringLiteral("news@example.org"));
+        dialog.txtSettings[7]->setText(QStringLiteral("755"));
+        dialog.txtSettings[14]->setText(QStringLiteral("News"));
     };
     for (int field : required) {
         KaInternetSettings dialog;
@@ -92,6 +94,8 @@ TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
         }
     }
     fillRequired(dialog);
+    dialog.txtSettings[7]->clear();
+    dialog.txtSettings[14]->clear();
     const qsizetype before = prompter.messageKeys().size();
     for (const char* code : {"207", "214"})
         prompter.answer(QLatin1String(code), Answer::No);

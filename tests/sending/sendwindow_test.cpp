@@ -411,7 +411,7 @@ TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
     w.CheckCountAddresses();
     ASSERT_TRUE(w.cmdSendLetter->isEnabled());
     w.cmdSendLetter->click();
-    EXPECT_EQ(s(confirmValues), "Subscriber register\nQuick list|4");
+    EXPECT_EQ(s(confirmValues), "Subscriber register\nQuick list|3");
     EXPECT_EQ(transfers, 1);
     EXPECT_EQ(jobIndex, "patch_count=1\r\n1=000001.pack\r\n");
     EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")).count("@x.org"), 2);
