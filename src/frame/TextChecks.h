@@ -1,16 +1,30 @@
 #pragma once
 // The program's own syntax rule for e-mail addresses.
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Result codes of CheckEMailAddress.
 enum : qint16 {
     EMailValid = 0,
     EMailNotOneAt = -1,     // not exactly one "@"
-    EMailBadCharacter = -2, // a character outside A-Z a-z 0-9 @ - . _
+    EMailBadCharacter = -2, // a character the local part or the domain may not hold
     EMailEmpty = -3,        // empty or only blanks
+    EMailBadForm = -4,      // dots, domain labels, top-level domain or length break the rule
 };
 
-// The program's own syntax check of an e-mail address. With showMessage
-// exactly 1 a refused address shows the language text "033" once.
+// The program's one address rule (the server's modules apply the same one):
+// ASCII only; the local part a dot-atom of RFC 5322 atext (letters, digits
+// and ! # $ % & ' * + - / = ? ^ _ ` { | } ~), no leading, trailing or
+// doubled dot; a domain of at least two labels of letters, digits and inner
+// hyphens, each at most 63 characters, the last of two or more letters or an
+// "xn--" label; the whole address at most 254 characters.
+qint16 checkEMailRule(QStringView address);
+inline bool isValidEMailAddress(QStringView address)
+{
+    return checkEMailRule(address) == EMailValid;
+}
+
+// The address rule with its message: with showMessage exactly 1 a refused
+// address shows the language text "033" once.
 qint16 CheckEMailAddress(const QString& address, qint16 showMessage);

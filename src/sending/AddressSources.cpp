@@ -60,6 +60,18 @@ bool SubscriberAddressSources::listHeader(const QString& fileName, QString& name
     return true;
 }
 
+bool SubscriberAddressSources::listAddresses(const QString& fileName, QStringList& addresses)
+{
+    addresses.clear();
+    if (!platform::isBareName(fileName))
+        return false;
+    QByteArray bytes;
+    if (!platform::readWholeFileBytes(platform::joinPath(MailListDir, fileName), bytes))
+        return false;
+    addresses = maillists::addressesOf(platform::fromCp1252(bytes));
+    return true;
+}
+
 QStringList SubscriberAddressSources::listFiles()
 {
     return maillists::listFileNames(MailListDir);

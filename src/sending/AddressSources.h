@@ -23,6 +23,10 @@ public:
     // file is missing or cannot be read; the reader shows no message.
     virtual bool listHeader(const QString& fileName, QString& name, qint64& storedCount) = 0;
 
+    // The addresses of the list file `fileName`, as the send job takes them.
+    // False when the file is missing or cannot be read; no message.
+    virtual bool listAddresses(const QString& fileName, QStringList& addresses) = 0;
+
     // The file names of the lists folder, as the picker lists them.
     virtual QStringList listFiles() = 0;
 };
@@ -34,6 +38,7 @@ class SubscriberAddressSources final : public AddressSources {
 public:
     Read registerEmails(QStringList& emails) override;
     bool listHeader(const QString& fileName, QString& name, qint64& storedCount) override;
+    bool listAddresses(const QString& fileName, QStringList& addresses) override;
     QStringList listFiles() override;
 };
 

@@ -424,7 +424,7 @@ qint64 KaInternetSendMail::SubscriberEMail()
     QStringList values;
     if (!sources || sources->registerEmails(values) != AddressSources::Read::Ok || values.isEmpty())
         return 0;
-    const qint64 count = countRegisterValues(values);
+    const qint64 count = countSendableAddresses(values);
     QDir().mkpath(WebTempDir);
     WriteIni(QStringLiteral("EMLCount"), QStringLiteral("SDB"), QString::number(count),
              WebTempDir + QStringLiteral("/eml.cnt"));
@@ -437,9 +437,11 @@ qint64 KaInternetSendMail::MailListCount()
     qint64 total = 0;
     for (const QString& file : listFileNames()) {
         QString name;
-        qint64 count = 0;
-        if (sources && platform::isBareName(file) && sources->listHeader(file, name, count)) {
-            total = saturatingAdd(total, qMax<qint64>(0, count));
+        qint64 stored = 0;
+        QStringList addresses;
+        if (sources && platform::isBareName(file) && sources->listHeader(file, name, stored)
+            && sources->listAddresses(file, addresses)) {
+            total = saturatingAdd(total, countSendableAddresses(addresses));
         } else {
             // The list is gone: said once, and nothing is created in its place.
             platform::messageBox(QStringLiteral("Requested file, ") + MailListDir + QLatin1Char('/') + file
@@ -465,11 +467,12 @@ void KaInternetSendMail::CountMailAddreses()
     if (chkEmailLists->isChecked())
         add("047", MailListCount());
     if (chkQuicklist->isChecked())
-        add("048", lstQuickList->count());
+        add("048", countSendableAddresses(quickEntries()));
     lblNumOfMailsInLists[0]->setText(captions.join(QLatin1Char('\n')));
     lblNumOfMailsInLists[1]->setText(counts.join(QLatin1Char('\n')));
     lblNumOfMailAddrTotal[0]->setText(LangLong(QStringLiteral("049")));
     lblNumOfMailAddrTotal[1]->setText(QString::number(total));
+    m_countedTotal = total;
 }
 
 QStringList KaInternetSendMail::listFileNames() const
@@ -600,6 +603,14 @@ void KaInternetSendMail::sendClicked()
     };
     CountMailAddreses();
     platform::serveEventsOnce();
+    if (m_countedTotal == 0) {
+        // Nobody to mail: refused before anything is prepared or uploaded,
+        // so no send is left to resume.
+        platform::messageBox(LangLong(QStringLiteral("2403")), platform::Buttons::Ok, platform::Icon::Warning,
+                             kestrum, QStringLiteral("2403"));
+        enableAgain();
+        return;
+    }
 
     ConfirmSendValues values;
     values.letterName = lblLetterName->text();

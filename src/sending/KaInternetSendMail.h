@@ -109,6 +109,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    qint64 m_countedTotal = 0; // the total of the last count
     QString chosenLetterId() const;
     QString chosenLetterName() const;
     QStringList listFileNames() const;

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,10 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Label number of each field (the labels are numbered by their place on the
-// form, not by key).
-constexpr int LabelOfField[15] = {0, 1, 2, 3, 4, 10, 9, 14, 11, 13, 12, 5, 7, 15, -1};
 
 // Fields whose value comes from the web host: marked with a red "*)".
 bool fromProvider(int field)
@@ -76,9 +73,16 @@ KaInternetSettings::KaInternetSettings(QWidget* parent)
     cmdHelp->setFixedWidth(28);
 
     auto fieldRow = [this](QGridLayout* grid, int row, int field, QLabel* unit = nullptr) {
-        const int label = LabelOfField[field];
-        if (label >= 0)
+        const int label = netsettings::labelOfField(field);
+        if (label >= 0) {
             grid->addWidget(lblCaption[label], row, 0);
+            if (netsettings::isRequiredForSending(field)) {
+                // Needed for sending: the caption in bold, as the note says.
+                QFont bold = lblCaption[label]->font();
+                bold.setBold(true);
+                lblCaption[label]->setFont(bold);
+            }
+        }
         grid->addWidget(txtSettings[field], row, 1);
         if (unit)
             grid->addWidget(unit, row, 2);
@@ -140,7 +144,16 @@ KaInternetSettings::KaInternetSettings(QWidget* parent)
     columns->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     lblCaption[16]->setWordWrap(true);
-    buttons->addWidget(lblCaption[16], 1);
+    lblRequired = new QLabel(this);
+    lblRequired->setObjectName(QStringLiteral("lblRequired"));
+    lblRequired->setWordWrap(true);
+    QFont bold = lblRequired->font();
+    bold.setBold(true);
+    lblRequired->setFont(bold);
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(lblRequired);
+    notes->addWidget(lblCaption[16]);
+    buttons->addLayout(notes, 1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
     buttons->addWidget(cmdHelp);
@@ -187,6 +200,7 @@ void KaInternetSettings::LoadLang()
         frameA[i]->setTitle(LangText(cap, QString::number(1521 + i)));
     for (int i = 0; i < 17; ++i)
         lblCaption[i]->setText(LangText(cap, QStringLiteral("1530%1").arg(i, 2, 10, QLatin1Char('0'))));
+    lblRequired->setText(LangText(cap, QStringLiteral("1533")));
     chkP->setText(LangText(cap, QStringLiteral("1531")));
     chkEMailDoubles->setText(LangText(cap, QStringLiteral("1532")));
     cmdOK->setText(LangText(QStringLiteral("Btn"), QStringLiteral("001")));
@@ -246,6 +260,13 @@ void KaInternetSettings::okClicked()
         values.fields[n] = txtSettings[n]->text();
     for (int field : netsettings::blankAskedFields(values)) {
         const QString code = QString::number(200 + field);
+        if (netsettings::isRequiredForSending(field)) {
+            // A send cannot do without it: nothing is saved blank.
+            platform::messageBox(LangLong(code) + CrLf + LangLong(QStringLiteral("2400")), platform::Buttons::Ok,
+                                 platform::Icon::Warning, QStringLiteral("Kestrum"), QStringLiteral("2400"));
+            focusField(field);
+            return;
+        }
         const platform::Answer answer = platform::messageBox(
             LangLong(code) + CrLf + LangLong(QStringLiteral("220")), platform::Buttons::YesNo,
             platform::Icon::Question, QStringLiteral("Kestrum"), code);

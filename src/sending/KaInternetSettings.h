@@ -28,6 +28,7 @@ public:
     QLineEdit* txtSettings[15] = {};
     QLabel* lblCaption[17] = {};
     QLabel* lblHelp[5] = {};
+    QLabel* lblRequired = nullptr; // the note on the captions in bold
     QCheckBox* chkP = nullptr;
     QCheckBox* chkEMailDoubles = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -1,6 +1,7 @@
 #include "sending/NetSettings.h"
 
 #include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
 #include "frame/MultiLineIni.h"
 #include "frame/TextBasics.h"
 #include "sending/Crypt.h"
@@ -95,6 +96,43 @@ bool homePageAccepted(const QString& text)
 QString homePageRefusal()
 {
     return QStringLiteral("Error in homepage URL") + CrLf + QStringLiteral("\"http://\" is missing.");
+}
+
+bool isRequiredForSending(int field)
+{
+    switch (field) {
+    case FtpHost:
+    case FtpUser:
+    case PublicHtmlFolder:
+    case NewsletterFolder:
+    case CgiBinFolder:
+    case HomePage:
+    case PerlPath:
+    case SendmailPath:
+    case SenderAddress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int labelOfField(int field)
+{
+    // The labels are numbered by their place on the form, not by key.
+    static constexpr int labels[FieldCount] = {0, 1, 2, 3, 4, 10, 9, 14, 11, 13, 12, 5, 7, 15, -1};
+    return field >= 0 && field < FieldCount ? labels[field] : -1;
+}
+
+QString fieldName(int field)
+{
+    const int label = labelOfField(field);
+    if (label < 0)
+        return LangText(QStringLiteral("Cap"), QStringLiteral("1526"));
+    QString name = LangText(QStringLiteral("Cap"), QStringLiteral("1530%1").arg(label, 2, 10, QLatin1Char('0')));
+    name = trimBlanks(name);
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
 }
 
 bool isAskedWhenBlank(int field)

@@ -62,8 +62,20 @@ QString homePageBeforeSaving(const QString& text);
 bool homePageAccepted(const QString& text);
 QString homePageRefusal(); // the message shown when it does not
 
-// Fields that raise a question when blank at OK (all but port, password,
-// batch size and pause), in the order asked.
+// Fields that a send cannot do without: FTP host and user name, the public
+// HTML, newsletter and CGI-BIN folders, home page, Perl and Sendmail paths
+// and the sender address. The dialog marks them and does not save one of
+// them blank. (The password is asked for at send time when it is not kept.)
+bool isRequiredForSending(int field);
+// The number of a field's caption label (Cap "1530" and two digits); -1 for
+// the alternative subject, which has none.
+int labelOfField(int field);
+// A field's name as the user reads it: its caption without the colon.
+QString fieldName(int field);
+
+// Fields that are checked when blank at OK (all but port, password, batch
+// size and pause), in the order checked: a required one is refused, any
+// other raises a question.
 bool isAskedWhenBlank(int field);
 QList<int> blankAskedFields(const Values& values);
 

@@ -105,17 +105,12 @@ void flushFolder(const QString& folder)
 
 bool isPackableAddress(QByteArrayView address)
 {
-    // CheckEMailAddress's rule on bytes: a blank, a line break or any other
-    // character outside A-Z a-z 0-9 @ - . _ fails, and so does an empty text.
-    int at = 0;
-    for (const char c : address) {
-        if (c == '@')
-            ++at;
-        else if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-                   || c == '.' || c == '_'))
+    // The work files hold Windows-1252 bytes; the rule admits ASCII only, so
+    // any byte above 127 fails before the text is looked at.
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) > 127)
             return false;
-    }
-    return at == 1;
+    return isValidEMailAddress(QString::fromLatin1(address));
 }
 
 namespace {

@@ -28,7 +28,7 @@ struct SendJobSources {
 // RecipientCount and PackIndexPath and true comes back.
 bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, AddressSources* addressSources);
 
-// Whether the bytes of a work file entry pass CheckEMailAddress (only such
+// Whether the bytes of a work file entry pass the address rule (only such
 // entries are packed).
 bool isPackableAddress(QByteArrayView address);
 

@@ -2,6 +2,7 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 
@@ -76,11 +77,11 @@ SendWindowState readIsm(const QString& path)
     return s;
 }
 
-qint64 countRegisterValues(const QStringList& values)
+qint64 countSendableAddresses(const QStringList& values)
 {
     qint64 count = 0;
     for (const QString& v : values)
-        if (!trimBlanks(v).isEmpty())
+        if (isValidEMailAddress(v))
             ++count;
     return count;
 }

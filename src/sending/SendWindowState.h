@@ -27,8 +27,9 @@ QString ismText(const SendWindowState& state);
 // empty state (and is not created).
 SendWindowState readIsm(const QString& path);
 
-// Register count: the values that are not blank after trimming.
-qint64 countRegisterValues(const QStringList& values);
+// The send window's count of a source: the values that pass the address
+// rule (the send job packs only those).
+qint64 countSendableAddresses(const QStringList& values);
 
 // <ProgramDir>/data/ism.def
 QString ismPath();

@@ -157,9 +157,17 @@ QString parseStatusLine(const QString& raw, QString& statusLine)
         return QStringLiteral("0 not a HTTP host");
     const qsizetype blank = statusLine.indexOf(QLatin1Char(' '));
     const QChar cls = blank >= 0 && blank + 1 < statusLine.size() ? statusLine[blank + 1] : QChar();
+    // The code and the reason as the server gave them, and where a redirect
+    // points, so that "use https://" can be read from it.
     const auto reason = [&]() {
-        const qsizetype next = statusLine.indexOf(QLatin1Char(' '), blank + 1);
-        return next < 0 ? statusLine : statusLine.mid(next + 1);
+        QString text = QStringLiteral("HTTP ") + statusLine.mid(blank + 1).trimmed();
+        const qsizetype end = headerEnd(raw);
+        const QString target = cls == QLatin1Char('3')
+            ? headerValue(end < 0 ? raw : raw.left(end), QStringLiteral("Location"))
+            : QString();
+        if (!target.isEmpty())
+            text += QStringLiteral(", moved to ") + target;
+        return text;
     };
     if (cls == QLatin1Char('2'))
         return QStringLiteral("1 OK HTTP Response");

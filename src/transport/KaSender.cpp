@@ -5,8 +5,10 @@
 #include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
+#include "frame/TextChecks.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
+#include "sending/NetSettings.h"
 #include "transport/KaSenderHTTPConnection.h"
 #include "transport/PerlFileAndIniFile0100.h"
 
@@ -231,6 +233,36 @@ bool KaSender::settingsComplete() const
     return !m_ftpHost.isEmpty() && !m_ftpUser.isEmpty() && !m_ftpPassword.isEmpty()
         && !m_ftpRootFolder.isEmpty() && !m_rizeduzaruFolder.isEmpty() && !m_letterFolder.isEmpty()
         && !m_cgiFolder.isEmpty() && !m_scriptFolder.isEmpty();
+}
+
+bool KaSender::settingsAllowSending()
+{
+    // The first setting the send needs that is empty, in the order of the
+    // settings window; the password counts as set once it was typed.
+    int missing = -1;
+    for (int field = 0; field < netsettings::FieldCount && missing < 0; ++field) {
+        if (field == netsettings::FtpPassword)
+            missing = m_ftpPassword.isEmpty() ? field : -1;
+        else if (netsettings::isRequiredForSending(field) && kanet(netsettings::keyName(field)).trimmed().isEmpty())
+            missing = field;
+    }
+    if (missing >= 0) {
+        windowMessage(LangLong(QStringLiteral("2401")) + kCrLf + kCrLf + netsettings::fieldName(missing),
+                      QStringLiteral("2401"));
+        return false;
+    }
+    const QString sender = kanet(netsettings::keyName(netsettings::SenderAddress)).trimmed();
+    if (!isValidEMailAddress(sender)) {
+        windowMessage(LangLong(QStringLiteral("2402")) + kCrLf + kCrLf
+                          + netsettings::fieldName(netsettings::SenderAddress) + QStringLiteral(": ") + sender,
+                      QStringLiteral("2402"));
+        return false;
+    }
+    if (!settingsComplete()) {
+        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+        return false;
+    }
+    return true;
 }
 
 void KaSender::windowMessage(const QString& text, const QString& code)
@@ -646,9 +678,15 @@ void KaSender::RunFullSend()
     m_report.readJob(WebUploadDir);
     m_finalStatus.clear();
     m_finalMessage.clear();
-    if (!settingsComplete()) {
-        // Nothing can be sent: say so (the letter keeps step 1).
-        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+    if (!settingsAllowSending()) {
+        // Nothing can be sent: said (the letter keeps step 1).
+        finishRun();
+        return;
+    }
+    if (m_job.recipientCount <= 0) {
+        // Nobody to mail: nothing is uploaded and nothing is left to resume.
+        windowMessage(LangLong(QStringLiteral("2403")), QStringLiteral("2403"));
+        RemoveSendJobRecord(WebUploadDir);
         finishRun();
         return;
     }
@@ -689,7 +727,11 @@ void KaSender::ResumeSend()
     m_report.readJob(WebUploadDir);
     m_finalStatus.clear();
     m_finalMessage.clear();
-    if (!settingsComplete() || m_jobCode.isEmpty()) {
+    if (!settingsAllowSending()) {
+        finishRun();
+        return;
+    }
+    if (m_jobCode.isEmpty()) {
         windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
         finishRun();
         return;

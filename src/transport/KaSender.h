@@ -102,6 +102,10 @@ public:
     // What the job did for its addresses, as known at its end.
     const SendReport& report() const { return m_report; }
     bool settingsComplete() const;
+    // Before a send or a resume: every setting the send needs is filled in
+    // and the sender passes the address rule; else the message that names
+    // the setting, and false.
+    bool settingsAllowSending();
     static QString ToForwardSlashes(QString path);
     static bool FolderHasEntries(const QString& path);
     QString SenderMessageText(int n) const;

@@ -292,5 +292,11 @@ QString KaSenderHTTPConnection::HTTPPost(const QString& url, const QString& body
     m_statusLine = outcome.statusLine;
     m_headerBlock = outcome.headerBlock;
     m_responseBody = outcome.body;
-    return outcome.result;
+    QString answer = outcome.result;
+    if (answer.startsWith(QLatin1String("0 HTTP "))) {
+        // Which address gave that status.
+        const qsizetype moved = answer.indexOf(QLatin1String(", moved to "));
+        answer.insert(moved < 0 ? answer.size() : moved, QStringLiteral(" from ") + url);
+    }
+    return answer;
 }

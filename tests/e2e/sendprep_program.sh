@@ -54,13 +54,21 @@ sleep 2
 win="$(xdotool search --sync --limit 1 --name 'Tarnvik')"
 xdotool windowactivate --sync "$win" 2>/dev/null; sleep 0.5
 
-# The internet settings: host, user and password typed, OK, No to the
-# questions about the fields left blank.
+# The internet settings: every setting a send needs typed, OK, No to the
+# questions about the two fields left blank (access rights, alternative
+# subject).
 keys alt+p i
 sleep 1
 xdotool type --delay 40 'ftp.example.org'; keys Tab Tab
 xdotool type --delay 40 'news'; keys Tab
-xdotool type --delay 40 'Pw-only-in-the-box'; keys Return
+xdotool type --delay 40 'Pw-only-in-the-box'; keys Tab
+xdotool type --delay 40 '/'; keys Tab
+xdotool type --delay 40 'news'; keys Tab
+xdotool type --delay 40 '/cgi-bin/'; keys Tab Tab ctrl+a
+xdotool type --delay 40 'http://www.example.org/'; keys Tab
+xdotool type --delay 40 '/usr/bin/perl'; keys Tab
+xdotool type --delay 40 '/usr/sbin/sendmail'; keys Tab Tab Tab
+xdotool type --delay 40 'news@example.org'; keys Return
 for _ in $(seq 1 10); do keys Escape; done
 check "internet settings saved kanet with the password protected" \
   "grep -q \$'^03={QP1}' '$home/data/kanet' 2>/dev/null && grep -q '^00=ftp.example.org' '$home/data/kanet'"

@@ -7,6 +7,8 @@
 #include "frame/TextChecks.h"
 #include "frame/TextConversions.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,20 +41,47 @@ TEST_P(CheckEMailAddressTest, GivesTheCodeOfTheFirstFailingRule)
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckEMailAddressTest,
     ::testing::Values(
-        EMailCase{"anna.berg@example.org", EMailValid}, EMailCase{"A_Z-09@sub.Example.COM", EMailValid},
-        EMailCase{"@", EMailValid}, // syntax only: the server checks more strictly
-        EMailCase{"", EMailEmpty}, EMailCase{"   ", EMailEmpty}, EMailCase{"anna.example.org", EMailNotOneAt},
-        EMailCase{"anna@@example.org", EMailNotOneAt}, EMailCase{"a@b@c", EMailNotOneAt},
-        EMailCase{" anna@example.org", EMailBadCharacter}, EMailCase{"anna@example.org ", EMailBadCharacter},
-        EMailCase{"an na@example.org", EMailBadCharacter},
-        EMailCase{"anna+news@example.org", EMailBadCharacter},
-        EMailCase{"anna@exämple.org", EMailBadCharacter},
+        EMailCase{"anna+news@gmail.com", EMailValid}, EMailCase{"", EMailEmpty}, EMailCase{"   ", EMailEmpty},
+        EMailCase{"anna.example.org", EMailNotOneAt}, EMailCase{"a@b@c", EMailNotOneAt},
+        EMailCase{" anna@example.org", EMailBadCharacter}, EMailCase{"anna@exämple.org", EMailBadCharacter},
+        EMailCase{"anna@ex_ample.org", EMailBadCharacter},
         EMailCase{"anna@example.org\r\nBcc: x@y.z", EMailNotOneAt},
-        EMailCase{"anna@example.org\r\n", EMailBadCharacter},
+        EMailCase{"anna..b@example.org", EMailBadForm}, EMailCase{"anna@example", EMailBadForm},
+        EMailCase{"anna@example.c0m", EMailBadForm},
         // the "@" count is checked before the characters
         EMailCase{"an na", EMailNotOneAt},
         // only blanks count as empty; a tab is a bad character
         EMailCase{"\t", EMailNotOneAt}));
+
+// The rule's shared table, which the server modules' test reads as well.
+TEST(AddressRule, GivesTheSharedTablesVerdictForEveryRow)
+{
+    QFile file(QStringLiteral(QP_SOURCE_DIR "/tests/data/address_rule_cases.tsv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        if (line.startsWith(u'#') || line.isEmpty())
+            continue;
+        const QStringList cells = line.split(u'\t');
+        ASSERT_EQ(cells.size(), 3) << line.toStdString();
+        QString address;
+        for (qsizetype i = 0; i < cells[1].size(); ++i) {
+            const QChar c = cells[1].at(i);
+            if (c != u'\\' || i + 1 == cells[1].size()) {
+                address += c;
+                continue;
+            }
+            const QChar e = cells[1].at(++i);
+            address += e == u't' ? QChar(u'\t') : e == u'r' ? QChar(u'\r') : e == u'n' ? QChar(u'\n') : e;
+        }
+        ASSERT_TRUE(cells[0] == QLatin1String("ok") || cells[0] == QLatin1String("bad")) << line.toStdString();
+        EXPECT_EQ(isValidEMailAddress(address), cells[0] == QLatin1String("ok"))
+            << cells[2].toStdString() << ": " << address.toStdString();
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
 
 TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)
 {

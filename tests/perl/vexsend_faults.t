@@ -256,7 +256,9 @@ foreach my $case (
             "my \$object = VexSend->new('vexsend.ini');\n"), 0755);
         my $before = JobFixture::slurp("$job->{dir}/000001.pack");
         my @lines = JobFixture::reply_lines(JobFixture::request($job, script => './norename.pl'));
-        like($lines[-1], qr/^Error: /, 'an error line') or diag(join("\n", @lines));
+        my $denied = do { local $! = 13; "$!" };
+        like($lines[-1], qr{^Error: .*: \Q$job->{dir}\E/vexsend\.ini: \Q$denied\E$},
+            'an error line naming the file and the reason') or diag(join("\n", @lines));
         unlike(join("\n", @lines), qr/NOK|OK 200/, 'no status word');
         is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
         is(JobFixture::slurp("$job->{dir}/000001.pack"), $before, 'batch file unchanged');
@@ -296,18 +298,19 @@ subtest 'the batch file cannot be rewritten after its run' => sub {
 # writes nothing, and answers without a status word so that the client asks
 # again.
 foreach my $case (
-    ['the lock file cannot be opened', sub { symlink("$_[0]/no-such-folder/news.lck", "$_[0]/news.lck") or die }, undef],
-    ['the lock is refused', sub { }, "*CORE::GLOBAL::flock = sub { \$! = 37; return 0 };"],
+    ['the lock file cannot be opened', sub { symlink("$_[0]/no-such-folder/news.lck", "$_[0]/news.lck") or die }, undef, 2],
+    ['the lock is refused', sub { }, "*CORE::GLOBAL::flock = sub { \$! = 37; return 0 };", 37],
 ) {
-    my ($name, $prepare, $begin) = @$case;
+    my ($name, $prepare, $begin, $errno) = @$case;
     subtest $name => sub {
         my $job = JobFixture::new_job(addresses => [JobFixture::addresses(4)], pack => 2);
         $prepare->($job->{dir});
         my $script = $begin ? fault_script($job, $begin) : undef;
         my %before = map { $_ => JobFixture::slurp("$job->{dir}/$_") } 'vexsend.ini', '000001.pack', '000002.pack';
         my $reply = JobFixture::request($job, $script ? (script => $script) : ());
-        is($reply, "Content-Type: text/plain\r\n\r\nError: the job lock news.lck cannot be taken\r\n",
-            'an error line, no status word');
+        my $reason = do { local $! = $errno; "$!" };
+        is($reply, "Content-Type: text/plain\r\n\r\nError: the job lock cannot be taken: $job->{dir}/news.lck: $reason\r\n",
+            'an error line with the lock file and the reason, no status word');
         is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
         is_deeply({ map { $_ => JobFixture::slurp("$job->{dir}/$_") } keys %before }, \%before, 'no job file changed');
         is_deeply(leftovers($job), [], 'no progress file');

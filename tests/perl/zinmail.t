@@ -9,6 +9,7 @@ use Test::More;
 binmode(Test::More->builder->$_, ':utf8') for qw(output failure_output todo_output);
 use File::Temp qw(tempdir);
 use MIME::QuotedPrint qw(decode_qp);
+use Encode ();
 use JobFixture;
 use lib $JobFixture::MODULE_DIR;
 use ZinMail;
@@ -30,24 +31,36 @@ sub send_one {
     return ($mail, $file ? JobFixture::slurp($file) : undef, $file);
 }
 
-# Python's email package with its default policy stands for the mail readers.
+# Python's email package stands for the mail readers: the subject as its
+# default policy parses it, the page, the subject as the strict
+# decode_header reads it (the field unfolded first, as RFC 5322 says, and as
+# it stands with its folds), and the defects the default parser found in the
+# subject.
 sub python_read {
     my ($file) = @_;
     my $script = <<'PY';
-import sys, email
+import re, sys, email
 from email import policy
-m = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=policy.default)
+from email.header import decode_header, make_header
+raw = open(sys.argv[1], 'rb').read()
+m = email.message_from_bytes(raw, policy=policy.default)
 part = [p for p in m.walk() if p.get_content_type() == 'text/html'][0]
-sys.stdout.buffer.write(str(m['subject']).encode('utf-8') + b'\0' + part.get_payload(decode=True))
+folded = email.message_from_bytes(raw)['Subject']
+strict = str(make_header(decode_header(re.sub(r'\r?\n(?=[ \t])', '', folded))))
+strict_folded = str(make_header(decode_header(folded)))
+defects = ' '.join(type(d).__name__ for d in m['subject'].defects)
+out = [str(m['subject']).encode('utf-8'), part.get_payload(decode=True), strict.encode('utf-8'), defects.encode(),
+       strict_folded.encode('utf-8')]
+sys.stdout.buffer.write(b'\0'.join(out))
 PY
     open(my $py, '-|', 'python3', '-c', $script, $file) or die;
     binmode $py;
     local $/;
     my $out = <$py>;
     close $py;
-    my ($subject, $body) = split /\0/, $out, 2;
-    utf8::decode($subject);
-    return ($subject, $body);
+    my ($subject, $body, $strict, $defects, $strict_folded) = split /\0/, $out, 5;
+    utf8::decode($_) for grep { defined } $subject, $strict, $strict_folded;
+    return ($subject, $body, $strict, $defects, $strict_folded);
 }
 
 subtest 'structure of the message' => sub {
@@ -59,6 +72,8 @@ subtest 'structure of the message' => sub {
         To:\ reader\@example\.org\n
         From:\ news\@example\.org\n
         Subject:\ Spring\ letter\n
+        Date:\ (?:Mon|Tue|Wed|Thu|Fri|Sat|Sun),\ [0-9]{2}\ [A-Z][a-z]{2}\ [0-9]{4}\ [0-9]{2}:[0-9]{2}:[0-9]{2}\ \+0000\n
+        Message-ID:\ <[0-9]+\.[0-9]+\.[0-9]+\.[A-Za-z0-9]+\@example\.org>\n
         Mime-Version:\ 1\.0\n
         Content-Type:\ multipart\/mixed;\ boundary=([A-Za-z0-9]+)\n
         \n
@@ -120,19 +135,73 @@ subtest 'subject as mail readers decode it' => sub {
         ["line\r\nBcc: victim\@example.org", 'lineBcc: victim@example.org'],
         ['long ' . ('word ' x 80) . '2026', 'long ' . ('word ' x 80) . '2026'],
         ['1234567890' x 12, '1234567890' x 12],
+        ["(Caf\xe9) \\m\xf6te\\ (2026)", "(Caf\x{e9}) \\m\x{f6}te\\ (2026)"],
     );
     foreach my $case (@subjects) {
         my ($subject, $expected) = @$case;
         my ($mail, $msg, $file) = send_one($subject, "x\n", $mailer, 'reader@example.org', 'news@example.org');
-        my ($read) = python_read($file);
+        my ($read, undef, $strict) = python_read($file);
         is($read, $expected, "subject '$expected'");
+        is($strict, $expected, "strict decoder: '$expected'");
         my ($head) = split /\n\n/, $msg, 2;
-        is(scalar(() = $head =~ /^\S/mg), 5, "still five header lines for '$expected'");
+        is(scalar(() = $head =~ /^\S/mg), 7, "still seven header lines for '$expected'");
     }
-    my ($digits) = ZinMail->encode_qp_headers('No 7');
-    is($digits, 'No =?iso-8859-1?Q?=37?=', 'a digit is an encoded word of its own');
-    my ($plain) = ZinMail->encode_qp_headers('Only letters and blanks');
-    is($plain, 'Only letters and blanks', 'letters and blanks stay');
+    my ($plain) = ZinMail->encode_qp_headers('News 2/2026: "the spring"');
+    is($plain, 'News 2/2026: "the spring"', 'plain ASCII stays as it is');
+};
+
+# RFC 2047: encoded words only as whole words between blanks, at most 75
+# characters each, lines folded at blanks to at most 78 characters; the
+# strict decoder and the default parser both give back the subject, and the
+# parser finds no defect in it.
+subtest 'subjects as RFC 2047 wants them' => sub {
+    # Windows-1252 bytes, as the job settings file holds the subject.
+    my $long = join(' ', ("s\xe5ng") x 39, "s\xe5ng\xe5");
+    is(length $long, 200, 'a subject of 200 characters');
+    my @subjects = (
+        ["Nyhetsbrev f\xf6r v\xe5ren", 'iso-8859-1'],
+        ["Fr\xfchling im Garten", 'iso-8859-1'],
+        ['News 2/2026', undef],
+        ["\xc4rende: \xc5-dagen (\xe5r 2026) \x96 nr 5", 'windows-1252'],
+        [$long, 'iso-8859-1'],
+        ["  f\xf6r  two  ", 'iso-8859-1'],
+    );
+    foreach my $case (@subjects) {
+        my ($subject, $charset) = @$case;
+        my $expected = Encode::decode('cp1252', $subject);
+        my (undef, $msg, $file) = send_one($subject, "x\n", $mailer, 'reader@example.org', 'news@example.org');
+        my ($read, undef, $strict, $defects, $strict_folded) = python_read($file);
+        my $name = substr($expected, 0, 30);
+        is($strict, $expected, "strict decoder: '$name'");
+        is($strict_folded, $expected, "strict decoder on the folded field: '$name'");
+        is($read, $expected, "default parser: '$name'");
+        is($defects, '', "no defect: '$name'");
+        my ($field) = $msg =~ /^(Subject: .*?\n)(?=\S)/ms;
+        ok(!grep({ length($_) > 78 } split /\n/, $field), "lines of at most 78 characters: '$name'")
+            or diag($field);
+        my @words = $field =~ /(=\?[^?]*\?Q\?[^?]*\?=)/g;
+        ok(!grep({ length($_) > 75 } @words), "encoded words of at most 75 characters: '$name'");
+        my @loose = grep { /=\?/ && !/\A=\?[^?]+\?Q\?[^?]*\?=\z/ } split /[ \n]+/, $field;
+        is_deeply(\@loose, [], "encoded words stand between blanks: '$name'") or diag($field);
+        if (defined $charset) {
+            ok(@words && !grep({ !/\A=\?\Q$charset\E\?/ } @words), "charset $charset: '$name'") or diag($field);
+        } else {
+            is($field, "Subject: $subject\n", "plain: '$name'");
+        }
+    }
+};
+
+subtest 'Date and Message-ID' => sub {
+    my (undef, $one) = send_one('s', "x\n", $mailer, 'reader@example.org', 'news@firma.example.org');
+    my (undef, $two) = send_one('s', "x\n", $mailer, 'reader@example.org', 'news@firma.example.org');
+    my ($id1) = $one =~ /^Message-ID: (<[^>\n]+>)$/m;
+    my ($id2) = $two =~ /^Message-ID: (<[^>\n]+>)$/m;
+    like($id1, qr/\@firma\.example\.org>\z/, "in the sender's domain");
+    isnt($id1, $id2, 'every mail an ID of its own');
+    my ($date) = $one =~ /^Date: (.*)$/m;
+    my $script = 'import sys, email.utils; print(email.utils.parsedate_to_datetime(sys.argv[1]).timestamp())';
+    my $seconds = `python3 -c '$script' '$date'`;
+    ok(abs($seconds - time) < 120, "the date parses as now: $date");
 };
 
 subtest 'header fields cannot carry a line break' => sub {

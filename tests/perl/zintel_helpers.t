@@ -1,4 +1,4 @@
-# The shared helpers: the address check, random strings, reply heads per
+# The shared helpers (the address rule has its own test): random strings, reply heads per
 # system, the lock rule, the validators, the cookie and the recycle bin.
 use strict;
 use warnings;
@@ -13,22 +13,6 @@ use ZintelHtml;
 use ZintelLock;
 use ZintelCookie;
 use ZintelRecycleBin;
-
-subtest 'check_emailaddr' => sub {
-    my @cases = (
-        ['anna@example.org', 1], ['a.b-c_d@mail.example.se', 1], ['x@192.168.10.1', 1],
-        ['x@example.museum', 1], ['x@example.travel1', 0], ['x@example.abcdefg', 0],
-        ['x@example.c', 0], ['x@example', 0], ['anna+news@example.org', 0],
-        ['anna @example.org', 0], ["anna\@example.org\n", 0], ["o'brien\@example.org", 0],
-        ['a@b@example.org', 0], ['.anna@example.org', 0], ['anna..b@example.org', 0],
-        ['anna@.example.org', 0], ['anna.@example.org', 0], ['@example.org', 0],
-        ['anna@[1.2.3.4]', 0], ['', 0], [undef, 0],
-    );
-    foreach my $case (@cases) {
-        my ($addr, $ok) = @$case;
-        is(ZintelBasic->check_emailaddr($addr), $ok, defined $addr ? "'$addr'" : 'undef');
-    }
-};
 
 subtest 'generate_PWD' => sub {
     foreach my $case ([5, 8], [0, 8], [6, 6], [10, 10], [undef, 8]) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
 };
 } // namespace
 
-TEST_F(InternetSettingsWindowTest, FirstOkClearsTheHomePageAndAsksInKeyOrder)
+TEST_F(InternetSettingsWindowTest, FirstOkClearsTheHomePageAndRefusesTheFirstRequiredBlank)
 {
     KaInternetSettings dialog;
     EXPECT_EQ(s(dialog.txtSettings[1]->text()), "21");
@@ -49,22 +50,61 @@ TEST_F(InternetSettingsWindowTest, FirstOkClearsTheHomePageAndAsksInKeyOrder)
     EXPECT_EQ(dialog.txtSettings[3]->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(dialog.windowTitle().isEmpty());
 
-    // Yes on the first question keeps the dialog open and writes nothing.
-    prompter.answer(QStringLiteral("200"), Answer::Yes);
+    // The host is needed for sending: said, no choice to keep it blank.
+    prompter.answer(QStringLiteral("2400"), Answer::Ok);
     dialog.cmdOK->click();
     EXPECT_TRUE(dialog.txtSettings[8]->text().isEmpty());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(folder.exists(QStringLiteral("data/kanet")));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].buttons, platform::Buttons::Ok);
+    EXPECT_TRUE(prompter.messages()[0].text.startsWith(QStringLiteral("The FTP host is empty.")))
+        << s(prompter.messages()[0].text);
+}
 
-    for (const char* code : {"200", "202", "204", "205", "206", "207", "208", "209", "210", "213", "214"})
+// Every setting a send needs is marked and refused blank; the others may stay
+// blank after their question.
+TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
+{
+    const QList<int> required{0, 2, 4, 5, 6, 8, 9, 10, 13};
+    auto fillRequired = [](KaInternetSettings& dialog) {
+        for (int n : {0, 2, 4, 5, 6, 9, 10})
+            dialog.txtSettings[n]->setText(QStringLiteral("x"));
+        dialog.txtSettings[8]->setText(QStringLiteral("http://www.example.org/"));
+        dialog.txtSettings[13]->setText(QStringLiteral("news@example.org"));
+        dialog.txtSettings[7]->setText(QStringLiteral("755"));
+        dialog.txtSettings[14]->setText(QStringLiteral("News"));
+    };
+    for (int field : required) {
+        KaInternetSettings dialog;
+        fillRequired(dialog);
+        dialog.txtSettings[field]->clear();
+        prompter.answer(QStringLiteral("2400"), Answer::Ok);
+        dialog.cmdOK->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << field;
+        EXPECT_EQ(prompter.messageKeys().last(), QStringLiteral("2400")) << field;
+        EXPECT_FALSE(folder.exists(QStringLiteral("data/kanet"))) << field;
+    }
+    KaInternetSettings dialog;
+    EXPECT_FALSE(dialog.lblRequired->text().isEmpty());
+    for (int field = 0; field < netsettings::FieldCount; ++field) {
+        const int label = netsettings::labelOfField(field);
+        if (label >= 0) {
+            EXPECT_EQ(dialog.lblCaption[label]->font().bold(), required.contains(field)) << field;
+        }
+    }
+    fillRequired(dialog);
+    dialog.txtSettings[7]->clear();
+    dialog.txtSettings[14]->clear();
+    const qsizetype before = prompter.messageKeys().size();
+    for (const char* code : {"207", "214"})
         prompter.answer(QLatin1String(code), Answer::No);
     dialog.cmdOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(prompter.messageKeys().mid(1),
-              (QStringList{"200", "202", "204", "205", "206", "207", "208", "209", "210", "213", "214"}));
+    EXPECT_EQ(prompter.messageKeys().mid(before), (QStringList{"207", "214"}));
     const QByteArray kanet = folder.read(QStringLiteral("data/kanet"));
-    EXPECT_TRUE(kanet.startsWith("[FTP]\r\n00=\r\n01=21\r\n02=\r\n03=\r\n")) << kanet.constData();
-    EXPECT_TRUE(kanet.contains("\r\n08=\r\n"));
+    EXPECT_TRUE(kanet.startsWith("[FTP]\r\n00=x\r\n01=21\r\n02=x\r\n03=\r\n")) << kanet.constData();
+    EXPECT_TRUE(kanet.contains("\r\n07=\r\n08=http://www.example.org/\r\n"));
     EXPECT_TRUE(kanet.endsWith("P=0\r\nDb=0\r\n\r\n") || kanet.endsWith("P=0\r\nDb=0\r\n"))
         << kanet.constData();
 }

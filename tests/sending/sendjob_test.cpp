@@ -135,7 +135,7 @@ TEST_F(SendJobTest, SourcesAcrossBatchesWithDuplicatesAndEntriesThatAreNoAddress
     quick.insert(3, QStringLiteral("L4@example.org"));                 // another case: a different address
     quick.insert(4, QStringLiteral("4@example.org"));                  // the tail of an earlier one
     quick.insert(5, QStringLiteral("x@example.org\r\ny@example.org")); // a line break
-    quick.append(QString(300, QLatin1Char('a')) + QStringLiteral("@example.org"));
+    quick.append(QString(300, QLatin1Char('a')) + QStringLiteral("@example.org")); // over 254 characters
     ASSERT_TRUE(writeRegister({QStringLiteral("3"), QString(), QStringLiteral("r1@example.org"),
                                QStringLiteral("q1@example.org"), QStringLiteral("  ")}));
 
@@ -147,10 +147,9 @@ TEST_F(SendJobTest, SourcesAcrossBatchesWithDuplicatesAndEntriesThatAreNoAddress
     expected += numbered(QStringLiteral("q"), 2);
     expected += {QStringLiteral("L4@example.org"), QStringLiteral("4@example.org")};
     expected += numbered(QStringLiteral("q"), 13, 3);
-    expected += QString(300, QLatin1Char('a')) + QStringLiteral("@example.org");
     expected += QStringLiteral("r1@example.org");
-    ASSERT_EQ(expected.size(), 39);
-    EXPECT_EQ(letter.RecipientCount, 39);
+    ASSERT_EQ(expected.size(), 38);
+    EXPECT_EQ(letter.RecipientCount, 38);
     EXPECT_EQ(upl(QStringLiteral("packindex")), packindexText(2));
     EXPECT_EQ(upl(batchFileName(1)), batchText(expected.mid(0, 30)));
     EXPECT_EQ(upl(batchFileName(2)), batchText(expected.mid(30)));
@@ -254,9 +253,14 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
 
 TEST(SendJobAddressRule, PackedEntriesAreExactlyThoseThatPassTheAddressCheck)
 {
-    for (const char* entry : {"a@b.c", "A-Z_0.9@x", "@", "a@b@c", "", "   ", " a@b.c", "a@b.c ", "a@b.c\r\n",
-                              "a b@c.d", "\xe9@x.org", "a@b.c\x04", "noat", "3", "a+b@c.d"}) {
+    for (const char* entry : {"a@b.cd", "A-Z_0.9@x.org", "@", "a@b@c", "", "   ", " a@b.cd", "a@b.cd ", "a@b.cd\r\n",
+                              "a b@c.de", "\xe9@x.org", "a@x.\xe9\xe9", "a@b.cd\x04", "noat", "3", "anna+news@gmail.com",
+                              "o'brien@example.ie", "a@b.c"}) {
         const QByteArray bytes(entry);
         EXPECT_EQ(isPackableAddress(bytes), CheckEMailAddress(QString::fromLatin1(bytes), 0) == 0) << entry;
     }
+    // Real addresses that a narrower rule lost.
+    EXPECT_TRUE(isPackableAddress("anna+news@gmail.com"));
+    EXPECT_TRUE(isPackableAddress("info@firma.company"));
+    EXPECT_TRUE(isPackableAddress("o'brien@example.ie"));
 }

@@ -286,17 +286,19 @@ TEST_F(SendWindowTest, CountingShowsOneLinePerTickedSource)
     QStringList seven;
     for (int i = 1; i <= 7; ++i)
         seven.append(QStringLiteral("m%1@x.org").arg(i));
-    ASSERT_TRUE(writeList(QStringLiteral("M1"), QStringLiteral("A"), seven));
+    // Each source holds one address that breaks the rule: the job would not
+    // take it, so it is not counted.
+    ASSERT_TRUE(writeList(QStringLiteral("M1"), QStringLiteral("A"), seven + QStringList{"m8@x"}));
     ASSERT_TRUE(writeList(QStringLiteral("M2"), QStringLiteral("B"), seven.mid(2)));
-    ASSERT_TRUE(writeRegister(
-        {QStringLiteral("r@x.org"), QStringLiteral("  "), QString(), QStringLiteral("s@x.org")}));
+    ASSERT_TRUE(writeRegister({QStringLiteral("r@x.org"), QStringLiteral("  "), QString(),
+                               QStringLiteral("s@x.org"), QStringLiteral("t@x..org")}));
     KaInternetSendMail w(hooks());
     w.chkSubscriberRegister->setChecked(true);
     w.chkEmailLists->setChecked(true);
     w.chkQuicklist->setChecked(true);
     w.AddMailingListLine(QStringLiteral("M1.mlst"));
     w.AddMailingListLine(QStringLiteral("M2.mlst"));
-    w.lstQuickList->addItems({QStringLiteral("q@x.org")});
+    w.lstQuickList->addItems({QStringLiteral("q@x.org"), QStringLiteral("q @x.org")});
     w.CountMailAddreses();
     EXPECT_EQ(s(w.lblNumOfMailsInLists[0]->text()), "Subscriber register\nAddress lists\nQuick list");
     EXPECT_EQ(s(w.lblNumOfMailsInLists[1]->text()), "2\n12\n1");
@@ -409,7 +411,7 @@ TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
     w.CheckCountAddresses();
     ASSERT_TRUE(w.cmdSendLetter->isEnabled());
     w.cmdSendLetter->click();
-    EXPECT_EQ(s(confirmValues), "Subscriber register\nQuick list|4");
+    EXPECT_EQ(s(confirmValues), "Subscriber register\nQuick list|3");
     EXPECT_EQ(transfers, 1);
     EXPECT_EQ(jobIndex, "patch_count=1\r\n1=000001.pack\r\n");
     EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")).count("@x.org"), 2);

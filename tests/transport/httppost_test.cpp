@@ -145,8 +145,15 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nxx"},
          "0 Non standard transfer encoding applied on message body",
          ""},
-        {{"HTTP/1.1 404 Not Found\r\n\r\n"}, "0 Not Found", ""},
-        {{"HTTP/1.1 500\r\n\r\n"}, "0 HTTP/1.1 500", ""},
+        // A failure names its status code, reason and address; a redirect
+        // where it points.
+        {{"HTTP/1.1 404 Not Found\r\n\r\n"}, "0 HTTP 404 Not Found from {url}", ""},
+        {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 9\r\n\r\nForbidden"}, "0 HTTP 403 Forbidden from {url}", ""},
+        {{"HTTP/1.1 500\r\n\r\n"}, "0 HTTP 500 from {url}", ""},
+        {{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://127.0.0.1/cgi-bin/news/vexsend.pl\r\n"
+          "Content-Length: 0\r\n\r\n"},
+         "0 HTTP 301 Moved Permanently from {url}, moved to https://127.0.0.1/cgi-bin/news/vexsend.pl",
+         ""},
         {{"HTTP/2 200 OK\r\n\r\n"}, "0 not a HTTP host", ""},
         {{"HTTP/1.1 700 Odd\r\n\r\n"}, "0 Non existing Status-Code category", ""},
         {{"HTTP/1.1 200 OK"}, "0 Invalid HTTP Response", ""},
@@ -158,7 +165,8 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         server.responses = {c.pieces};
         Http http;
         const QString url = QStringLiteral("http://127.0.0.1:%1/cgi-bin/news/vexsend.pl").arg(server.port());
-        EXPECT_EQ(http.HTTPPost(url, QStringLiteral("v=0100&send_ID=42")), QString::fromLatin1(c.result))
+        EXPECT_EQ(http.HTTPPost(url, QStringLiteral("v=0100&send_ID=42")),
+                  QString::fromLatin1(c.result).replace(QStringLiteral("{url}"), url))
             << c.pieces.join("|").constData();
         if (QString::fromLatin1(c.result) == QLatin1String("1 OK")) {
             EXPECT_EQ(http.GetResponseBody(), QString::fromLatin1(c.body));

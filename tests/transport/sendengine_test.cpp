@@ -335,24 +335,62 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
     }
 }
 
-TEST(SendEngine, IncompleteSettingsSayWhyAndKeepStepOne)
+// A send that cannot go names the setting to mend, uploads nothing and keeps
+// step 1.
+TEST(SendEngine, IncompleteSettingsNameTheFieldAndKeepStepOne)
 {
-    EngineRun r;
-    r.setup.writeKanet({{QStringLiteral("06"), QString()}});
-    r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
-    r.run();
-    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
-    EXPECT_EQ(r.loggedSteps(), (QList<int>{1}));
-    EXPECT_EQ(r.view.closes, 1);
+    const struct {
+        const char* key;
+        const char* value;
+        const char* code;
+        const char* named;
+    } cases[] = {
+        {"06", "", "2401", "CGI-BIN folder"},
+        {"10", "", "2401", "Sendmail path"},
+        {"08", "", "2401", "Home page address"},
+        {"13", "", "2401", "Sender e-mail address"},
+        {"13", "news at example.org", "2402", "Sender e-mail address: news at example.org"},
+    };
+    for (const auto& c : cases) {
+        EngineRun r;
+        r.setup.writeKanet({{QLatin1String(c.key), QLatin1String(c.value)}});
+        r.prompter.answer(QLatin1String(c.code), platform::Answer::Ok);
+        r.run();
+        ASSERT_FALSE(r.prompter.messages().isEmpty()) << c.key;
+        EXPECT_TRUE(r.prompter.messages().last().text.endsWith(QStringLiteral("\r\n\r\n") + QLatin1String(c.named)))
+            << r.prompter.messages().last().text.toStdString();
+        EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+        EXPECT_EQ(r.loggedSteps(), (QList<int>{1}));
+        EXPECT_EQ(r.view.closes, 1);
+        EXPECT_EQ(r.sender.requestCount(), 0);
+        EXPECT_EQ(QDir(r.ftpd.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cgi-bin"})
+            << c.key;
+    }
 
-    // A settings file without any key: the prompt asks, then the same message.
+    // A settings file without any key: the prompt asks, then the first field.
     EngineRun bare;
     bare.setup.home.write(QStringLiteral("data/kanet"), "[FTP]\r\n");
-    bare.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+    bare.prompter.answer(QStringLiteral("2401"), platform::Answer::Ok);
     bare.run();
     EXPECT_EQ(bare.view.passwordAsked, 1);
+    ASSERT_FALSE(bare.prompter.messages().isEmpty());
+    EXPECT_TRUE(bare.prompter.messages().last().text.endsWith(QStringLiteral("\r\n\r\nFTP host")));
     EXPECT_EQ(bare.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_EQ(bare.sender.requestCount(), 0);
+}
+
+// A job without recipients is refused before the upload and leaves nothing
+// to resume.
+TEST(SendEngine, JobWithoutRecipientsIsRefusedBeforeTheUpload)
+{
+    EngineRun r;
+    r.sender.SetSendJob({r.setup.letter, QStringLiteral("Spring issue"), QStringLiteral("Spring news"), 0, QString()});
+    r.prompter.answer(QStringLiteral("2403"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.prompter.messageKeys(), QStringList{"2403"});
+    EXPECT_EQ(r.sender.requestCount(), 0);
+    EXPECT_EQ(QDir(r.ftpd.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cgi-bin"});
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
 }
 
 TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
@@ -362,7 +400,7 @@ TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
         r.setup.writeKanet({{QStringLiteral("03"), QString()}, {QStringLiteral("06"), QString()}});
         r.view.typedPassword = QStringLiteral("typed pw");
         r.view.storePassword = true;
-        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.prompter.answer(QStringLiteral("2401"), platform::Answer::Ok);
         r.run();
         EXPECT_EQ(r.view.passwordAsked, 1);
         EXPECT_TRUE(r.setup.home.read(QStringLiteral("data/kanet")).contains("03=plain:typed pw\r\n"));
@@ -373,7 +411,7 @@ TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
         r.setup.writeKanet(
             {{QStringLiteral("03"), QStringLiteral("#garbled")}, {QStringLiteral("06"), QString()}});
         r.view.typedPassword = QStringLiteral("once");
-        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.prompter.answer(QStringLiteral("2401"), platform::Answer::Ok);
         r.run();
         EXPECT_EQ(r.view.passwordAsked, 1);
         EXPECT_TRUE(r.setup.home.read(QStringLiteral("data/kanet")).contains("03=#garbled\r\n"));
@@ -385,7 +423,7 @@ TEST(SendEngine, PasswordFromThePromptStoredOnlyProtected)
         r.setup.writeKanet({{QStringLiteral("03"), QString()}, {QStringLiteral("06"), QString()}});
         r.view.typedPassword = QStringLiteral("secret");
         r.view.storePassword = true;
-        r.prompter.answer(QStringLiteral("2233"), platform::Answer::Ok);
+        r.prompter.answer(QStringLiteral("2401"), platform::Answer::Ok);
         r.run();
         EXPECT_FALSE(r.setup.home.read(QStringLiteral("data/kanet")).contains("secret"));
     }

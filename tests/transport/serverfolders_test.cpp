@@ -33,6 +33,8 @@ struct FolderRun {
             {QStringLiteral("06"), QStringLiteral("cgi-bin")},
             {QStringLiteral("07"), chmod},
             {QStringLiteral("08"), QStringLiteral("http://127.0.0.1:%1").arg(http.port())},
+            {QStringLiteral("09"), QStringLiteral("#!/usr/bin/perl")},
+            {QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmail")},
             {QStringLiteral("11"), QStringLiteral("3")},
             {QStringLiteral("13"), QStringLiteral("me@example.com")},
             {QStringLiteral("P"), QStringLiteral("1")},

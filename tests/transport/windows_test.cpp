@@ -153,6 +153,7 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
         {QStringLiteral("06"), QStringLiteral("cgi-bin")},
         {QStringLiteral("08"), QStringLiteral("http://127.0.0.1:%1").arg(http.port())},
         {QStringLiteral("09"), QStringLiteral("#!/usr/bin/perl")},
+        {QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmail")},
         {QStringLiteral("11"), QStringLiteral("3")},
         {QStringLiteral("13"), QStringLiteral("me@example.com")},
         {QStringLiteral("P"), QStringLiteral("0")},

@@ -29,6 +29,7 @@ package VexSend;
 
 use strict;
 use warnings;
+use File::Spec;
 use ZintelFile;
 use ZintelBasic;
 use ZintelForm;
@@ -63,7 +64,7 @@ sub new {
     my $lock = ZintelLock->new($self->{lock});
     if (!$lock->taken) {
         $self->print_document_header;
-        $self->reply('Error: the job lock ' . $self->{lock} . ' cannot be taken');
+        $self->reply('Error: the job lock cannot be taken: ' . $lock->error);
         return $self;
     }
     $self->{data} = ZintelFile->new($inifile);
@@ -148,7 +149,7 @@ sub send_email_patches_process {
     # the job files before anything else is read from them.
     $self->remove_stale_temporaries;
     if (!$self->recover_progress) {
-        $self->reply('Error: the job files in the script folder cannot be rewritten');
+        $self->reply('Error: the job files in the script folder cannot be rewritten' . $self->file_error);
         return;
     }
     if ($self->setting('completed') eq '1') {
@@ -176,7 +177,7 @@ sub send_email_patches_process {
         # The progress could not be recorded; whatever the progress file
         # holds is taken up by the next request. No status word, so the
         # client asks again.
-        $self->reply('Error: the job files in the script folder cannot be rewritten');
+        $self->reply('Error: the job files in the script folder cannot be rewritten' . $self->file_error);
         return;
     }
     $self->reply('2', $result);
@@ -193,11 +194,11 @@ sub send_email_patches_process {
         $self->set_data('current_patch', $current);
     }
     if (!$self->save_data) {
-        $self->reply('Error: the job settings file cannot be rewritten');
+        $self->reply('Error: the job settings file cannot be rewritten' . $self->file_error);
         return;
     }
     if (!$self->end_progress) {
-        $self->reply('Error: the progress file ' . $self->{progress} . ' cannot be removed');
+        $self->reply('Error: the progress file cannot be removed' . $self->file_error);
         return;
     }
     if ($last) {
@@ -327,17 +328,17 @@ sub start_progress {
     my $path = $self->{progress};
     my $tmp = $path . '.tmp' . $$;
     my $fh;
-    open($fh, '>', $tmp) or return 0;
+    open($fh, '>', $tmp) or return $self->file_failure($tmp);
     binmode $fh;
     my $ok = print {$fh} $text;
     $ok = close($fh) && $ok;
-    $ok = $ok && rename($tmp, $path);
+    $ok = $ok ? rename($tmp, $path) || $self->file_failure($path) : $self->file_failure($tmp);
     if (!$ok) {
         unlink $tmp;
         return 0;
     }
     my $log;
-    open($log, '>>', $path) or return 0;
+    open($log, '>>', $path) or return $self->file_failure($path);
     binmode $log;
     $self->{progress_log} = $log;
     return 1;
@@ -347,7 +348,8 @@ sub record_progress {
     my ($self, $position, $status) = @_;
     my $line = $position . '=' . $status . "\n";
     my $written = syswrite($self->{progress_log}, $line);
-    return (defined $written && $written == length $line) ? 1 : 0;
+    return 1 if defined $written && $written == length $line;
+    return $self->file_failure($self->{progress});
 }
 
 # After both job files hold the batch run's progress, the progress file has
@@ -357,7 +359,7 @@ sub end_progress {
     close($self->{progress_log}) if ref $self->{progress_log};
     delete $self->{progress_log};
     my $path = $self->{progress};
-    return (unlink($path) || !-e $path) ? 1 : 0;
+    return (unlink($path) || !-e $path) ? 1 : $self->file_failure($path);
 }
 
 # Folds the progress file of a request that was stopped into the batch file
@@ -373,7 +375,7 @@ sub recover_progress {
     my $path = $self->{progress};
     return 1 unless -e $path;
     my $fh;
-    open($fh, '<', $path) or return 0;
+    open($fh, '<', $path) or return $self->file_failure($path);
     binmode $fh;
     my %head;
     my $valid = 0;
@@ -413,7 +415,7 @@ sub recover_progress {
             } else {
                 $pack->set_value('next_start', $last);
             }
-            return 0 unless $pack->print_object_alphabetical;
+            return $self->file_failure(undef, $pack->error) unless $pack->print_object_alphabetical;
         }
         # A batch file that is gone has no statuses to take; its counters do.
         my $sent = grep { $_ eq '1' } @statuses;
@@ -421,7 +423,7 @@ sub recover_progress {
         $self->set_data('send_fail', $head{send_fail} + @statuses - $sent);
         return 0 unless $self->save_data;
     }
-    return (unlink($path) || !-e $path) ? 1 : 0;
+    return (unlink($path) || !-e $path) ? 1 : $self->file_failure($path);
 }
 
 # A request stopped while it replaced a job file leaves the new text under
@@ -523,7 +525,8 @@ sub set_data {
 
 sub save_data {
     my ($self) = @_;
-    return $self->{data}->print_object_alphabetical;
+    return 1 if $self->{data}->print_object_alphabetical;
+    return $self->file_failure(undef, $self->{data}->error);
 }
 
 sub get_recipient {
@@ -539,7 +542,24 @@ sub set_recipient {
 
 sub save_recipients {
     my ($self) = @_;
-    return $self->{recipients}->print_object_alphabetical;
+    return 1 if $self->{recipients}->print_object_alphabetical;
+    return $self->file_failure(undef, $self->{recipients}->error);
+}
+
+# Remembers the first job file of this request that could not be written or
+# removed, with the system's reason, for the reply; always 0. Called right
+# after the failing step, so $! is still its reason.
+sub file_failure {
+    my ($self, $path, $why) = @_;
+    $why = File::Spec->rel2abs($path) . ': ' . $! if defined $path;
+    $self->{file_error} = $why unless defined $self->{file_error};
+    return 0;
+}
+
+# ": " and that file and reason, for an error line of the reply.
+sub file_error {
+    my ($self) = @_;
+    return defined $self->{file_error} && length $self->{file_error} ? ': ' . $self->{file_error} : '';
 }
 
 sub increase_success {

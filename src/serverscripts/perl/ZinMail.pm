@@ -7,6 +7,7 @@ package ZinMail;
 
 use strict;
 use warnings;
+use feature 'state';
 use ZintelBasic;
 use ZintelHtml;
 
@@ -61,6 +62,8 @@ sub build_message {
     return 'To: ' . header_value($self->{to}) . "\n"
         . 'From: ' . header_value($self->{from}) . "\n"
         . 'Subject: ' . $subject . "\n"
+        . 'Date: ' . mail_date(time) . "\n"
+        . 'Message-ID: ' . message_id($self->{from}) . "\n"
         . "Mime-Version: 1.0\n"
         . 'Content-Type: multipart/mixed; boundary=' . $boundary . "\n"
         . "\n"
@@ -73,6 +76,36 @@ sub build_message {
         . $body
         . "\n\n"
         . '--' . $boundary . "--\n";
+}
+
+# The date of RFC 5322 in universal time, e.g. "Thu, 17 Dec 2026 13:05:09
+# +0000"; the names are English whatever the server's locale.
+sub mail_date {
+    my ($seconds) = @_;
+    my @day = qw(Sun Mon Tue Wed Thu Fri Sat);
+    my @month = qw(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec);
+    my ($sec, $min, $hour, $mday, $mon, $year, $wday) = gmtime($seconds);
+    return sprintf('%s, %02d %s %04d %02d:%02d:%02d +0000',
+        $day[$wday], $mday, $month[$mon], $year + 1900, $hour, $min, $sec);
+}
+
+# A message ID of its own for every mail: the time, the process, a count
+# within the process and random letters, in the sender's domain (the host's
+# name when the sender has none).
+sub message_id {
+    my ($from) = @_;
+    state $made = 0;
+    my $domain;
+    if (defined $from && ZintelBasic->check_emailaddr($from)) {
+        ($domain) = $from =~ /\@(.+)\z/;
+    } else {
+        require Sys::Hostname;
+        $domain = eval { Sys::Hostname::hostname() };
+        $domain = 'localhost' unless defined $domain && $domain =~ /\A[A-Za-z0-9.\-]+\z/;
+    }
+    $made++;
+    return '<' . time . '.' . $$ . '.' . $made . '.' . ZintelBasic->generate_PWD(12) . '@'
+        . $domain . '>';
 }
 
 # Hands the message to "<mailer> -t -i", started without a shell. The
@@ -171,48 +204,79 @@ sub encode_qp {
     return $out;
 }
 
-# Header encoding of each text. Letters, blanks and most punctuation stay;
-# digits, the signs from '"' to ';' and the letters above 127 become encoded
-# words of their own. A text that readers could not decode from that form
-# (leading or trailing blanks, control characters, "=" or "?", Windows-only
-# letters, or a very long line) goes out whole in standard RFC 2047 encoded
-# words instead, as does a text with blanks between two characters that
-# become encoded words.
+# Header encoding of each text, as RFC 2047 wants it for the Subject line
+# ("Subject: " and the result). The text is split at its blanks into words.
+# A word of visible ASCII stays as it is; a run of words that cannot (other
+# bytes, "=?", or a word too long for a line) goes out as encoded words,
+# together with the blanks between its words, so an encoded word always
+# stands as a whole word between blanks. Blanks that a reader would lose
+# (at the ends, or doubled) are taken into a neighbouring encoded word.
+# Encoded words hold at most 75 characters, and the line is folded at
+# blanks so that no line is longer than 78 characters.
 sub encode_qp_headers {
     my ($self, @texts) = @_;
     my @encoded;
     foreach my $text (@texts) {
         $text = '' unless defined $text;
-        if (word_encodable($text)) {
-            (my $e = $text) =~ s{([^ \t\n!=<\x3E-\x7E])}{sprintf('=?iso-8859-1?Q?=%02X?=', ord($1))}ge;
-            if (length($e) <= 900) {
-                push @encoded, $e;
-                next;
-            }
-        }
-        push @encoded, rfc2047_words($text);
+        push @encoded, fold_header_words(length('Subject: '), header_words($text));
     }
     return @encoded;
 }
 
-sub word_encodable {
-    my ($text) = @_;
-    return 0 if $text =~ /[^\x20-\x7E\xA0-\xFF]/;
-    return 0 if $text =~ /[=?]/;
-    return 0 if $text =~ /\A | \z/;
-    # Blanks between two encoded words do not count when a reader decodes.
-    return 0 if $text =~ /[^ \t\n!=<\x3E-\x7E][ \t]+[^ \t\n!=<\x3E-\x7E]/;
-    return 1;
+# The first line holds the header's name, whose length is given.
+use constant { LINE_MAX => 78, WORD_MAX => 75 };
+
+# A word that may stand as it is. A word that begins or ends with a
+# parenthesis or a backslash is encoded too: at a fold next to an encoded
+# word, readers take such a character for the blank and drop the real one.
+sub plain_word {
+    my ($word) = @_;
+    return length($word) && length($word) <= LINE_MAX - 1 - length('Subject: ')
+        && $word =~ /\A[\x21-\x7E]+\z/ && index($word, '=?') < 0 && $word !~ /\A[()\\]|[()\\]\z/;
 }
 
-# Standard encoded words of at most 75 characters, folded one to a line.
-sub rfc2047_words {
+# The header's tokens in order: plain words and encoded words. Between two
+# tokens stands one blank (or a fold); between the encoded words of one run
+# the reader drops it.
+sub header_words {
     my ($text) = @_;
-    my $charset = charset_of($text);
+    my @words = split / /, $text, -1;
+    my @plain = map { plain_word($_) ? 1 : 0 } @words;
+    # A blank that stands at an end or next to another blank lives inside an
+    # encoded word: the empty word it leaves takes a neighbour with it.
+    for my $i (0 .. $#words) {
+        next if length $words[$i];
+        if ($i > 0) {
+            $plain[$i - 1] = 0;
+        } elsif ($i < $#words) {
+            $plain[$i + 1] = 0;
+        }
+    }
+    my @tokens;
+    my $i = 0;
+    while ($i < @words) {
+        if ($plain[$i]) {
+            push @tokens, $words[$i++];
+            next;
+        }
+        my $j = $i;
+        $j++ while $j + 1 < @words && !$plain[$j + 1];
+        push @tokens, encoded_words(join(' ', @words[$i .. $j]), $i == 0, charset_of($text));
+        $i = $j + 1;
+    }
+    return @tokens;
+}
+
+# Encoded words ("Q" encoding) for one run of text, each at most 75
+# characters; the first word of a header is shorter, so that it fits the
+# first line behind the header's name. The charset is that of the whole
+# text's bytes (charset_of).
+sub encoded_words {
+    my ($text, $first, $charset) = @_;
     my $head = '=?' . $charset . '?Q?';
-    my $room = 75 - length($head) - 2;
     my @words;
     my $word = '';
+    my $room = ($first ? LINE_MAX - length('Subject: ') : WORD_MAX) - length($head) - 2;
     foreach my $c (split //, $text) {
         my $q = $c eq ' ' ? '_'
             : $c =~ /[A-Za-z0-9!*+\-\/]/ ? $c
@@ -220,11 +284,34 @@ sub rfc2047_words {
         if (length($word) + length($q) > $room) {
             push @words, $head . $word . '?=';
             $word = '';
+            $room = WORD_MAX - length($head) - 2;
         }
         $word .= $q;
     }
     push @words, $head . $word . '?=' if length $word || !@words;
-    return join("\n ", @words);
+    return @words;
+}
+
+# The tokens joined by blanks, a blank becoming a fold wherever the line
+# would grow beyond 78 characters.
+sub fold_header_words {
+    my ($used, @tokens) = @_;
+    my $out = '';
+    my $line = $used;
+    foreach my $k (0 .. $#tokens) {
+        my $token = $tokens[$k];
+        if ($k == 0) {
+            $out = $token;
+            $line += length $token;
+        } elsif ($line + 1 + length($token) <= LINE_MAX) {
+            $out .= ' ' . $token;
+            $line += 1 + length $token;
+        } else {
+            $out .= "\n " . $token;
+            $line = 1 + length $token;
+        }
+    }
+    return $out;
 }
 
 # Never called by the send job: the text of the file named by the body field.

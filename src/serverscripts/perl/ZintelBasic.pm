@@ -29,19 +29,21 @@ sub tld_list {
         eh ye yu zm zw);
 }
 
-# 1 when the address may be handed to the mailer, else 0.
+# 1 when the address may be handed to the mailer, else 0. The program's one
+# address rule: ASCII only; the local part a dot-atom of RFC 5322 atext, no
+# leading, trailing or doubled dot; a domain of at least two labels of
+# letters, digits and inner hyphens, each at most 63 characters, the last of
+# two or more letters or an "xn--" label; at most 254 characters in all.
+# Nothing else (no blank, quote, bracket or line break) reaches a mail
+# header or the mailer.
 sub check_emailaddr {
     my (undef, $addr) = @_;
-    return 0 unless defined $addr && length $addr;
-    # Only letters, digits, "-", "_", "." and "@": no blank, quote, bracket
-    # or line break can reach a mail header or the mailer.
-    return 0 unless $addr =~ /\A[A-Za-z0-9\-_.\@]+\z/;
-    return 0 if $addr =~ /\@.*\@/;
-    return 0 if index($addr, '..') >= 0;
-    return 0 if index($addr, '@.') >= 0;
-    return 0 if index($addr, '.@') >= 0;
-    return 0 if substr($addr, 0, 1) eq '.';
-    return 0 unless $addr =~ /\A.+\@[A-Za-z0-9\-.]+\.(?:[A-Za-z]{2,6}|[0-9]{1,3})\z/;
+    return 0 unless defined $addr && length($addr) && length($addr) <= 254;
+    my $atext = qr{[A-Za-z0-9!#\$%&'*+\-/=?^_`{|}~]};
+    my $label = qr{[A-Za-z0-9](?:[A-Za-z0-9\-]{0,61}[A-Za-z0-9])?};
+    return 0 unless $addr =~ /\A$atext+(?:\.$atext+)*\@((?:$label\.)+)($label)\z/;
+    my $last = $2;
+    return 0 unless $last =~ /\A(?:[A-Za-z]{2,}|[Xx][Nn]--.*)\z/s;
     return 1;
 }
 

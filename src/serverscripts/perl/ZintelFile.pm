@@ -12,6 +12,7 @@ package ZintelFile;
 
 use strict;
 use warnings;
+use File::Spec;
 
 sub new {
     my ($class, $path) = @_;
@@ -151,17 +152,31 @@ sub write_entries {
         . join('', map { $_ . $eol } @lines);
     my $tmp = $file . '.tmp' . $$;
     my $fh;
-    open($fh, '>', $tmp) or return 0;
+    open($fh, '>', $tmp) or return $self->failed($tmp);
     binmode $fh;
     my $ok = print {$fh} $text;
     $ok = close($fh) && $ok;
-    if ($ok) {
-        my @st = stat($file);
-        chmod($st[2] & 07777, $tmp) if @st;
-        $ok = rename($tmp, $file);
-    }
-    unlink $tmp unless $ok;
-    return $ok ? 1 : 0;
+    return $self->failed($tmp, 1) unless $ok;
+    my @st = stat($file);
+    chmod($st[2] & 07777, $tmp) if @st;
+    return $self->failed($file, 1, $tmp) unless rename($tmp, $file);
+    delete $self->{error};
+    return 1;
+}
+
+# Why the last write failed: the file's full path and the system's reason;
+# empty after a write that worked.
+sub error {
+    my ($self) = @_;
+    return defined $self->{error} ? $self->{error} : '';
+}
+
+sub failed {
+    my ($self, $path, $remove, $tmp) = @_;
+    my $reason = "$!";
+    unlink(defined $tmp ? $tmp : $path) if $remove;
+    $self->{error} = File::Spec->rel2abs($path) . ': ' . $reason;
+    return 0;
 }
 
 sub open_to_add {

@@ -8,6 +8,7 @@ package ZintelLock;
 use strict;
 use warnings;
 use Fcntl qw(:flock);
+use File::Spec;
 
 sub new {
     my ($class, $lockfile) = @_;
@@ -54,13 +55,27 @@ sub lockit {
     my $fh;
     my $file = $self->{lockfile};
     my $opened = -e $file ? open($fh, '<', $file) : open($fh, '>', $file);
-    return 0 unless $opened;
+    return $self->failed unless $opened;
     if (!flock($fh, LOCK_EX)) {
+        my $failed = $self->failed;
         close $fh;
-        return 0;
+        return $failed;
     }
     $self->{lock} = $fh;
     return 1;
+}
+
+# Why the lock was not taken: the lock file's full path and the system's
+# reason; empty when it was.
+sub error {
+    my ($self) = @_;
+    return defined $self->{error} ? $self->{error} : '';
+}
+
+sub failed {
+    my ($self) = @_;
+    $self->{error} = File::Spec->rel2abs($self->{lockfile}) . ': ' . $!;
+    return 0;
 }
 
 # 1 when the request may go on: the lock is held, or this system does not
