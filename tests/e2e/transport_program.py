@@ -114,7 +114,10 @@ def check_send(work, home, letter, expected_file, subject):
     check(subjects == [subject], f"every mail has the subject {subject!r} ({subjects})")
 
     # The page the program built and uploaded for the letter.
-    page_path = os.path.join(home, "web", "upl", "index.html")
+    # It bears the job's own name.
+    upl = os.path.join(home, "web", "upl")
+    pages = [f for f in os.listdir(upl) if f.endswith(".html")] if os.path.isdir(upl) else []
+    page_path = os.path.join(upl, pages[0]) if len(pages) == 1 else os.path.join(upl, "no single page")
     page = open(page_path, encoding="cp1252").read() if os.path.exists(page_path) else None
     check(page is not None, "the built page is in web/upl")
     bodies = [body_of(m) for m in msgs]
