@@ -296,7 +296,7 @@ TEST(SendEngine, ServerCheckFetchesAndRemovesWhatAJobLeft)
     r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
     r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
     r.run();
-    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/vexsend.ini"))));
+    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().settings())));
 
     KaSender check;
     SenderSetup::useTestCodec(check);
