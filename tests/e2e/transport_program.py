@@ -159,7 +159,8 @@ def check_send(work, home, letter, expected_file, subject):
     script = os.path.join(work, "ftp", "cgi-bin", "news")
     left = sorted(os.listdir(script)) if os.path.isdir(script) else []
     jobs = [f for f in left if f.endswith((".pm", ".pl", ".ini", ".pack", ".html")) or f == "packindex"]
-    check(os.path.isdir(script) and not jobs, f"the script folder holds no job file ({left})")
+    # The clean-up removes the job's lock file too, and with it the folder.
+    check(not jobs and not os.path.isdir(script), f"the script folder is gone, job files and all ({left})")
     return 1 if failures else 0
 
 
