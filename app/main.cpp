@@ -4,6 +4,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
+#include "frame/ProgramFolderHold.h"
 #include "frame/RecordFiles.h"
 #include "letters/KaArticlesImport.h"
 #include "letters/KaImageView.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(VersionNumber());
     // The main window ends the program itself, after its farewell.
     QApplication::setQuitOnLastWindowClosed(false);
+    // One program per program folder; a second start ends here.
+    if (!HoldProgramFolder())
+        return 1;
 
     // Windows that the letter editor and the letter control open. The editor
     // points CurrentLetter at its own letter before each of them, and hands

@@ -2,14 +2,18 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +35,52 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(normalizeSeparators(path));
 }
 
-// The file a write replaces: the target of a symbolic link, else the path.
+// The canonical form of a path, or empty when it does not resolve.
+QByteArray canonical(const QByteArray& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.constData(), resolved) ? QByteArray(resolved) : QByteArray();
+}
+
+bool isInside(const QByteArray& path, const QByteArray& folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + '/'));
+}
+
+// The absolute path with "." and ".." parts worked out, links left as they are.
+QByteArray lexical(const QByteArray& path)
+{
+    return QFile::encodeName(QDir::cleanPath(QFileInfo(QFile::decodeName(path)).absoluteFilePath()));
+}
+
+// The file a write replaces. A symbolic link is followed when its target
+// lies in the program folder too, or when the link itself lies outside it;
+// a link in the program folder to a file elsewhere is replaced by the saved
+// file, so that nothing the program folder holds (a received letter, for
+// one) can make a save write outside it.
 QByteArray writeTarget(const QByteArray& path)
 {
     struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.constData(), resolved))
-            return QByteArray(resolved);
-    }
+    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    const QByteArray resolved = canonical(path);
+    if (resolved.isEmpty())
+        return path; // a dangling link is replaced
+    const QByteArray home = QFile::encodeName(QDir::cleanPath(programFolder()));
+    const QByteArray homeReal = canonical(home);
+    const QByteArray where = lexical(path);
+    const bool linkInside = isInside(where, home) || isInside(where, homeReal);
+    if (!linkInside || isInside(resolved, homeReal))
+        return resolved;
     return path;
+}
+
+constexpr char kTempPrefix[] = ".~qp-";
+
+bool isLink(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -102,7 +142,8 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& bytes)
     const QByteArray target = writeTarget(encoded(path));
 
     struct stat old;
-    const bool exists = ::stat(target.constData(), &old) == 0;
+    // A link that is replaced counts as no file: the saved file is new.
+    const bool exists = ::stat(target.constData(), &old) == 0 && !isLink(target);
     if (exists && S_ISDIR(old.st_mode))
         return failure(EISDIR);
     // Devices, pipes and sockets are never replaced by a file.
@@ -115,10 +156,14 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& bytes)
 
     // A short name of its own, so that a long target name cannot make it too long.
     const qsizetype slash = target.lastIndexOf('/');
-    QByteArray temp = (slash < 0 ? QByteArray() : target.left(slash + 1)) + ".~qp-XXXXXX";
+    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash + 1);
+    QByteArray temp = (slash < 0 ? QByteArray() : target.left(slash + 1)) + kTempPrefix + "XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return failure(errno);
+    // Held while the file is written: the clean-up of leftovers passes over
+    // a temporary file that a live save holds.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     auto fail = [&](int code) {
         ::close(fd);
@@ -151,7 +196,56 @@ IoResult writeFileAtomically(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         return failure(code);
     }
+    removeLeftoverTemporaries(QFile::decodeName(folder));
     return {};
+}
+
+void removeLeftoverTemporaries(const QString& folder)
+{
+    const QByteArray dir = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* d = ::opendir(dir.constData());
+    if (!d)
+        return;
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.size() == qsizetype(sizeof kTempPrefix - 1 + 6) && name.startsWith(kTempPrefix))
+            names << name;
+    }
+    ::closedir(d);
+    for (const QByteArray& name : std::as_const(names)) {
+        const QByteArray path = dir + '/' + name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // Only a regular file that no save holds any more is a leftover.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+void removeLeftoverTemporariesBelow(const QString& root)
+{
+    removeLeftoverTemporaries(root);
+    const QByteArray base = QFile::encodeName(root);
+    DIR* d = ::opendir(base.constData());
+    if (!d)
+        return;
+    QList<QByteArray> folders;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        // Folders only, never through a link.
+        if (::lstat((base + '/' + name).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            folders << name;
+    }
+    ::closedir(d);
+    for (const QByteArray& name : std::as_const(folders))
+        removeLeftoverTemporariesBelow(QFile::decodeName(base + '/' + name));
 }
 
 IoResult createEmptyFile(const QString& path)

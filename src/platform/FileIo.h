@@ -19,11 +19,23 @@ struct IoResult {
 IoResult readWholeFileBytes(const QString& path, QByteArray& bytes);
 
 // Replaces (or creates) the file with the bytes: they go to a temporary file
-// in the same folder, are flushed to disk and renamed over the target, so the
-// old content stays whole when anything fails. A symbolic link at the path is
-// followed (its target is replaced). An existing file keeps its permissions;
-// a new one gets 0666 less the umask.
+// (".~qp-" and six characters) in the same folder, are flushed to disk and
+// renamed over the target, so the old content stays whole when anything
+// fails. A symbolic link at the path is followed (its target is replaced)
+// when the target lies in the program folder or the link lies outside it; a
+// link in the program folder to a file elsewhere is itself replaced by the
+// saved file, and that file is left as it was. An existing file keeps its
+// permissions; a new one gets 0666 less the umask. Temporary files that a
+// killed save left in the folder are removed after the write.
 IoResult writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Removes the temporary files of killed saves from the folder (those of a
+// save still running are left alone).
+void removeLeftoverTemporaries(const QString& folder);
+
+// The same for the folder and every folder below it (links are not
+// followed): the program's start runs it over the program folder.
+void removeLeftoverTemporariesBelow(const QString& root);
 
 // Creates an empty file when none exists (an existing file is left as it is).
 IoResult createEmptyFile(const QString& path);

@@ -9,6 +9,7 @@
 #include "frame/TextBasics.h"
 #include "frame/TextConversions.h"
 #include "frame/TextStyles.h"
+#include "frame/WebPictureNames.h"
 #include "platform/Clock.h"
 #include "platform/FileIo.h"
 #include "platform/FileSystem.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -93,12 +95,15 @@ bool copyQuiet(const QString& source, const QString& target)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray temp = QFile::encodeName(target) + ".part";
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    // A link is never followed: what a received template or letter holds
+    // cannot bring a file from elsewhere beside the page.
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return false;
     struct stat info { };
+    ::unlink(temp.constData());
     const int out = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode)
-        ? ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+        ? ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666)
         : -1;
     bool ok = out >= 0;
     off_t left = info.st_size;
@@ -328,7 +333,7 @@ void ClearTestFolder()
         platform::removeFileInside(WebTestDir + QLatin1Char('/') + name, WebTestDir);
 }
 
-bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter)
+bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter, QString* refusal)
 {
     Build b{letter, mode, QString(), Fonts(), {}, {}};
     if (mode == HtmlBuild::Test) {
@@ -349,10 +354,15 @@ bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter)
         parts[k] = readPagePart(letter.TemplateName,
                                 ReadIni(QStringLiteral("Model"), QString::number(k + 1), QString(), setInf));
 
-    if (platform::isBareName(letter.TemplateName)) {
-        const QString img = templateFolder + QStringLiteral("/img");
-        for (const QString& name : QDir(img).entryList(QDir::Files, QDir::Name))
-            copyQuiet(img + QLatin1Char('/') + name, b.target + QLatin1Char('/') + name);
+    // A template may come from someone else: only its regular picture files
+    // go beside the page, never a link and never a file of another kind
+    // (which could stand for a file of the send job).
+    const QString img = templateFolder + QStringLiteral("/img");
+    if (platform::isBareName(letter.TemplateName) && !QFileInfo(img).isSymLink()) {
+        for (const QFileInfo& file : QDir(img).entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
+            if (!file.isSymLink() && file.isFile() && IsWebPictureName(file.fileName()))
+                copyQuiet(file.filePath(), b.target + QLatin1Char('/') + file.fileName());
+        }
     }
 
     b.fonts = readLetterFonts(letter.LetterId);
@@ -363,6 +373,24 @@ bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter)
 
     for (const QString& id : letter.ArticleIds)
         b.articles.append(readArticle(letter.LetterId, id));
+    // An article's picture is a picture file of the letter's own, or the
+    // page is not made.
+    for (const Article& a : std::as_const(b.articles)) {
+        if (a.netIma.isEmpty())
+            continue;
+        const QString source = LettersDir + QLatin1Char('/') + letter.LetterId + QLatin1Char('/') + a.netIma;
+        if (IsWebPictureName(a.netIma) && !QFileInfo(source).isSymLink())
+            continue;
+        const QString text = LangLong(QStringLiteral("2420")) + QLatin1Char(' ') + a.netIma + QStringLiteral("\r\n")
+            + LangLong(QStringLiteral("2421")) + QLatin1Char(' ') + WebPictureExtensionList() + QStringLiteral("\r\n")
+            + LangLong(QStringLiteral("2422"));
+        if (refusal)
+            *refusal = text;
+        else
+            platform::messageBox(text, platform::Buttons::Ok, platform::Icon::Warning, QString(),
+                                 QStringLiteral("2420"));
+        return false;
+    }
     for (const Article& a : std::as_const(b.articles)) {
         if (a.netIma.isEmpty())
             continue;

@@ -15,8 +15,11 @@
 enum class HtmlBuild : qint16 { Test = 0, Send = 1 };
 
 // Builds the page of `letter`. Messages about the template are shown and the
-// build goes on; true when index.html was written.
-bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter = DesignLetter);
+// build goes on; true when index.html was written. Only regular picture
+// files of the template's img folder are copied. An article picture that is
+// a link or has no picture name stops the build: its message is shown, or
+// given in `refusal` when that is not null.
+bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter = DesignLetter, QString* refusal = nullptr);
 
 // Pieces of the build, for the page parts as text.
 

@@ -291,8 +291,11 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
         platform::removeFileInside(in(WebTempDir, name), WebTempDir);
     letter.RecipientCount = packer.total();
 
-    if (!BuildLetterHtml(HtmlBuild::Send, letter)) {
+    QString refusal;
+    if (!BuildLetterHtml(HtmlBuild::Send, letter, &refusal)) {
         removeRunFiles(packer.batches());
+        if (!refusal.isEmpty())
+            return stop(refusal);
         return stop(QStringLiteral("The page of the letter could not be written into ") + WebUploadDir
                     + QLatin1Char('.'));
     }

@@ -68,6 +68,8 @@ bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
             r.recipientCount = value.toInt();
         else if (key == QLatin1String("code"))
             r.jobCode = value;
+        else if (key == QLatin1String("files"))
+            r.jobName = value;
         else if (key == QLatin1String("confirmed"))
             r.confirmed = value == QLatin1String("1");
     }
@@ -89,7 +91,8 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
         return false;
     const QString text = QStringLiteral("letter=") + clean(record.letterId) + kCrLf + QStringLiteral("name=")
         + clean(record.letterName) + kCrLf + QStringLiteral("count=") + QString::number(record.recipientCount)
-        + kCrLf + QStringLiteral("code=") + clean(record.jobCode) + kCrLf + QStringLiteral("confirmed=")
+        + kCrLf + QStringLiteral("code=") + clean(record.jobCode) + kCrLf + QStringLiteral("files=")
+        + clean(record.jobName) + kCrLf + QStringLiteral("confirmed=")
         + (record.confirmed ? QStringLiteral("1") : QStringLiteral("0")) + kCrLf;
     f.write(text.toUtf8());
     return f.commit();
@@ -309,6 +312,7 @@ void KaSender::InitSender(SenderView* window)
         m_saveCopiesFolder = joined(ProgramDir, QStringLiteral("sav"));
 
     m_confirmed = false;
+    m_names = JobFileNames();
     if (m_senderMode == 2) {
         SendJobRecord record;
         if (ReadSendJobRecord(WebUploadDir, record)) {
@@ -316,10 +320,16 @@ void KaSender::InitSender(SenderView* window)
             m_job.letterName = record.letterName;
             m_job.recipientCount = record.recipientCount;
             m_jobCode = record.jobCode;
+            m_names = JobFileNames(record.jobName);
             m_confirmed = record.confirmed;
         }
     } else if (m_senderMode == 1) {
         m_jobCode = NewJobCode();
+        m_names = JobFileNames(NewJobName());
+    } else {
+        SendJobRecord record;
+        if (ReadSendJobRecord(WebUploadDir, record))
+            m_names = JobFileNames(record.jobName);
     }
     m_letterFolder = m_job.letterId;
     m_scriptUrl
@@ -329,10 +339,12 @@ void KaSender::InitSender(SenderView* window)
         const QString packIndex = m_job.packIndexPath.isEmpty()
             ? joined(WebUploadDir, QStringLiteral("packindex"))
             : m_job.packIndexPath;
-        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir);
+        NameJobFiles(WebUploadDir, packIndex, m_names);
+        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());
         WriteVexSendIni(m_jobCode, kanet(QStringLiteral("11")).trimmed(), kanet(QStringLiteral("13")),
                         kanet(QStringLiteral("10")), m_job.subject, QStringLiteral("0"),
-                        kanet(QStringLiteral("13")), WebUploadDir, packIndex);
+                        kanet(QStringLiteral("13")), WebUploadDir, packIndex, m_names.settings(),
+                        m_names.page());
         saveRecord();
     }
 
@@ -353,6 +365,7 @@ void KaSender::saveRecord()
     record.letterName = m_job.letterName;
     record.recipientCount = m_job.recipientCount;
     record.jobCode = m_jobCode;
+    record.jobName = m_names.jobName();
     record.confirmed = m_confirmed;
     SaveSendJobRecord(WebUploadDir, record);
 }

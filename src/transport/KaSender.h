@@ -13,6 +13,7 @@
 // The FTP work is guarded (GuardedFtp.cpp): a lost link is restored, a
 // refused command is retried up to a limit and then asked about, and every
 // retry loop is bounded. The folder and file work is in ServerFolders.cpp.
+#include "transport/JobFileNames.h"
 #include "transport/KaSenderFTPShell.h"
 #include "transport/SenderView.h"
 #include "transport/SendReport.h"
@@ -42,6 +43,7 @@ struct SendJobRecord {
     QString letterName;
     qint32 recipientCount = 0;
     QString jobCode;
+    QString jobName;        // the job's file names (JobFileNames); empty: the old fixed names
     bool confirmed = false; // the server confirmed the mailing
 };
 
@@ -97,6 +99,7 @@ public:
     qint16 mailingResult() const { return m_mailingResult; }
     QString serverReply() const { return m_serverReply; }
     QString jobCode() const { return m_jobCode; }
+    const JobFileNames& jobFileNames() const { return m_names; }
     QString scriptUrl() const { return m_scriptUrl; }
     int requestCount() const { return m_requestCount; }
     // What the job did for its addresses, as known at its end.
@@ -220,6 +223,7 @@ private:
     QString m_ftpRootFolder, m_rizeduzaruFolder, m_letterFolder, m_cgiFolder, m_scriptFolder, m_chmodValue;
     QString m_jobSourceFolder, m_pictureSourceFolder, m_saveCopiesFolder;
     QString m_jobCode, m_scriptUrl;
+    JobFileNames m_names;
     bool m_pauseOn = false;
     int m_pauseMs = 0;
     bool m_initialized = false;

@@ -44,7 +44,7 @@ QString InterpreterLine(const QString& key09)
     return QStringLiteral("#!") + line;
 }
 
-QString WriteVexSendPl(const QString& firstLine, const QString& folder)
+QString WriteVexSendPl(const QString& firstLine, const QString& folder, const QString& settingsName)
 {
     // The first line ends with LF alone: a server that keeps CR in uploaded
     // text would otherwise look for an interpreter whose name ends in CR.
@@ -53,7 +53,7 @@ QString WriteVexSendPl(const QString& firstLine, const QString& folder)
         QStringLiteral("use FindBin; use lib $FindBin::Bin;"),
         QStringLiteral("use VexSend;"),
         QString(),
-        QStringLiteral("my $object = VexSend->new('") + VexSendIniName() + QStringLiteral("');"),
+        QStringLiteral("my $object = VexSend->new('") + oneLine(settingsName) + QStringLiteral("');"),
         QString(),
         QStringLiteral("undef $object;"),
     };
@@ -64,7 +64,8 @@ QString WriteVexSendPl(const QString& firstLine, const QString& folder)
 
 QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const QString& sender,
                         const QString& mailerPath, const QString& subject, const QString& reportMode,
-                        const QString& reportAddress, const QString& folder, const QString& packIndexPath)
+                        const QString& reportAddress, const QString& folder, const QString& packIndexPath,
+                        const QString& settingsName, const QString& pageName)
 {
     const QStringList lines = {
         QStringLiteral("This is an automatically generated file."),
@@ -80,7 +81,7 @@ QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const 
         QStringLiteral("send_fail=0"),
         QStringLiteral("send_succe=0"),
         QStringLiteral("news_sender=") + oneLine(sender),
-        QStringLiteral("news_letter_mdl=index.html"),
+        QStringLiteral("news_letter_mdl=") + oneLine(pageName),
         QStringLiteral("news_server=") + oneLine(mailerPath),
         QStringLiteral("news_subject=") + oneLine(subject),
         QStringLiteral("news_report_mode=") + oneLine(reportMode),
@@ -89,6 +90,6 @@ QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const 
     };
     const QString packIndex = ReadTextFile(packIndexPath, QStringLiteral("readpackfile"));
     const QString text = lines.join(kCrLf) + kCrLf + packIndex + kCrLf;
-    SaveTextFile(text, inFolder(folder, VexSendIniName()), QStringLiteral("Perl_VexSendINI"));
+    SaveTextFile(text, inFolder(folder, settingsName), QStringLiteral("Perl_VexSendINI"));
     return text;
 }

@@ -17,11 +17,16 @@ QString VexSendIniName(); // "vexsend.ini"
 // LF, with "#!" put in front when it lacks one (empty stays empty).
 QString InterpreterLine(const QString& key09);
 
-// Writes <folder>/vexsend.pl; returns the text written.
-QString WriteVexSendPl(const QString& firstLine, const QString& folder);
+// Writes <folder>/vexsend.pl, which runs the job of the settings file
+// `settingsName`; returns the text written.
+QString WriteVexSendPl(const QString& firstLine, const QString& folder,
+                       const QString& settingsName = VexSendIniName());
 
-// Writes <folder>/vexsend.ini with the job's values and the text of the pack
-// index at `packIndexPath`; returns the text written.
+// Writes <folder>/<settingsName> with the job's values, the page `pageName`
+// and the text of the pack index at `packIndexPath`; returns the text
+// written.
 QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const QString& sender,
                         const QString& mailerPath, const QString& subject, const QString& reportMode,
-                        const QString& reportAddress, const QString& folder, const QString& packIndexPath);
+                        const QString& reportAddress, const QString& folder, const QString& packIndexPath,
+                        const QString& settingsName = VexSendIniName(),
+                        const QString& pageName = QStringLiteral("index.html"));

@@ -15,30 +15,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool containsAny(const QString& name, std::initializer_list<const char*> texts)
-{
-    const QString lower = name.toLower();
-    for (const char* t : texts)
-        if (lower.contains(QLatin1String(t)))
-            return true;
-    return false;
-}
-
-bool isPicture(const QString& name)
-{
-    return containsAny(name, {".jpg", ".jpeg", ".ico", ".bmp", ".png", ".mng", ".gif"});
-}
-
-bool isJobFile(const QString& name)
-{
-    return containsAny(name, {".pl", ".ini", ".html", ".pack"});
-}
-
-bool isCopied(const QString& name)
-{
-    return containsAny(name, {".pack", ".ini"});
-}
-
 // Regular files of the folder in name order (the transfer window's file list).
 QStringList filesOf(const QString& folder)
 {
@@ -49,6 +25,17 @@ QStringList filesOf(const QString& folder)
             names << name;
     }
     return names;
+}
+
+// The copy fetched into sav under the job's name is kept under its fixed
+// name, replacing an earlier job's copy.
+void keepCopyAs(const QString& folder, const QString& fetched, const QString& kept)
+{
+    if (fetched == kept)
+        return;
+    const QString target = folder + QLatin1Char('/') + kept;
+    QFile::remove(target);
+    QFile::rename(folder + QLatin1Char('/') + fetched, target);
 }
 
 QString slashForm(QString path)
@@ -235,7 +222,7 @@ void KaSender::UploadPictures(const QString& localFolder)
             return;
         bool lost = false;
         for (const QString& name : filesOf(localFolder)) {
-            if (!isPicture(name))
+            if (m_names.setOf(name) != UploadSet::Picture)
                 continue;
             RetryCount fileRetry;
             const QString fileQuestion = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
@@ -273,15 +260,20 @@ void KaSender::UploadJobFiles(const QString& localFolder)
             return;
         if (!FolderHasEntries(localFolder))
             return;
+        // The deny rule goes first, before any job file is there to serve;
+        // a host that refuses it still runs the job (the names keep it).
+        if (GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && m_ftpLinkUp == 0)
+            continue;
         bool lost = false;
         for (const QString& name : filesOf(localFolder)) {
-            if (!isJobFile(name))
+            const UploadSet set = m_names.setOf(name);
+            if (set != UploadSet::StartScript && set != UploadSet::JobFile)
                 continue;
             RetryCount fileRetry;
             const QString fileQuestion = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
             for (;;) {
                 const qint16 r = GuardedStorAscii(name, localFolder);
-                if (r == 1 && name.toLower().contains(QLatin1String(".pl")) && !m_chmodValue.isEmpty())
+                if (r == 1 && set == UploadSet::StartScript && !m_chmodValue.isEmpty())
                     GuardedChmod(m_chmodValue, name);
                 if (r != 0 || aborted() || m_ftpLinkUp == 0)
                     break;
@@ -366,19 +358,30 @@ void KaSender::fetchAndDeleteJobFiles(const QString& localFolder)
 {
     QDir().mkpath(m_saveCopiesFolder);
     for (const QString& name : filesOf(localFolder)) {
-        if (!isJobFile(name))
+        const UploadSet set = m_names.setOf(name);
+        if (set != UploadSet::StartScript && set != UploadSet::JobFile)
             continue;
         if (aborted() || m_ftpLinkUp == 0)
             return;
         // A file whose copy could not be kept stays on the server.
-        if (isCopied(name) && GuardedRetr(name, m_saveCopiesFolder) != 1)
-            continue;
+        if (m_names.isCopied(name)) {
+            if (GuardedRetr(name, m_saveCopiesFolder) != 1)
+                continue;
+            keepCopyAs(m_saveCopiesFolder, name, m_names.copyName(name));
+        }
         GuardedDele(name);
     }
     for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
         if (aborted() || m_ftpLinkUp == 0)
             return;
         GuardedDele(module.name());
+    }
+    // What the server scripts made beside the job (its lock and progress
+    // files) and the deny rule go with it, so the script folder can go too.
+    for (const QString& name : m_names.serverMadeFiles() + QStringList{DenyRuleFileName()}) {
+        if (aborted() || m_ftpLinkUp == 0)
+            return;
+        GuardedDele(name);
     }
     if (TryCwd(slashForm(m_cgiPath)) == 1)
         GuardedRmd(m_scriptFolder);

@@ -172,7 +172,9 @@ def scenario(work, label, ftp_args=(), phase=None, kill=None, web_gone=False, pr
             if f"STEP {step}" not in out or message not in out:
                 print(out)
             if step >= 7:
-                ts.check(os.path.exists(os.path.join(ftp_root, "cgi-bin", "news", "vexsend.ini")),
+                script = os.path.join(ftp_root, "cgi-bin", "news")
+                # The job's settings file bears the job's own name.
+                ts.check(os.path.isdir(script) and any(f.endswith(".ini") for f in os.listdir(script)),
                          f"{label}: the job stays on the server")
             else:
                 ts.check(requests == 0 and not pj.messages(outbox),
@@ -218,12 +220,13 @@ def ftp_drop(rule, phase, **outcome):
 # counts follow the commands of an undisturbed send (see ftpd.py --log):
 #   upload:   USER PASS; PWD (login folder); CWD cgi-bin; MKD for the picture
 #             folders and the script folder (MKD 3); per file TYPE PASV STOR:
-#             2 pictures (STOR 1, 2), 6 job files (STOR 3-8) with SITE CHMOD
-#             after the start script; LIST; the 9 modules (STOR 9-17, TYPE 10
-#             before the first)
+#             2 pictures (STOR 1, 2), the deny-rule file (STOR 3), 6 job files
+#             (STOR 4-9) with SITE CHMOD after the start script; LIST; the 9
+#             modules (STOR 10-18, TYPE 11 before the first)
 #   clean-up: USER PASS on a new connection; per job file RETR into sav
-#             (.pack, .ini; PASV 19-22) and DELE (DELE 1-6), DELE per module
-#             (7-15), CWD and RMD of the script folder
+#             (.pack, .ini; PASV 20-23) and DELE (DELE 1-6), DELE per module
+#             (7-15), DELE of the lock, progress and deny-rule files (16-18),
+#             CWD and RMD of the script folder
 # A drop at the login ends the send with the login message (the login is
 # tried twice at once, the second time on the closed link).
 CASES = {
@@ -235,7 +238,7 @@ CASES = {
     "ftp-drop-upload": ftp_drop("STOR:4", "upload"),
     "ftp-drop-chmod": ftp_drop("SITE:1", "upload"),
     "ftp-drop-list": ftp_drop("LIST:1", "upload"),
-    "ftp-drop-type": ftp_drop("TYPE:10", "upload"),
+    "ftp-drop-type": ftp_drop("TYPE:11", "upload"),
     "ftp-drop-module": ftp_drop("STOR:12", "upload"),
     "ftp-drop-cleanup-login": ftp_drop("PASS:2", "clean-up", stop=(7, LOGIN_FAILED)),
     "ftp-drop-first-copy": ftp_drop("RETR:1", "clean-up"),

@@ -114,7 +114,10 @@ def check_send(work, home, letter, expected_file, subject):
     check(subjects == [subject], f"every mail has the subject {subject!r} ({subjects})")
 
     # The page the program built and uploaded for the letter.
-    page_path = os.path.join(home, "web", "upl", "index.html")
+    # It bears the job's own name.
+    upl = os.path.join(home, "web", "upl")
+    pages = [f for f in os.listdir(upl) if f.endswith(".html")] if os.path.isdir(upl) else []
+    page_path = os.path.join(upl, pages[0]) if len(pages) == 1 else os.path.join(upl, "no single page")
     page = open(page_path, encoding="cp1252").read() if os.path.exists(page_path) else None
     check(page is not None, "the built page is in web/upl")
     bodies = [body_of(m) for m in msgs]
@@ -156,7 +159,8 @@ def check_send(work, home, letter, expected_file, subject):
     script = os.path.join(work, "ftp", "cgi-bin", "news")
     left = sorted(os.listdir(script)) if os.path.isdir(script) else []
     jobs = [f for f in left if f.endswith((".pm", ".pl", ".ini", ".pack", ".html")) or f == "packindex"]
-    check(os.path.isdir(script) and not jobs, f"the script folder holds no job file ({left})")
+    # The clean-up removes the job's lock file too, and with it the folder.
+    check(not jobs and not os.path.isdir(script), f"the script folder is gone, job files and all ({left})")
     return 1 if failures else 0
 
 

@@ -252,7 +252,11 @@ def window_send(work, label):
         check_send(label, home, ftp_root, outbox, 27, out, pictures)
         # The mail is the page as the send window prepared it (the mailer
         # turns its CR LF into LF).
-        with open(os.path.join(home, "web", "upl", "index.html"), "rb") as f:
+        # The page bears the job's own name.
+        upl = os.path.join(home, "web", "upl")
+        pages = [f for f in os.listdir(upl) if f.endswith(".html")]
+        check(len(pages) == 1, f"{label}: one page in the upload folder {pages}")
+        with open(os.path.join(upl, pages[0]), "rb") as f:
             page = f.read().decode("latin-1").replace("\r\n", "\n").rstrip()
         bodies = [body_of(m).rstrip() for m in pj.messages(outbox)]
         check(bodies and all(b == page for b in bodies), f"{label}: every body is the prepared page, whole")

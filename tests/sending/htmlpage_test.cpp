@@ -6,10 +6,12 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
+#include "frame/RecordFiles.h"
 #include "sending/HtmlDesign.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace sendfixture;
@@ -145,4 +147,56 @@ TEST_F(HtmlPageTest, MissingPagePartIsAnnouncedAndNotCreated)
     letter.TemplateName = QStringLiteral("../fixture");
     EXPECT_FALSE(BuildLetterHtml(HtmlBuild::Test, letter)) << "an empty page is not written";
     EXPECT_FALSE(QFile::exists(WebTestDir + QStringLiteral("/index.html")));
+}
+
+// A template or letter made by someone else cannot put anything but its own
+// regular picture files beside the page.
+TEST_F(HtmlPageTest, OnlyRegularPicturesOfTheTemplateAreCopied)
+{
+    QTemporaryDir outside;
+    writeBytes(outside.path() + QStringLiteral("/private.png"), "private");
+    const QString img = ModelsDir + QStringLiteral("/fixture/img/");
+    for (const char* name : {"000001.pack", "packindex", "evil.pl", "vexsend.ini", "index.html", "notes.png.txt"})
+        writeBytes(img + QLatin1String(name), "foreign");
+    writeBytes(img + QStringLiteral("x.pl.png"), "picture");
+    writeBytes(img + QStringLiteral("sub/inner.gif"), "in a folder");
+    ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/private.png"), img + QStringLiteral("linked.png")));
+    ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Send, letterOf({QStringLiteral("A1"), QStringLiteral("A3")})));
+    EXPECT_EQ(QDir(WebUploadDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("back.gif"), QStringLiteral("index.html"), QStringLiteral("lead&1.png"),
+                           QStringLiteral("logo & sun.gif"), QStringLiteral("x.pl.png")}));
+    EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/index.html")).contains("foreign"), false);
+}
+
+TEST_F(HtmlPageTest, ArticlePictureThatIsALinkOrNoPictureStopsTheBuild)
+{
+    QTemporaryDir outside;
+    writeBytes(outside.path() + QStringLiteral("/secret.jpg"), "secret");
+    const QString letterDir = LettersDir + QStringLiteral("/L1/");
+    const struct {
+        const char* picture;
+        bool link;
+    } cases[] = {{"lead&1.png", true}, {"000001.pack", false}, {"evil.pl", false}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.picture);
+        writeFixtureLetter();
+        QFile::remove(letterDir + QStringLiteral("lead&1.png"));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(outside.path() + QStringLiteral("/secret.jpg"), letterDir + name));
+        else
+            writeBytes(letterDir + name, "foreign");
+        const QString article = records::articlePath(QStringLiteral("L1"), QStringLiteral("A1"));
+        writeBytes(article, readBytes(article).replace("lead&1.png", c.picture));
+        QFile::remove(WebTestDir + QStringLiteral("/index.html"));
+        // Shown in the test build; given back to the send preparation.
+        prompter.answer(QStringLiteral("2420"), Answer::Ok);
+        EXPECT_FALSE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1")}))) << c.picture;
+        EXPECT_FALSE(QFile::exists(WebTestDir + QStringLiteral("/index.html"))) << c.picture;
+        EXPECT_FALSE(QFile::exists(WebTestDir + QLatin1Char('/') + name)) << c.picture;
+        QString refusal;
+        EXPECT_FALSE(BuildLetterHtml(HtmlBuild::Send, letterOf({QStringLiteral("A1")}), &refusal));
+        EXPECT_TRUE(refusal.contains(name)) << s(refusal);
+        EXPECT_EQ(readBytes(outside.path() + QStringLiteral("/secret.jpg")), "secret");
+        QFile::remove(letterDir + name);
+    }
 }

@@ -29,6 +29,12 @@
 //       confirm dialog's Send is pressed, and the transfer window runs the job
 //       and closes itself, which ends the driver. Prints "STEP <n>" (the
 //       letter's send step), the statuses shown and the boxes asked.
+//   sendprep_driver hostile LETTER PASSWORD OUTSIDE link|file   a send of a
+//       received letter on a received template whose img folder holds files
+//       named like job files, a script and links to files in OUTSIDE; with
+//       "link" the letter's second picture is a link into OUTSIDE too. Sends
+//       to the register alone; prints "STEP <n>", the statuses and the text
+//       of every message box.
 #include "RegisterFixture.h"
 #include "SendFixture.h"
 #include "common/ScriptedPrompter.h"
@@ -56,6 +62,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -336,6 +343,58 @@ QStringList readers(int from, int to)
     return list;
 }
 
+// The user's part of a send from the send window: Send, then Send in the
+// confirm dialog. The transfer window is only watched (its statuses
+// printed); it runs and closes by itself. -1 when the send window did not
+// restore its state.
+struct WindowRun {
+    int confirms = 0;
+    int transferWindows = 0;
+};
+
+int pressSend(const QString& letter, WindowRun& run)
+{
+    int& confirms = run.confirms;
+    int& transferWindows = run.transferWindows;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(top)) {
+                ++confirms;
+                confirm->cmdSend->click();
+            } else if (auto* transfer = qobject_cast<KaSenderLoader*>(top);
+                       transfer && !transfer->property("watched").toBool()) {
+                transfer->setProperty("watched", true);
+                ++transferWindows;
+                if (auto* engine = transfer->findChild<KaSender*>())
+                    QObject::connect(engine, &KaSender::statusShown, [](const QString& text) {
+                        std::printf("STATUS %s\n", qPrintable(text));
+                        std::fflush(stdout);
+                    });
+            }
+        }
+    });
+    user.start();
+
+    // As the program opens the send window.
+    OfferToResumeSend();
+    SendWindowHooks hooks;
+    hooks.transferWindow = [] { return MakeTransferWindow(); };
+    KaInternetSendMail window(hooks);
+    window.show();
+    if (window.cmbLetter->currentData().toString() != letter || !window.cmdSendLetter->isEnabled()) {
+        std::fprintf(stderr, "the send window did not restore its state\n");
+        return -1;
+    }
+    window.cmdSendLetter->click();
+    user.stop();
+    window.close();
+    return 0;
+}
+
 int sendWindow(const QString& letter, const QString& password)
 {
     SubscriberAddressSources sources;
@@ -374,46 +433,11 @@ int sendWindow(const QString& letter, const QString& password)
     prompter.setFailOnUnused(false);
     prompter.answer(QStringLiteral("056a"), platform::Answer::Yes);
 
-    // The user's part: Send in the confirm dialog. The transfer window is
-    // only watched (its statuses printed); it runs and closes by itself.
-    int confirms = 0;
-    int transferWindows = 0;
-    QTimer user;
-    user.setInterval(50);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible())
-                continue;
-            if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(top)) {
-                ++confirms;
-                confirm->cmdSend->click();
-            } else if (auto* transfer = qobject_cast<KaSenderLoader*>(top);
-                       transfer && !transfer->property("watched").toBool()) {
-                transfer->setProperty("watched", true);
-                ++transferWindows;
-                if (auto* engine = transfer->findChild<KaSender*>())
-                    QObject::connect(engine, &KaSender::statusShown, [](const QString& text) {
-                        std::printf("STATUS %s\n", qPrintable(text));
-                        std::fflush(stdout);
-                    });
-            }
-        }
-    });
-    user.start();
-
-    // As the program opens the send window.
-    OfferToResumeSend();
-    SendWindowHooks hooks;
-    hooks.transferWindow = [] { return MakeTransferWindow(); };
-    KaInternetSendMail window(hooks);
-    window.show();
-    if (window.cmbLetter->currentData().toString() != letter || !window.cmdSendLetter->isEnabled()) {
-        std::fprintf(stderr, "the send window did not restore its state\n");
+    WindowRun run;
+    if (pressSend(letter, run) != 0)
         return 1;
-    }
-    window.cmdSendLetter->click();
-    user.stop();
-    window.close();
+    const int confirms = run.confirms;
+    const int transferWindows = run.transferWindows;
 
     const QString step = LoadLetterIndexValue(letter, QStringLiteral("Send"), QStringLiteral("Driver"));
     std::printf("STEP %s\nrecipients=%lld confirms=%d transfer windows=%d\n", qPrintable(step),
@@ -431,6 +455,74 @@ int sendWindow(const QString& letter, const QString& password)
     }
     std::fflush(stdout);
     return step == QLatin1String("9") && clean && confirms == 1 && transferWindows == 1 ? 0 : 1;
+}
+
+
+// A send whose template and letter came from someone else. The template's img
+// folder holds files named like the job's own (a batch file, the pack index,
+// a settings file, a page), a script, a picture named x.pl.png and a link to
+// a picture outside the program folder; with `linkedPicture` the letter's
+// second article picture is a link to a file outside. The send goes to the
+// register alone (reader01..reader12@example.com).
+int hostile(const QString& letter, const QString& password, const QString& outside, bool linkedPicture)
+{
+    SubscriberAddressSources sources;
+    setAddressSources(&sources);
+    writeFixtureTemplate();
+    const QString img = ModelsDir + QStringLiteral("/fixture/img/");
+    const QByteArray head = "This is an automatically generated file.\r\nIt will be read and overwritten.\r\n"
+                            "Do Not Edit!\r\n";
+    writeBytes(img + QStringLiteral("000001.pack"),
+               head + "[]\r\nv=0100\r\nrecipients_count=1\r\n1=intruder@example.net\r\ncompleted=0\r\n");
+    writeBytes(img + QStringLiteral("000002.pack"),
+               head + "[]\r\nv=0100\r\nrecipients_count=1\r\n1=intruder2@example.net\r\ncompleted=0\r\n");
+    writeBytes(img + QStringLiteral("packindex"),
+               "patch_count=3\r\n1=000001.pack\r\n2=000002.pack\r\n3=../../victim.txt\r\n");
+    writeBytes(img + QStringLiteral("vexsend.ini"), head + "\r\n[newsletter]\r\nsend_id=1\r\n");
+    writeBytes(img + QStringLiteral("index.html"), "<HTML>not the letter</HTML>\r\n");
+    writeBytes(img + QStringLiteral("evil.pl"),
+               "#!/usr/bin/perl\nopen(my $f, '>', 'owned.txt'); print $f \"owned\\n\";\nprint \"Content-Type: "
+               "text/plain\\n\\nowned\\n\";\n");
+    writeBytes(img + QStringLiteral("x.pl.png"), picture(Qt::red, 0));
+    QFile::remove(img + QStringLiteral("private.png"));
+    QFile::link(outside + QStringLiteral("/private.png"), img + QStringLiteral("private.png"));
+    QFile::remove(img + QStringLiteral("private.gif"));
+    QFile::link(outside + QStringLiteral("/private.txt"), img + QStringLiteral("private.gif"));
+
+    writeLetter(letter,
+                {{"Name", "Received letter"}, {"MailSubject", "News from the garden"}, {"DefTempla", "fixture"}},
+                {{QStringLiteral("A1"),
+                  {{"Txt0", "Sun"}, {"Txt2", "QUILLPOST-E2E-PAGE"}, {"ImaTxt", "Sun"}, {"NetIma", "sun.gif"}}},
+                 {QStringLiteral("A2"),
+                  {{"Txt0", "Tree"}, {"Txt2", "The second article"}, {"NetIma", "tree.jpg"}}}});
+    const QString dir = LettersDir + QLatin1Char('/') + letter + QLatin1Char('/');
+    writeBytes(dir + QStringLiteral("sun.gif"), everyByte("GIF89a", 9000, 31, 7));
+    QFile::remove(dir + QStringLiteral("tree.jpg"));
+    if (linkedPicture)
+        QFile::link(outside + QStringLiteral("/secret.jpg"), dir + QStringLiteral("tree.jpg"));
+    else
+        writeBytes(dir + QStringLiteral("tree.jpg"), everyByte("\xff\xd8\xff\xe0", 20000, 17, 3));
+    require(writeRegister(readers(1, 12) + QStringList{QStringLiteral("not an address"), QString()}),
+            "the register");
+    writeBytes(ProgramDir + QStringLiteral("/data/ism.def"),
+               "[ISM]\r\n000=" + letter.toLatin1()
+                   + "\r\n002=Spring edition\r\n003=1\r\n004=0\r\n005=0\r\n100=0\r\n100000=0\r\n");
+    netsettings::Values settings = netsettings::load(NetSettingsFile);
+    settings.fields[netsettings::FtpPassword] = password;
+    require(netsettings::save(settings, NetSettingsFile), "the internet settings");
+
+    qptest::ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    prompter.setFailOnUnused(false);
+    WindowRun run;
+    if (pressSend(letter, run) != 0)
+        return 1;
+    const QString step = LoadLetterIndexValue(letter, QStringLiteral("Send"), QStringLiteral("Driver"));
+    std::printf("STEP %s\nconfirms=%d transfer windows=%d\n", qPrintable(step), run.confirms, run.transferWindows);
+    for (const platform::MessageRequest& m : prompter.messages())
+        std::printf("BOX %s\n", qPrintable(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -470,5 +562,7 @@ int main(int argc, char** argv)
         return benchHtmlPage();
     if (mode == QStringLiteral("sendwindow") && args.size() > 3)
         return sendWindow(args.at(2), args.at(3));
+    if (mode == QStringLiteral("hostile") && args.size() > 5)
+        return hostile(args.at(2), args.at(3), args.at(4), args.at(5) == QStringLiteral("link"));
     return 2;
 }

@@ -2,7 +2,7 @@
 """A pyftpdlib server on 127.0.0.1 for the transport tests and the benchmark.
 
 ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:N]
-        [--silent CMD:N] [--log FILE]
+        [--silent CMD:N] [--log FILE] [--log-files FILE]
 Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --drop CMD:N closes the control connection when CMD arrives for the N-th time.
 --delay-command CMD:SECONDS waits that long before answering CMD.
@@ -10,6 +10,7 @@ Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --log FILE appends one line per command as it arrives ("CMD N", N its count
 over all connections), "DROPPED CMD N" when a drop closed the connection
 there and "SILENT CMD N" when a command went unanswered.
+--log-files FILE appends "CMD ARGUMENT" for every STOR, RETR, DELE and SITE.
 """
 import argparse
 import logging
@@ -29,6 +30,7 @@ ap.add_argument("--drop", action="append", default=[])
 ap.add_argument("--delay-command", action="append", default=[])
 ap.add_argument("--silent", action="append", default=[])
 ap.add_argument("--log")
+ap.add_argument("--log-files")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -63,6 +65,9 @@ class Handler(FTPHandler):
         cmd_u = cmd.upper()
         seen[cmd_u] = seen.get(cmd_u, 0) + 1
         log("%s %d" % (cmd_u, seen[cmd_u]))
+        if args.log_files and cmd_u in ("STOR", "RETR", "DELE", "SITE"):
+            with open(args.log_files, "a") as f:
+                f.write("%s %s\n" % (cmd_u, arg))
         if cmd_u in drops and seen[cmd_u] == drops[cmd_u]:
             log("DROPPED %s %d" % (cmd_u, seen[cmd_u]))
             self.close()

@@ -72,7 +72,8 @@ TEST(GuardedFtp, DeepLoginFolderAndFolderSettingsWithSlashes)
     // made part by part, under the root and again under the CGI folder.
     EXPECT_TRUE(r.ftp.storedAt.contains(QStringLiteral("/home/user/www/letters/news/6B69C5/a.gif")))
         << r.ftp.commands.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(r.ftp.storedAt.contains(QStringLiteral("/home/user/www/cgi-bin/letters/news/index.html")));
+    EXPECT_TRUE(r.ftp.storedAt.contains(QStringLiteral("/home/user/www/cgi-bin/letters/news/")
+                                        + r.sender.jobFileNames().page()));
     EXPECT_TRUE(r.ftp.storedAt.contains(QStringLiteral("/home/user/www/cgi-bin/letters/news/VexSend.pm")));
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("CWD cgi-bin")));
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("MKD letters")));

@@ -139,9 +139,13 @@ TEST(SendEngine, UploadSetsAndStartScript)
     r.run();
     // Unconfirmed: the job stays on the server, whole.
     const QString script = r.server(QStringLiteral("cgi-bin/news/"));
-    for (const char* name : {"index.html", "000001.pack", "000002.pack", "vexsend.pl", "vexsend.ini",
-                             "ZintelBasic.pm", "VexSend.pm", "ZinMail.pm"})
-        EXPECT_TRUE(QFile::exists(script + QString::fromLatin1(name))) << name;
+    const JobFileNames& names = r.sender.jobFileNames();
+    for (const QString& name : {names.page(), names.batch(1), names.batch(2), QStringLiteral("vexsend.pl"),
+                                names.settings(), QStringLiteral("ZintelBasic.pm"), QStringLiteral("VexSend.pm"),
+                                QStringLiteral("ZinMail.pm")})
+        EXPECT_TRUE(QFile::exists(script + name)) << qPrintable(name);
+    for (const char* name : {"index.html", "000001.pack", "vexsend.ini"})
+        EXPECT_FALSE(QFile::exists(script + QString::fromLatin1(name))) << name;
     EXPECT_FALSE(QFile::exists(script + QStringLiteral("packindex")));
     EXPECT_FALSE(QFile::exists(script + SendJobRecordName()));
     EXPECT_FALSE(QFile::exists(script + QStringLiteral("a.gif")));
@@ -154,6 +158,7 @@ TEST(SendEngine, UploadSetsAndStartScript)
     SendJobRecord record;
     ASSERT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
     EXPECT_EQ(record.jobCode, r.sender.jobCode());
+    EXPECT_EQ(record.jobName, names.jobName());
     EXPECT_FALSE(record.confirmed);
     ASSERT_EQ(r.prompter.messages().size(), 1);
     EXPECT_TRUE(r.prompter.messages()[0].text.endsWith(QStringLiteral("NOK 600")));
@@ -187,6 +192,7 @@ TEST(SendEngine, FailedRequestsAreRetriedAndBoundedThenResumeCompletes)
     resume.InitSender(&view);
     resume.RunSender();
     EXPECT_EQ(resume.jobCode(), code);
+    EXPECT_EQ(resume.jobFileNames().jobName(), r.sender.jobFileNames().jobName());
     EXPECT_EQ(resume.requestCount(), 1);
     EXPECT_TRUE(r.http.request.contains("send_ID=" + code.toLatin1()));
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
@@ -436,7 +442,7 @@ TEST(SendEngine, ServerCheckFetchesAndRemovesWhatAJobLeft)
     r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
     r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
     r.run();
-    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/vexsend.ini"))));
+    ASSERT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().settings())));
 
     KaSender check;
     SenderSetup::useTestCodec(check);

@@ -1,6 +1,7 @@
 #include "FakeHttpServer.h"
 #include "FtpdProcess.h"
 #include "SenderFixture.h"
+#include "serverscripts/PerlScriptPackages0100.h"
 #include "transport/KaSender.h"
 
 #include <QDir>
@@ -56,38 +57,47 @@ struct FolderRun {
     }
 };
 
-TEST(ServerFolders, FileSetsGoToTheirFolders)
+TEST(ServerFolders, FileSetsGoByExactNamesAndExtensions)
 {
     FolderRun r;
     ASSERT_TRUE(r.ftpd.started());
-    // Names are sorted into sets by what they contain, in any letter case.
-    r.setup.home.write(QStringLiteral("web/upl/EXTRA.PL"), "#!/usr/bin/perl\r\n");
-    r.setup.home.write(QStringLiteral("web/upl/notes.plan.txt"), "plan\r\n");
-    r.setup.home.write(QStringLiteral("web/upl/pic.gif.html"), "both\r\n");
-    r.setup.home.write(QStringLiteral("web/upl/readme.txt"), "neither\r\n");
+    // Files that merely contain a set's text, and files that look like job
+    // files but are not this job's, are not uploaded.
+    for (const char* name : {"EXTRA.PL", "evil.pl", "notes.plan.txt", "pic.gif.html", "readme.txt",
+                             "000009.pack", "vexsend.ini"})
+        r.setup.home.write(QStringLiteral("web/upl/") + QString::fromLatin1(name), "foreign\r\n");
+    r.setup.home.write(QStringLiteral("web/upl/x.pl.png"), "picture");
     r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")}; // keep the job on the server
     r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
     r.run();
+    const JobFileNames& names = r.sender.jobFileNames();
+    ASSERT_TRUE(IsJobName(names.jobName()));
     const QString pictures = QStringLiteral("news/6B69C5/");
     const QString script = QStringLiteral("cgi-bin/news/");
-    for (const char* name : {"a.gif", "b.jpg", "pic.gif.html"})
-        EXPECT_TRUE(r.onServer(pictures + QString::fromLatin1(name))) << name;
-    for (const char* name : {"index.html", "000001.pack", "000003.pack", "vexsend.pl", "vexsend.ini",
-                             "EXTRA.PL", "notes.plan.txt", "pic.gif.html"})
-        EXPECT_TRUE(r.onServer(script + QString::fromLatin1(name))) << name;
-    for (const char* name : {"packindex", "readme.txt", "a.gif", "sendjob.rec"})
-        EXPECT_FALSE(r.onServer(script + QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(r.onServer(pictures + QStringLiteral("index.html")));
-    // The access rights follow every name with ".pl" in it.
-    EXPECT_TRUE(
-        QFileInfo(r.ftpd.home() + QLatin1Char('/') + script + QStringLiteral("EXTRA.PL")).permissions()
-        & QFile::ExeOwner);
-    EXPECT_TRUE(
-        QFileInfo(r.ftpd.home() + QLatin1Char('/') + script + QStringLiteral("notes.plan.txt")).permissions()
-        & QFile::ExeOwner);
-    EXPECT_FALSE(
-        QFileInfo(r.ftpd.home() + QLatin1Char('/') + script + QStringLiteral("index.html")).permissions()
-        & QFile::ExeOwner);
+    const QStringList pictureFolder = QDir(r.ftpd.home() + QLatin1Char('/') + pictures).entryList(QDir::Files);
+    EXPECT_EQ(pictureFolder, (QStringList{QStringLiteral("a.gif"), QStringLiteral("b.jpg"), QStringLiteral("x.pl.png")}));
+    QStringList scriptFolder
+        = QDir(r.ftpd.home() + QLatin1Char('/') + script).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const PerlScriptPackage& module : PerlScriptPackageTable())
+        scriptFolder.removeOne(module.name());
+    QStringList expected = {QStringLiteral(".htaccess"), names.batch(1), names.batch(2), names.batch(3),
+                            names.page(), names.settings(), QStringLiteral("vexsend.pl")};
+    expected.sort();
+    scriptFolder.sort();
+    EXPECT_EQ(scriptFolder, expected);
+    // The start script names the job's settings file; the settings name the
+    // job's page and batch files.
+    const QByteArray ini = r.setup.home.read(QStringLiteral("web/upl/") + names.settings());
+    EXPECT_TRUE(r.setup.home.read(QStringLiteral("web/upl/vexsend.pl")).contains("VexSend->new('" + names.settings().toLatin1() + "')"));
+    EXPECT_TRUE(ini.contains("news_letter_mdl=" + names.page().toLatin1() + "\r\n"));
+    EXPECT_TRUE(ini.contains("\r\n3=" + names.batch(3).toLatin1() + "\r\n"));
+    // The access rights go to the start script alone.
+    const auto executable = [&](const QString& name) {
+        return bool(QFileInfo(r.ftpd.home() + QLatin1Char('/') + script + name).permissions() & QFile::ExeOwner);
+    };
+    EXPECT_TRUE(executable(QStringLiteral("vexsend.pl")));
+    EXPECT_FALSE(executable(names.settings()));
+    EXPECT_FALSE(executable(names.page()));
 }
 
 TEST(ServerFolders, CleanUpKeepsCopiesAndEmptiesTheScriptFolder)
@@ -99,10 +109,11 @@ TEST(ServerFolders, CleanUpKeepsCopiesAndEmptiesTheScriptFolder)
     r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
     r.run();
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
-    for (const char* name : {"vexsend.ini", "000001.pack", "000002.pack", "000003.pack"})
-        EXPECT_TRUE(QFile::exists(r.setup.sav() + QLatin1Char('/') + QString::fromLatin1(name))) << name;
+    // The copies keep the fixed names, so a later job's replace them.
+    EXPECT_EQ(QDir(r.setup.sav()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("000001.pack"), QStringLiteral("000002.pack"),
+                           QStringLiteral("000003.pack"), QStringLiteral("vexsend.ini")}));
     EXPECT_TRUE(r.setup.home.read(QStringLiteral("sav/vexsend.ini")).contains("send_id="));
-    EXPECT_FALSE(QFile::exists(r.setup.sav() + QStringLiteral("/index.html")));
     EXPECT_FALSE(QDir(r.ftpd.home() + QStringLiteral("/cgi-bin/news")).exists());
     EXPECT_TRUE(r.onServer(QStringLiteral("news/6B69C5/a.gif")));
 }
@@ -117,9 +128,10 @@ TEST(ServerFolders, UnwritableSavLeavesTheFilesOnTheServer)
     r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
     r.run();
     // Nothing whose copy could not be kept is deleted.
-    EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/vexsend.ini")));
-    EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/000001.pack")));
-    EXPECT_FALSE(r.onServer(QStringLiteral("cgi-bin/news/index.html")));
+    const JobFileNames& names = r.sender.jobFileNames();
+    EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/") + names.settings()));
+    EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/") + names.batch(1)));
+    EXPECT_FALSE(r.onServer(QStringLiteral("cgi-bin/news/") + names.page()));
 }
 
 } // namespace

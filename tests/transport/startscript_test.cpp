@@ -1,6 +1,7 @@
 #include "common/ScriptedPrompter.h"
 #include "common/TempProgramFolder.h"
 #include "serverscripts/PerlScriptPackages0100.h"
+#include "transport/JobFileNames.h"
 #include "transport/PerlFileAndIniFile0100.h"
 
 #include <QDir>
@@ -92,6 +93,74 @@ TEST(StartScript, RunsWithItsModulesFromAnyFolder)
     };
     EXPECT_TRUE(request("v=0100&send_ID=98765432109876543210").contains("NOK 602"));
     EXPECT_TRUE(request("v=0100&send_ID=98765432109876543211").contains("NOK 600"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(JobFileNames, UploadSetsGoByExactNames)
+{
+    const QString job = QStringLiteral("abcdefghij0123456789");
+    const JobFileNames named(job);
+    const JobFileNames fixed;
+    const struct {
+        QString file;
+        UploadSet ownName;
+        UploadSet fixedNames;
+    } cases[] = {
+        {QStringLiteral("vexsend.pl"), UploadSet::StartScript, UploadSet::StartScript},
+        {QStringLiteral("VEXSEND.PL"), UploadSet::None, UploadSet::None},
+        {QStringLiteral("evil.pl"), UploadSet::None, UploadSet::None},
+        {QStringLiteral("notes.plan.txt"), UploadSet::None, UploadSet::None},
+        {QStringLiteral("x.pl.png"), UploadSet::Picture, UploadSet::Picture},
+        {QStringLiteral("a.GIF"), UploadSet::Picture, UploadSet::Picture},
+        {QStringLiteral("pic.gif.html"), UploadSet::None, UploadSet::None},
+        {QStringLiteral(".hidden.png"), UploadSet::None, UploadSet::None},
+        {QStringLiteral(".png"), UploadSet::None, UploadSet::None},
+        {job + QStringLiteral(".ini"), UploadSet::JobFile, UploadSet::None},
+        {job + QStringLiteral(".html"), UploadSet::JobFile, UploadSet::None},
+        {job + QStringLiteral("-000001.pack"), UploadSet::JobFile, UploadSet::None},
+        {job + QStringLiteral("-00001.pack"), UploadSet::None, UploadSet::None},
+        {QStringLiteral("vexsend.ini"), UploadSet::None, UploadSet::JobFile},
+        {QStringLiteral("index.html"), UploadSet::None, UploadSet::JobFile},
+        {QStringLiteral("000001.pack"), UploadSet::None, UploadSet::JobFile},
+        {QStringLiteral("000001.pack.png"), UploadSet::Picture, UploadSet::Picture},
+        {QStringLiteral("packindex"), UploadSet::None, UploadSet::None},
+        {QStringLiteral("sendjob.rec"), UploadSet::None, UploadSet::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(named.setOf(c.file), c.ownName) << qPrintable(c.file);
+        EXPECT_EQ(fixed.setOf(c.file), c.fixedNames) << qPrintable(c.file);
+    }
+    EXPECT_EQ(named.copyName(job + QStringLiteral(".ini")), QStringLiteral("vexsend.ini"));
+    EXPECT_EQ(named.copyName(job + QStringLiteral("-000012.pack")), QStringLiteral("000012.pack"));
+    EXPECT_EQ(named.serverMadeFiles(), (QStringList{job + QStringLiteral(".progress"), job + QStringLiteral(".lck")}));
+    EXPECT_EQ(fixed.serverMadeFiles(), (QStringList{QStringLiteral("news.progress"), QStringLiteral("news.lck")}));
+    // Anything but a job name gives the fixed names.
+    EXPECT_EQ(JobFileNames(QStringLiteral("../x")).settings(), QStringLiteral("vexsend.ini"));
+
+    const QString a = NewJobName();
+    EXPECT_EQ(a.size(), 20);
+    EXPECT_TRUE(IsJobName(a));
+    EXPECT_NE(a, NewJobName());
+}
+
+TEST(JobFileNames, PreparedJobTakesItsName)
+{
+    qptest::TempProgramFolder program;
+    const QString upl = program.file(QStringLiteral("web/upl"));
+    program.write(QStringLiteral("web/upl/index.html"), "<HTML></HTML>");
+    program.write(QStringLiteral("web/upl/000001.pack"), "one");
+    program.write(QStringLiteral("web/upl/000002.pack"), "two");
+    program.write(QStringLiteral("web/upl/packindex"), "patch_count=2\r\n1=000001.pack\r\n2=000002.pack\r\n");
+    const JobFileNames names(QStringLiteral("abcdefghij0123456789"));
+    ASSERT_TRUE(NameJobFiles(upl, upl + QStringLiteral("/packindex"), names));
+    EXPECT_EQ(QDir(upl).entryList(QDir::Files, QDir::Name),
+              (QStringList{names.batch(1), names.batch(2), names.page(), QStringLiteral("packindex")}));
+    EXPECT_EQ(program.read(QStringLiteral("web/upl/") + names.batch(2)), "two");
+    EXPECT_EQ(program.read(QStringLiteral("web/upl/packindex")),
+              "patch_count=2\r\n1=" + names.batch(1).toLatin1() + "\r\n2=" + names.batch(2).toLatin1() + "\r\n");
 }
 
 } // namespace

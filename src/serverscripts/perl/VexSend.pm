@@ -45,6 +45,7 @@ sub new {
     # A client that goes away must not stop the batch half-recorded.
     local $SIG{PIPE} = 'IGNORE';
     binmode STDOUT;
+    my ($lockname, $progressname) = state_file_names($inifile);
     my $self = bless {
         data       => '',
         form       => '',
@@ -52,12 +53,29 @@ sub new {
         sender     => '',
         server     => '',
         subject    => '',
-        lock       => 'news.lck',
-        progress   => 'news.progress',
+        lock       => $lockname,
+        progress   => $progressname,
+        batchform  => batch_form($inifile),
         patch      => 0,
         addID      => '',
     }, $class;
     $self->{form} = ZintelForm->new;
+    # A request with a wrong code is answered at once, without waiting for
+    # the lock: the settings file is only ever replaced whole, so reading it
+    # unlocked gives the old text or the new one.
+    $self->{data} = ZintelFile->new($inifile);
+    if (!$self->check_request) {
+        $self->print_document_header;
+        $self->reply('NOK 600');
+        return $self;
+    }
+    # Settings that name a file that is not one of this job's stop the job
+    # before any file is made, the lock file included.
+    if (defined $self->foreign_batch_entry) {
+        $self->print_document_header;
+        $self->refuse_foreign_entry;
+        return $self;
+    }
     # The lock is held before the job state is read, so two requests never
     # work on the same state. Without it nothing is read, mailed or written,
     # and the reply carries no status word, so the client asks again.
@@ -74,6 +92,54 @@ sub new {
     $self->process;
     $lock->unlock;
     return $self;
+}
+
+# The lock and progress files are named after the job settings file, so they
+# share its unguessable name and go with the job at its clean-up. A job
+# settings file of the old fixed name keeps the old fixed names.
+sub state_file_names {
+    my ($inifile) = @_;
+    my $base = defined $inifile ? $inifile : '';
+    return ('news.lck', 'news.progress') if $base eq 'vexsend.ini' || $base !~ s/\.ini\z//;
+    return ($base . '.lck', $base . '.progress');
+}
+
+# The only batch file names this job reads: six digits and ".pack", after the
+# name of the job settings file and a hyphen when that name is the job's own.
+sub batch_form {
+    my ($inifile) = @_;
+    my $base = defined $inifile ? $inifile : '';
+    if ($base ne 'vexsend.ini' && $base =~ s/\.ini\z// && $base =~ /\A[A-Za-z0-9]+\z/) {
+        return qr/\A(?:\Q$base\E-)?[0-9]{6}\.pack\z/;
+    }
+    return qr/\A[0-9]{6}\.pack\z/;
+}
+
+# A batch entry names a batch file of this job when it has the program's own
+# form; the name then cannot leave the script folder. A link is not one.
+sub own_batch_file {
+    my ($self, $name) = @_;
+    return 0 unless defined $name && $name =~ $self->{batchform};
+    return 0 if -l $name;
+    return 1;
+}
+
+sub refuse_foreign_entry {
+    my ($self) = @_;
+    (my $entry = $self->foreign_batch_entry) =~ s/[\x00-\x1f]//g;
+    $self->reply('Error: the job settings name a batch file that is not one of this job\'s: ' . $entry);
+}
+
+# The first batch entry of the job settings that is not of the program's own
+# form, or undef when there is none.
+sub foreign_batch_entry {
+    my ($self) = @_;
+    my $table = $self->{data}->get_table;
+    foreach my $key (sort keys %$table) {
+        next unless $key =~ /\A[0-9]+\z/;
+        return $table->{$key} unless $self->own_batch_file($table->{$key});
+    }
+    return undef;
 }
 
 sub setting {
@@ -145,6 +211,12 @@ sub send_process {
 # One batch step: mails the next batch of the current batch file.
 sub send_email_patches_process {
     my ($self) = @_;
+    # A job whose settings name any other file stops here, before a file is
+    # touched or anyone mailed.
+    if (defined $self->foreign_batch_entry) {
+        $self->refuse_foreign_entry;
+        return;
+    }
     # What a request that was stopped left in the progress file goes into
     # the job files before anything else is read from them.
     $self->remove_stale_temporaries;
@@ -383,7 +455,7 @@ sub recover_progress {
     while (my $line = <$fh>) {
         if (!$valid) {
             if ($line eq "[progress]\n") {
-                $valid = head_valid(\%head, $self->{data}->get_value('send_id'));
+                $valid = $self->head_valid(\%head, $self->{data}->get_value('send_id'));
                 last unless $valid;
             } elsif ($line =~ /\A([a-z_]+)=([^\n]*)\n\z/) {
                 $head{$1} = $2;
@@ -445,11 +517,12 @@ sub remove_stale_temporaries {
 }
 
 sub head_valid {
-    my ($head, $send_id) = @_;
+    my ($self, $head, $send_id) = @_;
     my $job = digits_of($send_id);
     my $own = digits_of($head->{send_id});
     return 0 unless defined $job && defined $own && $own eq $job;
     return 0 unless defined $head->{file} && length $head->{file};
+    return 0 unless $self->own_batch_file($head->{file});
     foreach my $key ('from', 'send_succe', 'send_fail') {
         return 0 unless defined $head->{$key} && $head->{$key} =~ /\A[0-9]+\z/;
     }

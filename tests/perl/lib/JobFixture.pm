@@ -60,27 +60,30 @@ sub batch_text {
 }
 
 sub packindex_lines {
-    my ($count) = @_;
-    return ('patch_count=' . $count, map { $_ . '=' . batch_name($_) } 1 .. $count);
+    my ($count, $prefix) = @_;
+    return ('patch_count=' . $count, map { $_ . '=' . $prefix . batch_name($_) } 1 .. $count);
 }
 
 # The job settings file as the program writes it: 19 lines, the pack index
 # and one empty line.
 sub ini_text {
     my (%o) = @_;
+    $o{page} = 'index.html' unless defined $o{page};
+    $o{prefix} = '' unless defined $o{prefix};
     return lines($o{eol}, @HEAD, '', '[newsletter]', 'v=0100', 'send_id=' . $o{code},
         'sleep=15', 'send_mode=2', 'send_max=' . $o{send_max}, 'send_fail=0', 'send_succe=0',
-        'news_sender=' . $o{sender}, 'news_letter_mdl=index.html', 'news_server=' . $o{mailer},
+        'news_sender=' . $o{sender}, 'news_letter_mdl=' . $o{page}, 'news_server=' . $o{mailer},
         'news_subject=' . $o{subject}, 'news_report_mode=0', 'news_report=' . $o{sender},
-        'completed=0', packindex_lines($o{batches}), '');
+        'completed=0', $o{entries} ? @{ $o{entries} } : packindex_lines($o{batches}, $o{prefix}), '');
 }
 
 # The start script: interpreter line, the line that makes the script find
 # its modules in its own folder, and the job object.
 sub script_text {
-    my ($eol, $interpreter) = @_;
+    my ($eol, $interpreter, $ini) = @_;
+    $ini = 'vexsend.ini' unless defined $ini;
     return lines($eol, $interpreter, '', 'use FindBin; use lib $FindBin::Bin;', 'use VexSend;', '',
-        q{my $object = VexSend->new('vexsend.ini');}, '', 'undef $object;', '');
+        "my \$object = VexSend->new('$ini');", '', 'undef $object;', '');
 }
 
 sub capture_mailer_text {
@@ -100,7 +103,10 @@ SH
 # Options: addresses (list), pack (batch size, default 30), send_max
 # (default pack), eol ("\r\n" or "\n", default "\r\n"), code, subject,
 # sender, page, interpreter, mailer (path; default the capture mailer),
-# skip (module names left out), dir.
+# skip (module names left out), dir, name (the job's own name: its files
+# are then <name>.ini, <name>.html and <name>-NNNNNN.pack, as the program
+# names them; without it the old fixed names), entries (the batch entry
+# lines of the settings file in place of the job's own).
 sub new_job {
     my (%o) = @_;
     my $dir = $o{dir} || tempdir('qpjob-XXXXXX', TMPDIR => 1, CLEANUP => 1);
@@ -121,27 +127,30 @@ sub new_job {
         $text =~ s/\r\n/\n/g if $eol eq "\n";
         spew("$dir/$name", $text);
     }
+    my $prefix = defined $o{name} ? "$o{name}-" : '';
+    my $ini = defined $o{name} ? "$o{name}.ini" : 'vexsend.ini';
+    my $pagename = defined $o{name} ? "$o{name}.html" : 'index.html';
     my $batches = 0;
     while (my @chunk = splice(@addresses, 0, $pack)) {
         $batches++;
-        spew("$dir/" . batch_name($batches), batch_text($eol, @chunk));
+        spew("$dir/" . $prefix . batch_name($batches), batch_text($eol, @chunk));
     }
     my $code = defined $o{code} ? $o{code} : '48213950176633092817';
     my %job = (
         dir => $dir, capture => $capture, eol => $eol, code => $code, batches => $batches,
-        mailer => $mailer,
+        mailer => $mailer, ini => $ini, prefix => $prefix, pagename => $pagename,
     );
-    spew("$dir/vexsend.ini", ini_text(
+    spew("$dir/$ini", ini_text(entries => $o{entries}, prefix => $prefix, page => $pagename,
         eol => $eol, code => $code, send_max => defined $o{send_max} ? $o{send_max} : $pack,
         sender => defined $o{sender} ? $o{sender} : 'news@example.org', mailer => $mailer,
         subject => defined $o{subject} ? $o{subject} : 'Spring letter', batches => $batches));
     my $page = defined $o{page} ? $o{page}
         : lines($eol, '<HTML><BODY>', '<P>Hello readers</P>', '</BODY></HTML>');
-    spew("$dir/index.html", $page) unless $o{no_page};
+    spew("$dir/$pagename", $page) unless $o{no_page};
     # With CR LF kept, the kernel would look for an interpreter named with a
     # trailing CR; an argument after the path takes the CR instead.
     my $interpreter = $o{interpreter} || ($eol eq "\n" ? "#!$^X" : "#!$^X --");
-    spew("$dir/vexsend.pl", script_text($eol, $interpreter), 0755);
+    spew("$dir/vexsend.pl", script_text($eol, $interpreter, $ini), 0755);
     return \%job;
 }
 

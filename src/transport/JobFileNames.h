@@ -1,0 +1,73 @@
+#pragma once
+// The names of a send job's files on the web host, and which set each file
+// of the upload folder belongs to.
+//
+// Every job has a name of its own: twenty random small letters and digits,
+// new for each job. The settings file, the page, the batch files and the
+// files the server scripts make (lock and progress) carry it, and only the
+// start script names it; the start script is run by the web server and never
+// served. So nobody can fetch the job code or the addresses from the script
+// folder by name, also on a host that serves every file it does not run.
+// A deny-rule file (.htaccess) is stored beside them for Apache-family hosts.
+//
+// A job prepared before jobs had names (its record has none) keeps the old
+// fixed names: vexsend.ini, index.html, NNNNNN.pack, news.lck.
+//
+// Files go into the upload sets by their exact names and extensions only:
+// the start script, the job's own settings file, page and batch files go to
+// the script folder; files with a picture extension to the picture folder;
+// anything else is not uploaded at all.
+#include <QString>
+#include <QStringList>
+
+QString NewJobName();
+
+// True for a job name as NewJobName makes them.
+bool IsJobName(const QString& name);
+
+enum class UploadSet {
+    StartScript, // the start script: script folder, with the access rights
+    JobFile,     // settings file, page, batch files: script folder
+    Picture,     // picture folder
+    None,        // not uploaded
+};
+
+class JobFileNames {
+public:
+    explicit JobFileNames(const QString& jobName = QString());
+
+    QString jobName() const { return m_name; }
+    QString settings() const;           // <name>.ini or vexsend.ini
+    QString page() const;               // <name>.html or index.html
+    QString batch(qint64 number) const; // <name>-000001.pack or 000001.pack
+    QString lock() const;               // <name>.lck or news.lck
+    QString progress() const;           // <name>.progress or news.progress
+
+    // The files the server scripts make beside the job: removed with it.
+    QStringList serverMadeFiles() const;
+
+    // The number of a batch file of this job, or 0.
+    qint64 batchNumber(const QString& file) const;
+
+    UploadSet setOf(const QString& file) const;
+
+    // True for the files whose server copies are fetched into sav.
+    bool isCopied(const QString& file) const;
+
+    // The name of a file's copy in sav: the fixed name, so a later job's
+    // copies replace an earlier job's (vexsend.ini, 000001.pack).
+    QString copyName(const QString& file) const;
+
+private:
+    QString m_name;
+};
+
+// The deny-rule file for Apache-family hosts: the start script alone may be
+// requested from the script folder.
+QString DenyRuleFileName(); // ".htaccess"
+QString DenyRuleText();
+
+// Gives the job files in `folder` the job's names: index.html and the batch
+// files NNNNNN.pack become the job's own, and the pack index names them.
+// True when every rename worked.
+bool NameJobFiles(const QString& folder, const QString& packIndexPath, const JobFileNames& names);
