@@ -9,7 +9,7 @@ program="$build/tests/subscribers/subscribers_bench"
 command -v sqlite3 >/dev/null || { echo "subscribers bench: sqlite3 is missing (scripts/install-deps.sh)"; exit 1; }
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-cp -r "$build/app/data" "$home/data"
+cp -r "$build/share/quillpost/data" "$home/data"
 cp "$home/data/sdat" "$home/data/sbscrs"
 python3 - "$home/data/sbscrs" <<'PY'
 import sqlite3, sys

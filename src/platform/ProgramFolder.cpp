@@ -5,9 +5,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <optional>
+
+// The share folders of the install and the build tree (set by the build; a
+// build that sets none looks beside the program only).
+#ifndef QP_SHARE_INSTALL_DIR
+#define QP_SHARE_INSTALL_DIR ""
+#endif
+#ifndef QP_SHARE_BUILD_DIR
+#define QP_SHARE_BUILD_DIR ""
+#endif
 
 namespace platform {
 namespace {
@@ -47,28 +57,67 @@ void copyMissing(const QString& source, const QString& target)
     }
 }
 
+// Where the shipped data, sounds and templates are: the share folder beside
+// the program's own folder (the build tree and any install prefix), else the
+// install and build trees this program was made for. Empty when none is there.
+QString shippedFolder()
+{
+    const QStringList candidates = {
+        QDir::cleanPath(executableFolder() + QStringLiteral("/../share/quillpost")),
+        QStringLiteral(QP_SHARE_INSTALL_DIR),
+        QStringLiteral(QP_SHARE_BUILD_DIR),
+    };
+    for (const QString& candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate + QStringLiteral("/data")).isDir())
+            return candidate;
+    }
+    return QString();
+}
+
+// The language files are the program's own texts, not the user's: a copy
+// older than the program lacks the texts of its new windows, so each start
+// puts the shipped ones in place where they differ.
+void refreshLanguageFiles(const QString& shipped, const QString& folder)
+{
+    const QDir source(shipped + QStringLiteral("/data"));
+    for (const QString& name : source.entryList({QStringLiteral("*.lng")}, QDir::Files)) {
+        QFile from(source.filePath(name));
+        const QString to = folder + QStringLiteral("/data/") + name;
+        QFile current(to);
+        if (!from.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = from.readAll();
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+            continue;
+        current.close();
+        QSaveFile out(to);
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+            out.commit();
+    }
+}
+
+// The per-user folder (~/.local/share/quillpost). The first start fills it
+// with the shipped data, sounds and templates; every start brings the
+// language files up to date and leaves everything else (settings, letters,
+// templates, sounds) as the user has it.
 QString perUserFolder()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = base + QStringLiteral("/quillpost");
-    if (!QFileInfo(folder + QStringLiteral("/data")).isDir()) {
-        const QString exe = executableFolder();
-        const QStringList installed = {exe, QDir::cleanPath(exe + QStringLiteral("/../share/quillpost"))};
-        for (const QString& candidate : installed) {
-            if (!QFileInfo(candidate + QStringLiteral("/data")).isDir())
-                continue;
-            copyMissing(candidate + QStringLiteral("/data"), folder + QStringLiteral("/data"));
-            // The sounds and the shipped templates come along with the data.
-            for (const QString& sub : {QStringLiteral("/aud"), QStringLiteral("/mod")}) {
-                if (QFileInfo(candidate + sub).isDir())
-                    copyMissing(candidate + sub, folder + sub);
+    const bool firstStart = !QFileInfo(folder + QStringLiteral("/data")).isDir();
+    const QString shipped = shippedFolder();
+    if (!shipped.isEmpty()) {
+        if (firstStart) {
+            for (const QString& sub : {QStringLiteral("/data"), QStringLiteral("/aud"), QStringLiteral("/mod")}) {
+                if (QFileInfo(shipped + sub).isDir())
+                    copyMissing(shipped + sub, folder + sub);
             }
-            break;
         }
-        QDir().mkpath(folder);
+        refreshLanguageFiles(shipped, folder);
     }
+    QDir().mkpath(folder);
     return folder;
 }
 
@@ -77,9 +126,6 @@ QString findFolder()
     const QString home = qEnvironmentVariable("QUILLPOST_HOME");
     if (!home.isEmpty())
         return withoutTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
-    const QString exe = executableFolder();
-    if (QFileInfo(exe + QStringLiteral("/data")).isDir())
-        return withoutTrailingSlash(QDir::cleanPath(exe));
     return withoutTrailingSlash(perUserFolder());
 }
 

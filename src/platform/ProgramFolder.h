@@ -1,14 +1,15 @@
 #pragma once
 // Where the program keeps its files, and how stored paths are read.
 //
-// The program folder is, in this order of preference:
-//   1. $QUILLPOST_HOME when it is set and not empty (tests point it at a
-//      temporary folder);
-//   2. the folder of the executable when it holds a "data" folder (the build
-//      tree, a portable copy);
-//   3. the per-user folder ~/.local/share/quillpost, filled on first start
-//      with the installed "data", "aud" and "mod" (the shipped templates)
-//      folders, looked for next to the executable and in ../share/quillpost.
+// The program folder is $QUILLPOST_HOME when it is set and not empty (tests
+// point it at a temporary folder); else the per-user folder
+// ~/.local/share/quillpost ($XDG_DATA_HOME/quillpost), never the folder of
+// the executable. The per-user folder is filled on first start with the
+// shipped "data", "aud" and "mod" (the templates) folders, found in
+// share/quillpost beside the executable's folder (bin/ or the build's app/)
+// or in the install or build tree the program was made for. Every start puts
+// the shipped language files (the program's own texts) in place; the user's
+// settings, letters and templates stay as they are.
 // The answer is worked out once and kept; resetProgramFolder() forgets it so
 // that a test can switch QUILLPOST_HOME.
 #include <QString>

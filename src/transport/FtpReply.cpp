@@ -145,29 +145,59 @@ bool takeFtpReply(QByteArray& buffer, FtpReply& reply)
     }
 }
 
-bool parsePasvReply(const QString& line, QString& host, quint16& port)
+bool parsePasvReply(const QString& reply, QString& host, quint16& port)
 {
-    const qsizetype open = line.indexOf(QLatin1Char('('), 3);
-    if (open < 0)
-        return false;
-    const qsizetype close = line.indexOf(QLatin1Char(')'), open + 1);
-    if (close < 0)
-        return false;
-    const QStringList parts = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    if (parts.size() != 6)
-        return false;
-    int numbers[6];
-    for (int i = 0; i < 6; ++i) {
-        numbers[i] = byteNumber(parts[i].trimmed());
-        if (numbers[i] < 0)
+    // Servers write the six numbers in many ways: in parentheses or not,
+    // with blanks after the commas, on any line of a multi-line reply. They
+    // are found by scanning for the first run of numbers joined by commas;
+    // a run of six is the address and port, a run of any other length is
+    // passed over.
+    const auto isDigit = [&](qsizetype i) {
+        return i >= 0 && i < reply.size() && reply[i] >= QLatin1Char('0') && reply[i] <= QLatin1Char('9');
+    };
+    const auto isBlank = [&](qsizetype i) {
+        return i < reply.size() && (reply[i] == QLatin1Char(' ') || reply[i] == QLatin1Char('\t'));
+    };
+    for (qsizetype i = 0; i < reply.size(); ++i) {
+        if (!isDigit(i) || isDigit(i - 1))
+            continue;
+        QStringList numbers;
+        qsizetype pos = i;
+        for (;;) {
+            const qsizetype begin = pos;
+            while (isDigit(pos))
+                ++pos;
+            numbers << reply.mid(begin, pos - begin);
+            qsizetype next = pos;
+            while (isBlank(next))
+                ++next;
+            if (next >= reply.size() || reply[next] != QLatin1Char(','))
+                break;
+            ++next;
+            while (isBlank(next))
+                ++next;
+            if (!isDigit(next))
+                break;
+            pos = next;
+        }
+        if (numbers.size() != 6) {
+            i = pos; // the scan goes on after this run
+            continue;
+        }
+        int values[6];
+        for (int n = 0; n < 6; ++n) {
+            values[n] = byteNumber(numbers[n]);
+            if (values[n] < 0)
+                return false;
+        }
+        const int value = values[4] * 256 + values[5];
+        if (value == 0)
             return false;
+        host = QStringLiteral("%1.%2.%3.%4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
+        port = quint16(value);
+        return true;
     }
-    const int value = numbers[4] * 256 + numbers[5];
-    if (value == 0)
-        return false;
-    host = QStringLiteral("%1.%2.%3.%4").arg(numbers[0]).arg(numbers[1]).arg(numbers[2]).arg(numbers[3]);
-    port = quint16(value);
-    return true;
+    return false;
 }
 
 QString portArgument(const QString& address, quint16 port)

@@ -64,12 +64,14 @@ private:
     bool m_tooLong = false;
 };
 
-// The data address of a 227 reply line: the six numbers h1,h2,h3,h4,p1,p2
-// between "(" (searched from the fourth character) and the next ")", each of
-// one to three digits (blanks around them allowed) and at most 255. `host`
-// becomes "h1.h2.h3.h4", `port` p1 * 256 + p2. False (nothing set) for any
-// other line and for port 0.
-bool parsePasvReply(const QString& line, QString& host, quint16& port);
+// The data address of a 227 reply (its lines joined by LF): the first run of
+// six numbers h1,h2,h3,h4,p1,p2 joined by commas (blanks around the commas
+// allowed), wherever it stands, with or without parentheses. Runs of another
+// length are passed over. Each number has one to three digits and is at
+// most 255. `host` becomes "h1.h2.h3.h4", `port` p1 * 256 + p2. False
+// (nothing set) when there is no such run, its numbers are out of range, or
+// the port is 0.
+bool parsePasvReply(const QString& reply, QString& host, quint16& port);
 
 // The argument of a PORT command, "h1,h2,h3,h4,p1,p2", for a dotted IPv4
 // address and a port; a null text for anything else (an IPv6 address, port 0).

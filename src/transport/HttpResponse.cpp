@@ -23,7 +23,9 @@ int unit(const QByteArray& bytes, qsizetype i)
 
 // The end of the first empty line of the header block that begins at
 // `start`, looking at the line ends that end at `from` or later; -1 when
-// there is none. Every pattern lies wholly after `start`.
+// there is none. An empty line is a line end right after a LF: LF, or CR LF
+// (so header lines ended by LF may be closed by CR LF); or CR CR. Every
+// pattern lies wholly after `start`.
 template <typename Text> qsizetype blankLineEnd(const Text& text, qsizetype start, qsizetype from)
 {
     for (qsizetype i = qMax(from, start + 1); i < text.size(); ++i) {
@@ -32,7 +34,7 @@ template <typename Text> qsizetype blankLineEnd(const Text& text, qsizetype star
         if (c == '\n') {
             if (before == '\n')
                 return i + 1;
-            if (before == '\r' && i - 3 >= start && unit(text, i - 2) == '\n' && unit(text, i - 3) == '\r')
+            if (before == '\r' && i - 2 >= start && unit(text, i - 2) == '\n')
                 return i + 1;
         } else if (c == '\r' && before == '\r') {
             return i + 1;
@@ -74,11 +76,19 @@ qsizetype headerEnd(const QString& text)
 
 QString headerValue(const QString& headers, const QString& name)
 {
-    const QStringList lines = headers.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.size() > name.size() && startsWithCi(line, name) && line[name.size()] == QLatin1Char(':'))
-            return line.mid(name.size() + 1).trimmed();
+    // A line that begins with a blank or a tab continues the line before it
+    // (an obsolete fold): it is part of that header, never a header itself.
+    QStringList fields;
+    for (const QString& line : headers.split(QLatin1Char('\n'))) {
+        const bool folded = !line.isEmpty() && (line[0] == QLatin1Char(' ') || line[0] == QLatin1Char('\t'));
+        if (folded && !fields.isEmpty())
+            fields.last() += QLatin1Char(' ') + line.trimmed();
+        else
+            fields << line.trimmed();
+    }
+    for (const QString& field : fields) {
+        if (field.size() > name.size() && startsWithCi(field, name) && field[name.size()] == QLatin1Char(':'))
+            return field.mid(name.size() + 1).trimmed();
     }
     return QString();
 }
@@ -111,9 +121,16 @@ qint64 chunkSize(const QString& sizeLine)
     qsizetype digits = 0;
     while (digits < sizeText.size() && isHexDigit(sizeText[digits]))
         ++digits;
-    if (digits == 0 || digits > 15)
+    if (digits == 0)
         return -1;
-    return sizeText.left(digits).toLongLong(nullptr, 16);
+    // Leading zeros add nothing; more than 15 digits that count is a size
+    // no response has.
+    qsizetype zeros = 0;
+    while (zeros + 1 < digits && sizeText[zeros] == QLatin1Char('0'))
+        ++zeros;
+    if (digits - zeros > 15)
+        return -1;
+    return sizeText.mid(zeros, digits - zeros).toLongLong(nullptr, 16);
 }
 
 QString decodeChunkedBody(const QString& text)
@@ -277,6 +294,7 @@ void HttpResponseReader::advance()
                 // Not a size line: the body cannot go on, it ends before it.
                 m_end = m_pos;
                 m_seen = lineEnd + 2;
+                m_badChunk = true;
                 m_phase = Phase::Done;
                 return;
             }
@@ -330,8 +348,13 @@ HttpResponseReader::Outcome HttpResponseReader::outcome() const
     if (!o.result.startsWith(QLatin1Char('1')))
         return o;
     o.result = httpresponse::splitResponse(response, o.headerBlock, o.body);
-    if (o.result.startsWith(QLatin1Char('1')))
-        o.result = QStringLiteral("1 OK");
+    if (!o.result.startsWith(QLatin1Char('1')))
+        return o;
+    // The connection ended inside the body: what came is not the answer
+    // (a cut-off reply may still hold a status word).
+    const bool cutShort = m_badChunk || m_phase == Phase::Length || m_phase == Phase::Chunks
+        || m_phase == Phase::ChunkData;
+    o.result = cutShort ? QStringLiteral("0 Incomplete HTTP Response") : QStringLiteral("1 OK");
     return o;
 }
 
@@ -340,6 +363,7 @@ void HttpResponseReader::reset()
     m_data = QByteArray();
     m_phase = Phase::Headers;
     m_tooLong = false;
+    m_badChunk = false;
     m_start = 0;
     m_scan = 0;
     m_searchFrom = 0;

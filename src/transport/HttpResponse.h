@@ -25,7 +25,7 @@ bool isInterim(const QString& headerBlock);
 QString withoutInterimResponses(const QString& raw);
 // The size a chunk's size line names: its leading hexadecimal digits, after
 // an extension (from ";") is cut and blanks are trimmed. -1 when it has no
-// digits or more than 15.
+// digits or more than 15 after its leading zeros.
 qint64 chunkSize(const QString& sizeLine);
 // The decoded chunked body: chunk by chunk up to the size 0, a bad size line
 // or the end of the text (a short last chunk counts as far as it goes).
@@ -64,7 +64,10 @@ public:
         QString headerBlock;
         QString body;
     };
-    // What the bytes so far say once the connection has ended.
+    // What the bytes so far say once the connection has ended. A response
+    // whose body ended before its announced length or its last chunk (or at
+    // a line that is no chunk size) is incomplete: "0 Incomplete HTTP
+    // Response", however good its start.
     Outcome outcome() const;
 
     void reset();
@@ -78,6 +81,7 @@ private:
     QByteArray m_data;
     Phase m_phase = Phase::Headers;
     bool m_tooLong = false;
+    bool m_badChunk = false; // the chunked body broke off at a line that is no size
     qsizetype m_start = 0; // where the response being read begins
     qsizetype m_scan = 0;  // where the search for the header end goes on
     qsizetype m_searchFrom = 0;

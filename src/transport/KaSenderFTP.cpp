@@ -614,7 +614,7 @@ bool KaSenderFTP::pasvStep()
     }
     QString named;
     quint16 port = 0;
-    if (!parsePasvReply(reply.lines.last(), named, port))
+    if (!parsePasvReply(reply.lines.join(QLatin1Char('\n')), named, port))
         return false;
     // The data connection goes to the server we are talking to, whatever
     // address the reply names.

@@ -10,6 +10,8 @@
 // request is never sent twice. A request gets 60 counted seconds from its
 // connection request; the response ends when the server closes the
 // connection, or earlier where its own framing ends it (HttpResponseReader).
+// A body that breaks off before its length or its last chunk is no answer:
+// "0 Incomplete HTTP Response".
 #include "transport/HttpResponse.h"
 
 #include <QByteArray>

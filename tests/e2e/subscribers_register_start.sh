@@ -6,7 +6,7 @@
 set -uo pipefail
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 program="$QP_BINARY_DIR/app/quillpost"
-sdat="$QP_BINARY_DIR/app/data/sdat"
+sdat="$QP_BINARY_DIR/share/quillpost/data/sdat"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 [ -f "$sdat" ] || { echo "no empty register at $sdat"; exit 1; }
 
@@ -31,7 +31,7 @@ fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-cp -r "$QP_BINARY_DIR/app/data" "$QP_SOURCE_DIR/aud" "$home/"
+cp -r "$QP_BINARY_DIR/share/quillpost/data" "$QP_SOURCE_DIR/aud" "$home/"
 rm -f "$home/data/sbscrs"
 sed -i -e "s/^NoPlay=.*\r\$/NoPlay=1\r/" "$home/data/let.in"
 QUILLPOST_HOME=$home XDG_CONFIG_HOME=$home/.config QT_QPA_PLATFORM=offscreen \

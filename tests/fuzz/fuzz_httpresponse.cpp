@@ -2,9 +2,9 @@
 // next two where the rest (what the server sent) is cut into pieces. Whole
 // or in pieces (and with bytes still coming after the response has ended),
 // the outcome is the same: result, status line, headers, body, and the bytes
-// kept. A response it ends by its Content-Length has a body of exactly that
-// length; one it has not ended keeps every byte. It never keeps more than
-// its limit.
+// kept. A response with a Content-Length is "1 OK" only when it ended there,
+// with a body of exactly that length; one it has not ended keeps every byte.
+// It never keeps more than its limit.
 // (A pure parser: no program folder, so the harness is not needed.)
 #include "FuzzHarness.h"
 #include "FuzzTargets.h"
@@ -89,11 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QP_FUZZ_CHECK(httpresponse::withoutInterimResponses(raw) == whole.finalResponse(), seen);
 
     const qint64 length = announcedLength(o.headerBlock);
-    if (o.result == QLatin1String("1 OK") && length >= 0) {
-        if (whole.complete())
-            QP_FUZZ_CHECK(o.body.size() == length, seen + QStringLiteral(" announced %1").arg(length));
-        else
-            QP_FUZZ_CHECK(o.body.size() < length, seen + QStringLiteral(" announced %1").arg(length));
-    }
+    if (o.result == QLatin1String("1 OK") && length >= 0)
+        QP_FUZZ_CHECK(whole.complete() && o.body.size() == length,
+                      seen + QStringLiteral(" announced %1").arg(length));
     return 0;
 }

@@ -1,6 +1,8 @@
 // The data address of a 227 reply and the argument of PORT. Any line either
 // gives four numbers 0..255 and a port 1..65535 or is refused; what it gives
-// written as a PORT argument reads back the same. The first seven bytes also
+// written as a PORT argument reads back the same. Parentheses change nothing
+// (the numbers are scanned for), nor does a first line without numbers
+// before it. The first seven bytes also
 // make an address and port (written with leading zeros and blanks where
 // bytes say so): its PORT argument read back as a 227 reply gives the same
 // address and port. Any text as the local address gives an argument that
@@ -56,11 +58,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (parsePasvReply(line, host, port)) {
         QP_FUZZ_CHECK(plainAddress(host), line + QStringLiteral(" gave ") + host);
         QP_FUZZ_CHECK(port != 0, line);
-        QP_FUZZ_CHECK(line.indexOf(QLatin1Char('('), 3) >= 0, line);
         checkReadsBack(portArgument(host, port), host, port, line);
     } else {
         QP_FUZZ_CHECK(host == QLatin1String("unset") && port == 0, line + QStringLiteral(" refused but set"));
     }
+    const auto sameAs = [&](const QString& other) {
+        QString otherHost = QStringLiteral("unset");
+        quint16 otherPort = 0;
+        parsePasvReply(other, otherHost, otherPort);
+        QP_FUZZ_CHECK(otherHost == host && otherPort == port,
+                      line + QStringLiteral(" gave ") + host + QStringLiteral(", ") + other
+                          + QStringLiteral(" gave ") + otherHost);
+    };
+    // A parenthesis reads as any other character that is no digit, comma or blank.
+    sameAs(QString(line).replace(QLatin1Char('('), QLatin1Char('x')).replace(QLatin1Char(')'), QLatin1Char('x')));
+    sameAs(QStringLiteral("227-Entering Passive Mode\n") + line);
 
     if (size >= 7) {
         QStringList parts;

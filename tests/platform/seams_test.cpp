@@ -71,25 +71,74 @@ TEST(ProgramFolder, FollowsQuillpostHomeAndJoinsWithSlashes)
                   QString::fromLatin1(c.joined));
 }
 
-TEST(ProgramFolder, WithoutHomeOrDataBesideTheProgramUsesThePerUserFolder)
+namespace {
+
+QByteArray fileBytes(const QString& path)
 {
-    // The test program's own folder holds no data folder.
-    ASSERT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/data")));
-    QTemporaryDir xdg;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The program folder as a start without QUILLPOST_HOME finds it, with the
+// per-user data folder in `xdg`.
+QString folderWithoutHome(const QString& xdg)
+{
     const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
     const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     const QByteArray oldHome = qgetenv("QUILLPOST_HOME");
     const bool hadHome = qEnvironmentVariableIsSet("QUILLPOST_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(xdg));
     qunsetenv("QUILLPOST_HOME");
     resetProgramFolder();
     const QString folder = programFolder();
     hadXdg ? qputenv("XDG_DATA_HOME", oldXdg) : qunsetenv("XDG_DATA_HOME");
     hadHome ? qputenv("QUILLPOST_HOME", oldHome) : qunsetenv("QUILLPOST_HOME");
     resetProgramFolder();
+    return folder;
+}
 
-    EXPECT_EQ(folder, xdg.path() + QStringLiteral("/quillpost"));
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+} // namespace
+
+TEST(ProgramFolder, WithoutHomeThePerUserFolderIsFilledOnceAndKeepsTheUsersFiles)
+{
+    QTemporaryDir xdg;
+    const QString folder = folderWithoutHome(xdg.path());
+    ASSERT_EQ(folder, xdg.path() + QStringLiteral("/quillpost"));
+
+    // The first start fills it with the build's shipped files.
+    const QString source = QStringLiteral(QP_SOURCE_DIR);
+    for (const char* name : {"data/let.in", "data/english.lng", "data/svenska.lng", "aud/tvoaud"})
+        EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + QLatin1String(name)),
+                  fileBytes(source + QLatin1Char('/') + QLatin1String(name)))
+            << name;
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/data/sdat")).isFile());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/mod/Standard")).isDir());
+
+    // The user's settings, letters, templates and sounds: a later start
+    // leaves them, and puts only the program's own texts back in place.
+    const QList<std::pair<QString, QByteArray>> users = {
+        {QStringLiteral("data/let.in"), "[F]\r\nLng=svenska.lng\r\n"},
+        {QStringLiteral("ltrs/L1/indx.i"), "a letter"},
+        {QStringLiteral("mod/Standard/set.inf"), "changed template"},
+    };
+    for (const auto& [name, bytes] : users) {
+        QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + name).path());
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/aud/tvoaud")));
+    {
+        QFile old(folder + QStringLiteral("/data/english.lng"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[Str]\r\n001=an older program's texts\r\n");
+    }
+    EXPECT_EQ(folderWithoutHome(xdg.path()), folder);
+    for (const auto& [name, bytes] : users)
+        EXPECT_EQ(fileBytes(folder + QLatin1Char('/') + name), bytes) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/aud/tvoaud")));
+    EXPECT_EQ(fileBytes(folder + QStringLiteral("/data/english.lng")),
+              fileBytes(source + QStringLiteral("/data/english.lng")));
 }
 
 TEST(Clock, FakeTimeHoldsUntilCleared)

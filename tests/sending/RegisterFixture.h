@@ -28,7 +28,7 @@ inline bool writeRegister(const QStringList& emails)
     const QString path = registerPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(QP_BINARY_DIR "/app/data/sdat"), path))
+    if (!QFile::copy(QStringLiteral(QP_BINARY_DIR "/share/quillpost/data/sdat"), path))
         return false;
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     subscribers::SubscriberDatabase store;

@@ -37,7 +37,7 @@ QByteArray runPython(const QString& script, const QString& path, const QByteArra
 
 QString builtSdat()
 {
-    return QStringLiteral(QP_BINARY_DIR "/app/data/sdat");
+    return QStringLiteral(QP_BINARY_DIR "/share/quillpost/data/sdat");
 }
 
 void installEmptyRegister(const qptest::TempProgramFolder& folder)

@@ -15,7 +15,7 @@ class TempProgramFolder;
 
 namespace subtest {
 
-// The build's empty register (<build>/app/data/sdat).
+// The build's empty register (<build>/share/quillpost/data/sdat).
 QString builtSdat();
 // Copies the build's sdat to data/sbscrs of the folder (and to data/sdat).
 void installEmptyRegister(const qptest::TempProgramFolder& folder);

@@ -152,11 +152,7 @@ void FakeFtpServer::handle(const QString& line)
         m_pasv.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         const quint16 p = m_pasv.serverPort();
         const QString address = pasvAddressText.isEmpty() ? QStringLiteral("127,0,0,1") : pasvAddressText;
-        send(QStringLiteral("227 Entering Passive Mode (%1,%2,%3)\r\n")
-                 .arg(address)
-                 .arg(p / 256)
-                 .arg(p % 256)
-                 .toLatin1());
+        send(pasvReply.arg(QStringLiteral("%1,%2,%3").arg(address).arg(p / 256).arg(p % 256)).toLatin1());
         m_portPort = 0;
     } else if (word == QLatin1String("PORT")) {
         const QStringList parts = argument.split(QLatin1Char(','));

@@ -35,6 +35,8 @@ public:
     int pieceSize = 0;
     // The address part of the 227 reply (default: the real one).
     QString pasvAddressText;
+    // The 227 reply; %1 stands for the six numbers.
+    QString pasvReply = QStringLiteral("227 Entering Passive Mode (%1)\r\n");
     // Preliminary reply of STOR, RETR and LIST.
     QByteArray preliminary = "150 Opening data connection\r\n";
     // What RETR and LIST send on the data connection.

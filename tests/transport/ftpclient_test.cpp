@@ -112,7 +112,15 @@ TEST(FtpClient, PassiveAddressesAndPortArguments)
         {"227 Entering Passive Mode (127,0,0,1,4,1)", "127.0.0.1", 1025},
         {"227 Entering Passive Mode ( 10, 0, 0, 5, 16, 1 ).", "10.0.0.5", 4097},
         {"227 =(010,000,000,001,255,255)", "10.0.0.1", 65535},
-        {"227 Entering Passive Mode 127,0,0,1,4,1", nullptr, 0},
+        // The six numbers are scanned for: parentheses or none, any line.
+        {"227 Entering Passive Mode 127,0,0,1,4,1", "127.0.0.1", 1025},
+        {"227 Entering Passive Mode =127,0,0,1,4,1.", "127.0.0.1", 1025},
+        {"227-Entering Passive Mode (10,0,0,5,16,1)\n227 OK", "10.0.0.5", 4097},
+        {"227-Passive mode on\n227 10,0,0,5,16,1", "10.0.0.5", 4097},
+        {"227 Port 21 then (1,2) and 10,0,0,5,16,1", "10.0.0.5", 4097},
+        {"227 Entering Passive Mode (1,2,3,4,5,6", "1.2.3.4", 1286},
+        {"227 Entering Passive Mode 127,0,0,1,4", nullptr, 0},
+        {"227-Entering Passive Mode (127,0,0\n227 ,1,4,1)", nullptr, 0},
         {"227 Entering Passive Mode (127,0,0,1,4)", nullptr, 0},
         {"227 Entering Passive Mode (127,0,0,1,4,1,1)", nullptr, 0},
         {"227 Entering Passive Mode (127,0,0,1,256,1)", nullptr, 0},
@@ -120,8 +128,7 @@ TEST(FtpClient, PassiveAddressesAndPortArguments)
         {"227 Entering Passive Mode (127,0,0,1,0004,1)", nullptr, 0},
         {"227 Entering Passive Mode (127,0,0,1,,1)", nullptr, 0},
         {"227 Entering Passive Mode (1,2,3,4,0,0)", nullptr, 0},
-        {"227 Entering Passive Mode (1,2,3,4,5,6", nullptr, 0},
-        {"(1,2,3,4,5,6)", nullptr, 0},
+        {"227 Entering Passive Mode", nullptr, 0},
     };
     for (const auto& r : replies) {
         QString host;

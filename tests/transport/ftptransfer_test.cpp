@@ -135,8 +135,17 @@ TEST(FtpTransfer, PassiveGoesToTheControlPeerAndBad227Fails)
     EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("a"))), QByteArray("abc"));
     server.pasvAddressText.clear();
 
+    // The numbers are found without parentheses and on the first line of a
+    // multi-line reply.
+    for (const char* form : {"227 Entering Passive Mode %1\r\n", "227-Entering Passive Mode (%1)\r\n227 OK\r\n"}) {
+        server.pasvReply = QString::fromLatin1(form);
+        server.retrData = form;
+        EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("c"), QStringLiteral("c"), s.dir.path(), 1), 1) << form;
+        EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("c"))), QByteArray(form));
+    }
+
     const QByteArray bad[] = {
-        "227 Entering Passive Mode 127,0,0,1,4,1\r\n",
+        "227 Entering Passive Mode (127,0,0\r\n",
         "227 Entering Passive Mode (127,0,0,1,4)\r\n",
         "227 Entering Passive Mode (127,0,0,1,x,1)\r\n",
         "227 Entering Passive Mode (127,0,0,1,300,1)\r\n",

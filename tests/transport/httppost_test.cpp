@@ -104,6 +104,9 @@ TEST(HttpPost, ChunkedBodiesIncludingBadSizes)
         {"10\r\nshort", "short"},
         {"-5\r\nabc\r\n", ""},
         {"5\r\nHello", "Hello"},
+        // Leading zeros do not count towards the 15 digits.
+        {"00000000000000005\r\nHello\r\n00000000000000000000\r\n\r\n", "Hello"},
+        {"1000000000000000\r\nab", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Http::DecodeChunkedBody(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -159,6 +162,26 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         {{"HTTP/1.1 200 OK"}, "0 Invalid HTTP Response", ""},
         {{"HTTP/1.1 200 OK\r\nno end of headers"}, "0 Invalid HTTP Response from server", ""},
         {{}, "0 Invalid HTTP Response", ""},
+        // A folded line belongs to the header before it, and is none itself.
+        {{"HTTP/1.1 200 OK\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"},
+         "1 OK",
+         "6\r\nOK 200\r\n0\r\n\r\n"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\tchunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"}, "1 OK", "OK 200"},
+        // Header lines ended by LF, the block closed by CR LF.
+        {{"HTTP/1.1 200 OK\nContent-Length: 6\n\r\nOK 200"}, "1 OK", "OK 200"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000000006\r\nOK 200\r\n0\r\n\r\n"},
+         "1 OK",
+         "OK 200"},
+        // The connection ends inside the body: no answer, whatever came.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n"}, "0 Incomplete HTTP Response",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\nnot a size\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        // The last chunk came; the end of the (empty) trailer did not.
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0\r\n"}, "1 OK", "OK 200"},
     };
     for (const auto& c : cases) {
         FakeHttpServer server;
@@ -229,6 +252,9 @@ TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
         {ok + "Transfer-Encoding: gzip\r\nContent-Length: 1\r\n\r\nxy", -1},
         {ok + "\r\nno length", -1},
         {"HTTP/1.1 100 Continue\r\n\r\n", -1},
+        {"HTTP/1.1 200 OK\nContent-Length: 2\n\r\nOKnext", 38},
+        {ok + "X-Note: a\r\n Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\nOKnext", 80},
+        {chunked + "00000000000000002\r\nab\r\n00000000000000000\r\n\r\nafter", 91},
     };
     for (const auto& c : cases) {
         for (const int step : {1, 7, 1 << 20}) {
