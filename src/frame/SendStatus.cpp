@@ -61,3 +61,24 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount)
         + QString::number(addressCount) + CrLf;
     SaveTextFile(log, path, QStringLiteral("SaSeLog"));
 }
+
+void AppendSendLogNote(const QString& letterId, const QString& text)
+{
+    if (!platform::isBareName(letterId, platform::NameUse::Existing))
+        return;
+    const QString path = sendLogPath(letterId);
+    QString log;
+    if (platform::isExistingFile(path)) {
+        bool ok = false;
+        log = ReadTextFile(path, QStringLiteral("OpSeLog"), &ok);
+        if (!ok)
+            return;
+    } else {
+        log = kLegend + CrLf + CrLf;
+    }
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    log += line + CrLf;
+    SaveTextFile(log, path, QStringLiteral("SaSeLog"));
+}

@@ -13,5 +13,8 @@
 // a later step on a letter without a log starts it with a legend line.
 void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount);
 
+// Adds a line of its own (a note on the link or the server) to send.log.
+void AppendSendLogNote(const QString& letterId, const QString& text);
+
 // <LettersDir>/<letter>/send.log
 QString sendLogPath(const QString& letterId);

@@ -2,7 +2,7 @@
 """A pyftpdlib server on 127.0.0.1 for the transport tests and the benchmark.
 
 ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:N]
-        [--silent CMD:N] [--log FILE]
+        [--silent CMD:N] [--log FILE] [--host ADDR] [--tls PEM]
 Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --drop CMD:N closes the control connection when CMD arrives for the N-th time.
 --delay-command CMD:SECONDS waits that long before answering CMD.
@@ -10,6 +10,9 @@ Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --log FILE appends one line per command as it arrives ("CMD N", N its count
 over all connections), "DROPPED CMD N" when a drop closed the connection
 there and "SILENT CMD N" when a command went unanswered.
+--host ADDR listens there instead of 127.0.0.1 (for example ::1).
+--tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
+control connection and on every data connection.
 """
 import argparse
 import logging
@@ -17,7 +20,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 ap = argparse.ArgumentParser()
@@ -29,6 +32,8 @@ ap.add_argument("--drop", action="append", default=[])
 ap.add_argument("--delay-command", action="append", default=[])
 ap.add_argument("--silent", action="append", default=[])
 ap.add_argument("--log")
+ap.add_argument("--host", default="127.0.0.1")
+ap.add_argument("--tls")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -58,7 +63,7 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
 
-class Handler(FTPHandler):
+class Handler(TLS_FTPHandler if args.tls else FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         cmd_u = cmd.upper()
         seen[cmd_u] = seen.get(cmd_u, 0) + 1
@@ -79,6 +84,10 @@ Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0.1
 Handler.banner = "220 test server ready"
 Handler.permit_foreign_addresses = False
-server = FTPServer(("127.0.0.1", args.port), Handler)
+if args.tls:
+    Handler.certfile = args.tls
+    Handler.tls_control_required = True
+    Handler.tls_data_required = True
+server = FTPServer((args.host, args.port), Handler)
 print("PORT %d" % server.address[1], flush=True)
 server.serve_forever(handle_exit=True)
