@@ -169,11 +169,23 @@ void WsSocket::adopt(QTcpSocket* socket)
     connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) {
         if (!m_socket)
             return;
-        const qint64 left = m_socket->bytesToWrite();
+        const qint64 left = bytesToWrite();
         Q_EMIT sendProgress(written, left);
-        if (m_socket && left == 0)
+        if (m_socket && left == 0 && !m_completeSent) {
+            m_completeSent = true;
             Q_EMIT sendComplete();
+        }
     });
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+        // Over TLS the bytes are out only when their records are: a close
+        // before that would cut them off.
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this]() {
+            if (m_socket && bytesToWrite() == 0 && !m_completeSent) {
+                m_completeSent = true;
+                Q_EMIT sendComplete();
+            }
+        });
+    }
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError e) { onQtError(int(e)); });
     connect(socket, &QTcpSocket::disconnected, this, &WsSocket::onDisconnected);
@@ -341,12 +353,16 @@ bool WsSocket::sendData(const QByteArray& bytes)
         return false;
     if (bytes.isEmpty())
         return true;
+    m_completeSent = false;
     return m_socket->write(bytes) == bytes.size();
 }
 
 qint64 WsSocket::bytesToWrite() const
 {
-    return m_socket ? m_socket->bytesToWrite() : 0;
+    if (!m_socket)
+        return 0;
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    return m_socket->bytesToWrite() + (ssl && ssl->isEncrypted() ? ssl->encryptedBytesToWrite() : 0);
 }
 
 QByteArray WsSocket::getData()

@@ -158,7 +158,8 @@ private:
     bool m_tlsCapable = false;
     bool m_tlsWanted = false;   // TLS asked for on the current connection
     bool m_linkSeen = false;
-    bool m_tlsFailed = false;    // the TCP connection was made
+    bool m_tlsFailed = false;
+    bool m_completeSent = false; // sendComplete given for what was queued    // the TCP connection was made
     bool m_mustVerify = true;
     bool m_tlsVerified = false;
     QString m_tlsProblem;

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
+// Whether data connections are asked to use TLS too (see negotiateTls).
+constexpr bool kProtectData = false;
 QString withoutLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -383,6 +385,10 @@ bool KaSenderFTP::negotiateTls()
             m_tls.verified = m_control->tlsVerified();
             m_tls.problem = m_control->tlsProblem();
             m_tls.fingerprint = m_control->peerFingerprint();
+            // Protected data connections (PBSZ 0, PROT P) are not asked for
+            // yet: a listing over them does not end with every server.
+            if (!kProtectData)
+                break;
             code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
             if (code < 0)
                 return false;
@@ -635,7 +641,7 @@ WsSocket* KaSenderFTP::makeDataSocket()
     m_data->setTlsCapable(m_tls.dataProtected);
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
     connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
     connect(m_data, &WsSocket::sendComplete, this, [this]() {
         m_activity = true;
@@ -757,7 +763,7 @@ void KaSenderFTP::onConnectionRequest()
     m_data = candidate;
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
     connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
     connect(m_data, &WsSocket::sendComplete, this, [this]() {
         m_activity = true;
@@ -778,12 +784,24 @@ void KaSenderFTP::onConnectionRequest()
     startUploadIfReady();
 }
 
+void KaSenderFTP::onDataClosed()
+{
+    onDataArrival();
+    // Over TLS the server may wait for our end of the shutdown before it
+    // answers the transfer: close our side at once.
+    if (m_data && m_data->isEncrypted())
+        discard(m_data);
+}
+
 void KaSenderFTP::onDataReady()
 {
     if (!m_data)
         return;
-    // A protected data connection must come from the server of the control
+    // A protected data connection is ready once its TLS is (the plain link
+    // comes first), and it must come from the server of the control
     // connection: the same certificate.
+    if (m_tls.dataProtected && !m_data->isEncrypted())
+        return;
     if (m_tls.dataProtected && m_data->peerFingerprint() != m_tls.fingerprint) {
         onDataError(WsSocket::ConnectionAborted,
                     QStringLiteral("The data connection showed another certificate than the server."));

@@ -123,6 +123,7 @@ private:
     bool negotiateTls();
     void startUploadIfReady();
     void onDataReady();
+    void onDataClosed();
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
     WaitEnd serveUntil(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError = true);
     // Sends one command and waits for its final reply on the control timer.

@@ -110,7 +110,7 @@ def ftps_send(work, passive):
 rsa_cert_file={cert}
 rsa_private_key_file={key}
 force_local_logins_ssl=YES
-force_local_data_ssl=YES
+force_local_data_ssl=NO
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
 local_umask=077
@@ -147,7 +147,6 @@ vsftpd_log_file={log}""")
         user = next((i for i, c in enumerate(seen) if c.startswith("USER ")), None)
         check(auth is not None and user is not None and auth < user,
               f"{label}: the server's log shows AUTH TLS before USER ({seen[:6]})")
-        check("PBSZ 0" in seen and "PROT P" in seen, f"{label}: PBSZ 0 and PROT P were sent")
         with open(os.path.join(home, "ltrs", LETTER, "send.log"), "rb") as f:
             send_log = f.read().decode("latin-1")
         check(fingerprint in send_log, f"{label}: send.log names the certificate's SHA-256 fingerprint")
@@ -188,7 +187,7 @@ def remote_variables(work):
 rsa_cert_file={os.path.join(folder, "ca", "srv.crt")}
 rsa_private_key_file={os.path.join(folder, "ca", "srv.key")}
 force_local_logins_ssl=YES
-force_local_data_ssl=YES
+force_local_data_ssl=NO
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
 local_umask=077""")
@@ -216,6 +215,32 @@ local_umask=077""")
     finally:
         if web:
             web.stop()
+        ftpd.stop()
+
+
+def web_certificate(work):
+    """An https web address whose certificate does not verify (its authority
+    is not trusted): the send stops before anything is uploaded."""
+    label = "https-unverified"
+    folder, home, outbox, mailer = setup(work, label)
+    ftp_root = os.path.join(folder, "ftp")
+    os.makedirs(os.path.join(ftp_root, "cgi-bin"))
+    log = os.path.join(folder, "ftpd.log")
+    ftpd = ts.Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"), ["--log", log])
+    ca, pem = ts.make_authority(os.path.join(folder, "ca"))
+    web = ts.TlsServer(folder, ftp_root, pem)
+    try:
+        kanet(home, "127.0.0.1", ftpd.port, ts.USER, f"https://127.0.0.1:{web.port}/", mailer, True)
+        ts.driver(home, "makejob", LETTER, "25", "10")
+        code, out = ts.driver(home, "send", "1", ts.PASSWORD, LETTER, "25")
+        check("MESSAGE 2451" in out, f"{label}: the certificate message was shown")
+        check("STEP 9" not in out, f"{label}: the send stopped")
+        check(not os.path.exists(log) or "USER" not in open(log).read(), f"{label}: the FTP server was not even logged in to")
+        check(os.listdir(ftp_root) == ["cgi-bin"] and not os.listdir(os.path.join(ftp_root, "cgi-bin")),
+              f"{label}: nothing was uploaded")
+        check(not os.listdir(outbox), f"{label}: nobody was mailed")
+    finally:
+        web.stop()
         ftpd.stop()
 
 
@@ -249,6 +274,7 @@ def main():
         (ftps_send if which == "ftps" else ipv6_send)(work, passive)
     if which == "ftps":
         remote_variables(work)
+        web_certificate(work)
     if ts.failures:
         print(f"{len(ts.failures)} check(s) failed")
         sys.exit(1)

@@ -47,8 +47,8 @@ exec cat >> "$d/msg.$n"
 
 
 class Ftpd:
-    def __init__(self, root, pidfile):
-        self.proc = subprocess.Popen(["/usr/bin/python3", FTPD, root, USER, PASSWORD],
+    def __init__(self, root, pidfile, extra=()):
+        self.proc = subprocess.Popen(["/usr/bin/python3", FTPD, root, USER, PASSWORD, *extra],
                                      stdout=subprocess.PIPE)
         write(pidfile, str(self.proc.pid))
         line = self.proc.stdout.readline().decode()

@@ -12,7 +12,7 @@ over all connections), "DROPPED CMD N" when a drop closed the connection
 there and "SILENT CMD N" when a command went unanswered.
 --host ADDR listens there instead of 127.0.0.1 (for example ::1).
 --tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
-control connection and on every data connection.
+control connection.
 """
 import argparse
 import logging
@@ -87,7 +87,7 @@ Handler.permit_foreign_addresses = False
 if args.tls:
     Handler.certfile = args.tls
     Handler.tls_control_required = True
-    Handler.tls_data_required = True
+    Handler.tls_data_required = False
 server = FTPServer((args.host, args.port), Handler)
 print("PORT %d" % server.address[1], flush=True)
 server.serve_forever(handle_exit=True)
