@@ -114,3 +114,8 @@ void RestoreSendStatusBefore(const QString& letterId)
     SaveLetterIndexValue(letterId, QStringLiteral("SendDate"), before.value(1));
     SaveLetterIndexValue(letterId, QStringLiteral("SendTime"), before.value(2));
 }
+
+void AppendSendLogNote(const QString& letterId, const QString& text)
+{
+    AppendSendLog(letterId, {text});
+}

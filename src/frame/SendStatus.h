@@ -23,5 +23,8 @@ void AppendSendLog(const QString& letterId, const QStringList& lines);
 // step 1 began: for a job that mailed nobody.
 void RestoreSendStatusBefore(const QString& letterId);
 
+// Adds a line of its own (a note on the link or the server) to send.log.
+void AppendSendLogNote(const QString& letterId, const QString& text);
+
 // <LettersDir>/<letter>/send.log
 QString sendLogPath(const QString& letterId);

@@ -1,6 +1,8 @@
 #include "platform/WsSocket.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -15,6 +17,37 @@ QList<QSslCertificate>& addedAuthorities()
     static QList<QSslCertificate> list;
     return list;
 }
+
+// The system's authorities and the added ones; the certificate is checked,
+// and the session is kept so that another connection can resume it.
+QSslConfiguration tlsConfiguration(const QByteArray& session)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (!addedAuthorities().isEmpty())
+        config.addCaCertificates(addedAuthorities());
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+    if (!session.isEmpty())
+        config.setSessionTicket(session);
+    return config;
+}
+
+// A listener whose connections are TLS-capable sockets (plain until the
+// owner starts TLS on them).
+class TlsCapableServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
 } // namespace
 
 WsSocket::WsSocket(QObject* parent)
@@ -41,6 +74,8 @@ int WsSocket::state() const
 {
     if (m_server)
         return m_server->isListening() ? Listening : Closed;
+    if (m_resolving)
+        return ResolvingHost;
     if (!m_socket)
         return m_failed ? Error : Closed;
     if (m_peerClosed)
@@ -52,7 +87,7 @@ int WsSocket::state() const
         return Connecting;
     case QAbstractSocket::ConnectedState:
         // A TLS socket counts as connected once its handshake is done.
-        if (auto* ssl = qobject_cast<QSslSocket*>(m_socket); ssl && !ssl->isEncrypted())
+        if (auto* ssl = qobject_cast<QSslSocket*>(m_socket); ssl && m_tlsWanted && !ssl->isEncrypted())
             return Connecting;
         return Connected;
     case QAbstractSocket::BoundState:
@@ -109,10 +144,24 @@ void WsSocket::adopt(QTcpSocket* socket)
     m_socket->setParent(this);
     m_peerClosed = false;
     m_failed = false;
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket))
-        connect(ssl, &QSslSocket::encrypted, this, &WsSocket::connected);
-    else
-        connect(socket, &QTcpSocket::connected, this, &WsSocket::connected);
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+        connect(ssl, &QSslSocket::encrypted, this, &WsSocket::onEncrypted);
+        connect(ssl, &QSslSocket::sslErrors, this, [this, ssl](const QList<QSslError>& errors) {
+            if (m_mustVerify)
+                return; // the handshake fails with these errors
+            QStringList texts;
+            for (const QSslError& e : errors)
+                texts << e.errorString();
+            m_tlsProblem = texts.join(QStringLiteral("; "));
+            // Still encrypted: never worse than a plain connection.
+            ssl->ignoreSslErrors();
+        });
+    }
+    connect(socket, &QTcpSocket::connected, this, [this]() {
+        m_linkSeen = true;
+        if (!m_tlsWanted)
+            Q_EMIT connected();
+    });
     connect(socket, &QTcpSocket::readyRead, this, [this]() {
         if (m_socket && m_socket->bytesAvailable() > 0)
             Q_EMIT dataArrival(m_socket->bytesAvailable());
@@ -120,11 +169,23 @@ void WsSocket::adopt(QTcpSocket* socket)
     connect(socket, &QTcpSocket::bytesWritten, this, [this](qint64 written) {
         if (!m_socket)
             return;
-        const qint64 left = m_socket->bytesToWrite();
+        const qint64 left = bytesToWrite();
         Q_EMIT sendProgress(written, left);
-        if (m_socket && left == 0)
+        if (m_socket && left == 0 && !m_completeSent) {
+            m_completeSent = true;
             Q_EMIT sendComplete();
+        }
     });
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+        // Over TLS the bytes are out only when their records are: a close
+        // before that would cut them off.
+        connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this]() {
+            if (m_socket && bytesToWrite() == 0 && !m_completeSent) {
+                m_completeSent = true;
+                Q_EMIT sendComplete();
+            }
+        });
+    }
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this](QAbstractSocket::SocketError e) { onQtError(int(e)); });
     connect(socket, &QTcpSocket::disconnected, this, &WsSocket::onDisconnected);
@@ -132,33 +193,125 @@ void WsSocket::adopt(QTcpSocket* socket)
 
 bool WsSocket::connectToHost(const QString& host, quint16 port)
 {
-    if (m_socket || m_server || port == 0)
+    if (m_socket || m_server || m_resolving || port == 0)
         return false;
     m_lastError = 0;
     m_lastErrorText.clear();
-    const auto protocol = m_ipv4Only ? QAbstractSocket::IPv4Protocol : QAbstractSocket::AnyIPProtocol;
+    m_tlsFailed = false;
+    m_peerName = host;
+    m_port = port;
+    m_candidates.clear();
+    QHostAddress literal;
+    if (literal.setAddress(host)) {
+        if (m_ipv4Only && literal.protocol() == QAbstractSocket::IPv6Protocol) {
+            failWith(AddressNotAvailable, QStringLiteral("IPv6 addresses are not used here."));
+            return true;
+        }
+        m_candidates << literal;
+        connectNext();
+        return true;
+    }
+    // Every address of the name, IPv4 ones first; each is tried in turn.
+    m_resolving = true;
+    const int generation = ++m_lookupGeneration;
+    QHostInfo::lookupHost(host, this, [this, generation](const QHostInfo& info) {
+        if (generation != m_lookupGeneration || !m_resolving)
+            return; // closed or connecting elsewhere meanwhile
+        m_resolving = false;
+        QList<QHostAddress> v4;
+        QList<QHostAddress> v6;
+        for (const QHostAddress& a : info.addresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                v4 << a;
+            else if (!m_ipv4Only && a.protocol() == QAbstractSocket::IPv6Protocol)
+                v6 << a;
+        }
+        m_candidates = v4 + v6;
+        if (m_candidates.isEmpty()) {
+            failWith(HostNotFound, info.error() != QHostInfo::NoError ? info.errorString()
+                                                                      : QStringLiteral("Host not found"));
+            return;
+        }
+        connectNext();
+    });
+    return true;
+}
+
+void WsSocket::connectNext()
+{
+    const QHostAddress address = m_candidates.takeFirst();
+    m_tlsWanted = m_encrypted;
+    m_linkSeen = false;
+    m_mustVerify = true;
+    m_tlsVerified = false;
+    m_tlsProblem.clear();
     if (m_encrypted) {
         auto* ssl = new QSslSocket(this);
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        if (!addedAuthorities().isEmpty())
-            config.addCaCertificates(addedAuthorities());
-        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ssl->setSslConfiguration(config);
+        ssl->setSslConfiguration(tlsConfiguration(QByteArray()));
         adopt(ssl);
-        ssl->connectToHostEncrypted(host, port, QIODevice::ReadWrite, protocol);
+        ssl->connectToHostEncrypted(address.toString(), m_port, m_peerName);
+    } else if (m_tlsCapable) {
+        auto* ssl = new QSslSocket(this);
+        adopt(ssl);
+        ssl->connectToHost(address, m_port);
     } else {
         auto* tcp = new QTcpSocket(this);
         adopt(tcp);
-        tcp->connectToHost(host, port, QIODevice::ReadWrite, protocol);
+        tcp->connectToHost(address, m_port);
     }
+}
+
+bool WsSocket::startTls(const QString& peerName, const QByteArray& session, bool mustVerify)
+{
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    if (!ssl || ssl->state() != QAbstractSocket::ConnectedState || ssl->isEncrypted() || m_tlsWanted)
+        return false;
+    m_tlsWanted = true;
+    m_mustVerify = mustVerify;
+    m_tlsVerified = false;
+    m_tlsProblem.clear();
+    ssl->setSslConfiguration(tlsConfiguration(session));
+    ssl->setPeerVerifyName(peerName);
+    ssl->startClientEncryption();
     return true;
+}
+
+void WsSocket::onEncrypted()
+{
+    m_tlsVerified = m_tlsProblem.isEmpty();
+    Q_EMIT connected();
+}
+
+bool WsSocket::isEncrypted() const
+{
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    return ssl && ssl->isEncrypted();
+}
+
+bool WsSocket::isLinkUp() const
+{
+    return m_socket && !m_peerClosed && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString WsSocket::peerFingerprint() const
+{
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    if (!ssl || ssl->peerCertificate().isNull())
+        return QString();
+    return QString::fromLatin1(ssl->peerCertificate().digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
+
+QByteArray WsSocket::tlsSession() const
+{
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    return ssl ? ssl->sslConfiguration().sessionTicket() : QByteArray();
 }
 
 bool WsSocket::listen(const QString& address, quint16 port)
 {
     if (m_socket || m_server)
         return false;
-    m_server = new QTcpServer(this);
+    m_server = m_tlsCapable ? new TlsCapableServer(this) : new QTcpServer(this);
     connect(m_server, &QTcpServer::newConnection, this, &WsSocket::connectionRequest);
     const QHostAddress where
         = address.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(address);
@@ -186,6 +339,10 @@ bool WsSocket::accept(WsSocket& listener)
     QTcpSocket* incoming = listener.m_server->nextPendingConnection();
     if (!incoming)
         return false;
+    m_tlsWanted = false;
+    m_linkSeen = true;
+    m_tlsVerified = false;
+    m_tlsProblem.clear();
     adopt(incoming);
     return true;
 }
@@ -196,12 +353,16 @@ bool WsSocket::sendData(const QByteArray& bytes)
         return false;
     if (bytes.isEmpty())
         return true;
+    m_completeSent = false;
     return m_socket->write(bytes) == bytes.size();
 }
 
 qint64 WsSocket::bytesToWrite() const
 {
-    return m_socket ? m_socket->bytesToWrite() : 0;
+    if (!m_socket)
+        return 0;
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    return m_socket->bytesToWrite() + (ssl && ssl->isEncrypted() ? ssl->encryptedBytesToWrite() : 0);
 }
 
 QByteArray WsSocket::getData()
@@ -216,6 +377,9 @@ qint64 WsSocket::bytesAvailable() const
 
 void WsSocket::close()
 {
+    m_resolving = false;
+    ++m_lookupGeneration;
+    m_candidates.clear();
     if (m_server) {
         m_server->disconnect(this);
         m_server->close();
@@ -287,6 +451,18 @@ void WsSocket::onQtError(int qtError)
     if (number == 0)
         return; // the peer closed: the disconnected signal makes it a Close
     const QString text = m_socket->errorString();
+    m_tlsFailed = qtError == int(QAbstractSocket::SslHandshakeFailedError);
+    const bool stillConnecting = !m_linkSeen;
+    if (stillConnecting && !m_candidates.isEmpty()) {
+        // This address did not answer: the next one of the name is tried.
+        QTcpSocket* socket = m_socket;
+        m_socket = nullptr;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        connectNext();
+        return;
+    }
     // A failed socket is finished: later events of it are of no interest.
     QTcpSocket* socket = m_socket;
     m_socket = nullptr;

@@ -3,11 +3,15 @@
 // program's network code was written against: connect, listen and accept,
 // send with progress and completion notices, data arrival, close, and errors
 // with Winsock numbers. A peer that closes its end is a Close event, never an
-// Error. Plain TCP or TLS (for https); IPv4 only unless asked otherwise.
+// Error. Plain TCP, TLS from the start (https) or TLS started on a plain
+// connection (explicit TLS, as FTP's AUTH TLS). A host name is resolved to
+// all its addresses and they are tried in turn, IPv4 ones first.
 //
 // Events are Qt signals; they are delivered while the owner serves events
 // (platform::waitUntil, serveEventsOnce).
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -64,8 +68,34 @@ public:
     // Extra trusted authorities in PEM form, for this socket only (tests).
     static void addCaCertificates(const QByteArray& pem);
     static void clearAddedCaCertificates();
-    // Allows IPv6 addresses for the next connect (default: IPv4 only).
+    // Leaves IPv6 addresses out of the next connect (default: both kinds).
     void setIpv4Only(bool on) { m_ipv4Only = on; }
+    // The next connect, or the connections a listener hands out, can start
+    // TLS later with startTls (they stay plain until then).
+    void setTlsCapable(bool on) { m_tlsCapable = on; }
+
+    // Starts TLS as the client on a connected plain socket of a TLS-capable
+    // connect or listener. `peerName` is the name the certificate must carry;
+    // `session` a TLS session to resume (tlsSession() of another socket; empty:
+    // none). With `mustVerify` false a certificate that does not verify is
+    // taken all the same (the link is still encrypted) and tlsVerified() says
+    // so. connected() follows when the handshake is done, error() when it
+    // fails; until then the state is Connecting.
+    bool startTls(const QString& peerName, const QByteArray& session, bool mustVerify);
+    bool isEncrypted() const;
+    // Whether the peer's certificate verified (authorities and name).
+    bool tlsVerified() const { return m_tlsVerified; }
+    // Why it did not verify: the verification errors, joined by "; ".
+    QString tlsProblem() const { return m_tlsProblem; }
+    // SHA-256 of the peer's certificate, upper-case hex pairs joined by ":".
+    QString peerFingerprint() const;
+    // The TLS session of this connection, for startTls of another one.
+    QByteArray tlsSession() const;
+    // Whether the last error was a failed TLS handshake (a certificate that
+    // does not verify, among others).
+    bool tlsFailed() const { return m_tlsFailed; }
+    // Whether the TCP connection stands (a TLS handshake may still be running).
+    bool isLinkUp() const;
 
     // Starts connecting; the outcome is the connected() or error() event.
     // False (with no event) when the socket is not closed or the port is 0.
@@ -115,6 +145,8 @@ Q_SIGNALS:
 
 private:
     void adopt(QTcpSocket* socket);
+    void connectNext();
+    void onEncrypted();
     void onQtError(int qtError);
     void onDisconnected();
     void failWith(int number, const QString& description);
@@ -122,7 +154,20 @@ private:
     QTcpSocket* m_socket = nullptr;
     QTcpServer* m_server = nullptr;
     bool m_encrypted = false;
-    bool m_ipv4Only = true;
+    bool m_ipv4Only = false;
+    bool m_tlsCapable = false;
+    bool m_tlsWanted = false;   // TLS asked for on the current connection
+    bool m_linkSeen = false;
+    bool m_tlsFailed = false;
+    bool m_completeSent = false; // sendComplete given for what was queued    // the TCP connection was made
+    bool m_mustVerify = true;
+    bool m_tlsVerified = false;
+    QString m_tlsProblem;
+    bool m_resolving = false;
+    int m_lookupGeneration = 0;
+    QString m_peerName;
+    quint16 m_port = 0;
+    QList<QHostAddress> m_candidates;
     bool m_peerClosed = false;
     bool m_failed = false;
     int m_lastError = 0;

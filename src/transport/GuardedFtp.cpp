@@ -187,6 +187,9 @@ qint16 KaSender::ConnectToServer(qint16 limit)
             connected = true;
             break;
         }
+        if (aborted())
+            break; // the server's certificate was refused
+
         if (++failures >= 3)
             break;
         const platform::Answer answer
@@ -237,7 +240,12 @@ qint16 KaSender::LogInToServer(qint16 limit)
         return 1;
     }
     errorFrame();
-    windowMessage(statusCaption(8) + kCrLf + statusCaption(9) + kCrLf + statusCaption(10));
+    // The server's own words tell a wrong password from a server that wants
+    // something else (encryption, another account).
+    const QString refusal = m_shell.ShellLoginRefusal();
+    windowMessage(statusCaption(8) + kCrLf + statusCaption(9) + kCrLf + statusCaption(10)
+                  + (refusal.isEmpty() ? QString()
+                                       : kCrLf + kCrLf + LangStr(QStringLiteral("2449")) + kCrLf + refusal));
     statusLine(statusCaption(8));
     oneSecondWait(false);
     stopLogin();
@@ -468,7 +476,9 @@ qint16 KaSender::CwdOrMkd(const QString& folder)
     for (int i = 0; i < 5 && m_ftpLinkUp == -1 && !aborted(); ++i) {
         if (GuardedCwd(folder) == 1)
             return 1;
-        GuardedMkd(folder);
+        // A folder the send makes is one the web server must be able to read.
+        if (GuardedMkd(folder) == 1)
+            SetRights(QStringLiteral("755"), folder);
         if (GuardedCwd(folder) == 1)
             return 1;
     }

@@ -152,6 +152,7 @@ KaSender::KaSender(QObject* parent)
     });
     m_http = new KaSenderHTTPConnection(this);
     m_shell.setPassiveSource([this]() { return int(m_passiveMode); });
+    m_shell.setTlsCheck([this](const QString& host, const FtpTlsState& tls) { return CheckFtpTls(host, tls); });
 }
 
 KaSender::~KaSender() = default;
@@ -554,7 +555,7 @@ bool KaSender::UploadPhase()
 {
     bool result = false;
     if (FolderHasEntries(m_jobSourceFolder) && settingsComplete()
-        && FolderHasEntries(m_pictureSourceFolder)) {
+        && FolderHasEntries(m_pictureSourceFolder) && CheckWebCertificate()) {
         if (openAndFindFolders()) {
             ShowSenderStatus(statusCaption(37));
             if (m_window)

@@ -198,6 +198,12 @@ private:
     void errorFrame();
     bool aborted() const { return m_sendCancelFlag != 0; }
 
+    // link safety and rights (SendSecurity.cpp)
+    bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
+    bool CheckWebCertificate();
+    void SetRights(const QString& rights, const QString& name);
+    void NoteInSendLog(const QString& text);
+
     // server folders and file sets (ServerFolders.cpp)
     void PrepareServerFolders();
     void PreparePictureFolder();
@@ -261,4 +267,5 @@ private:
     qint16 m_restoreTickCount = 0;
 
     KaSenderHTTPConnection* m_http = nullptr;
+    QString m_lastTlsNote; // the link's security, as last written to the log
 };

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
+// Whether data connections are asked to use TLS too (see negotiateTls).
+constexpr bool kProtectData = false;
 QString withoutLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -300,7 +302,9 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
     m_controlClosed = false;
     m_socketError = false;
 
+    m_tls = FtpTlsState();
     m_control = new WsSocket(this);
+    m_control->setTlsCapable(true); // AUTH TLS turns it into a TLS connection
     connect(m_control, &WsSocket::dataArrival, this, &KaSenderFTP::onControlData);
     connect(m_control, &WsSocket::error, this, &KaSenderFTP::onControlError);
     connect(m_control, &WsSocket::closed, this, &KaSenderFTP::onControlClosed);
@@ -319,6 +323,12 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
         if (finishWait(end)) {
             if (greeting.code == 220) {
                 m_connected = true;
+                if (!negotiateTls()) {
+                    m_connected = false;
+                    const int error = m_lastError;
+                    discard(m_control);
+                    m_lastError = error;
+                }
             } else if (greeting.code == 120) {
                 m_lastError = 37;
                 discard(m_control);
@@ -342,6 +352,64 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
     return m_connected ? 1 : 0;
 }
 
+bool KaSenderFTP::negotiateTls()
+{
+    m_tls = FtpTlsState();
+    FtpReply feat;
+    int code = command(QStringLiteral("FEAT"), QString(), false, &feat);
+    if (code < 0)
+        return false;
+    if (ftpTlsOffer(code, feat) != FtpTlsOffer::NotListed) {
+        code = command(QStringLiteral("AUTH"), QStringLiteral("TLS"), true);
+        if (code < 0)
+            return false;
+        switch (ftpAuthOutcome(code)) {
+        case FtpAuthOutcome::Closing:
+            mapReply(code);
+            return false;
+        case FtpAuthOutcome::Plain:
+            break;
+        case FtpAuthOutcome::StartTls: {
+            m_replies.clear();
+            if (!m_control->startTls(m_host, QByteArray(), false)) {
+                m_lastError = 23;
+                return false;
+            }
+            platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+            const WaitEnd end = serveUntil(
+                [this]() { return m_control && m_control->state() == WsSocket::Connected; }, m_controlTimeOut);
+            m_controlTimeOut->stop();
+            if (!finishWait(end))
+                return false;
+            m_tls.encrypted = true;
+            m_tls.verified = m_control->tlsVerified();
+            m_tls.problem = m_control->tlsProblem();
+            m_tls.fingerprint = m_control->peerFingerprint();
+            // Protected data connections (PBSZ 0, PROT P) are not asked for
+            // yet: a listing over them does not end with every server.
+            if (!kProtectData)
+                break;
+            code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
+            if (code < 0)
+                return false;
+            if (code == 200) {
+                code = command(QStringLiteral("PROT"), QStringLiteral("P"), true);
+                if (code < 0)
+                    return false;
+                m_tls.dataProtected = code == 200;
+            }
+            break;
+        }
+        }
+    }
+    if (m_tlsCheck && !m_tlsCheck(m_host, m_tls)) {
+        m_lastError = 62;
+        m_lastErrorText = QStringLiteral("The server's certificate was not accepted.");
+        return false;
+    }
+    return true;
+}
+
 qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassword,
                              const QString& strAccount)
 {
@@ -360,16 +428,20 @@ qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassw
     m_lastError = 0;
     m_busy = true;
     bool loggedIn = false;
-    int code = command(QStringLiteral("USER"), strUsername, true);
+    m_loginRefusal.clear();
+    FtpReply reply;
+    int code = command(QStringLiteral("USER"), strUsername, true, &reply);
     if (code == 230) {
         loggedIn = true;
     } else if (code == 331) {
-        code = command(QStringLiteral("PASS"), strPassword, true);
+        code = command(QStringLiteral("PASS"), strPassword, true, &reply);
         loggedIn = code == 230;
     }
     if (!loggedIn) {
-        if (code >= 0)
+        if (code >= 0) {
             mapReply(code);
+            m_loginRefusal = reply.lines.join(QLatin1Char(' ')).simplified();
+        }
         m_lastError = 52;
     }
     m_busy = false;
@@ -566,9 +638,11 @@ WsSocket* KaSenderFTP::makeDataSocket()
 {
     discard(m_data);
     m_data = new WsSocket(this);
+    m_data->setTlsCapable(m_tls.dataProtected);
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
+    connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
     connect(m_data, &WsSocket::sendComplete, this, [this]() {
         m_activity = true;
         sendNextBlock();
@@ -605,16 +679,19 @@ bool KaSenderFTP::openDataConnection()
 
 bool KaSenderFTP::pasvStep()
 {
+    // PASV names IPv4 addresses only: over IPv6 the extended form is used.
+    const bool extended = m_controlPeer.contains(QLatin1Char(':'));
     FtpReply reply;
-    const int code = command(QStringLiteral("PASV"), QString(), false, &reply);
-    if (code != 227) {
+    const int code = command(extended ? QStringLiteral("EPSV") : QStringLiteral("PASV"), QString(), false, &reply);
+    if (code != (extended ? 229 : 227)) {
         if (code >= 0)
             mapReply(code);
         return false;
     }
     QString named;
     quint16 port = 0;
-    if (!parsePasvReply(reply.lines.join(QLatin1Char('\n')), named, port))
+    if (extended ? !parseEpsvReply(reply.lines.last(), port)
+                 : !parsePasvReply(reply.lines.join(QLatin1Char('\n')), named, port))
         return false;
     // The data connection goes to the server we are talking to, whatever
     // address the reply names.
@@ -622,11 +699,17 @@ bool KaSenderFTP::pasvStep()
     m_data->connectToHost(m_controlPeer, port);
     platform::setTimerInterval(m_pasvConn, TransferTimeOutMs, true);
     m_cancel = false;
-    const WaitEnd end = serveUntil([this]() { return dataConnected(); }, m_pasvConn);
+    // A TLS handshake on the data connection ends only after the transfer
+    // command (the server starts it then): here the link itself is enough.
+    const WaitEnd end = serveUntil([this]() { return m_data && m_data->isLinkUp(); }, m_pasvConn);
     m_pasvConn->stop();
     if (end == WaitEnd::TimedOut)
         m_lastError = 58;
     if (end != WaitEnd::Done) {
+        discard(m_data);
+        return false;
+    }
+    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control->tlsSession(), false)) {
         discard(m_data);
         return false;
     }
@@ -637,6 +720,7 @@ bool KaSenderFTP::portStep()
 {
     discard(m_setup);
     m_setup = new WsSocket(this);
+    m_setup->setTlsCapable(m_tls.dataProtected);
     connect(m_setup, &WsSocket::connectionRequest, this, &KaSenderFTP::onConnectionRequest);
     const QString local = m_control->localAddress();
     if (!m_setup->listen(local, 0)) {
@@ -644,13 +728,15 @@ bool KaSenderFTP::portStep()
         discard(m_setup);
         return false;
     }
-    // PORT names IPv4 addresses only: over another connection it cannot be sent.
-    const QString argument = portArgument(local, m_setup->localPort());
+    // PORT names IPv4 addresses only: over IPv6 the extended form is used.
+    const bool extended = local.contains(QLatin1Char(':'));
+    const QString argument
+        = extended ? eprtArgument(local, m_setup->localPort()) : portArgument(local, m_setup->localPort());
     if (argument.isNull()) {
         discard(m_setup);
         return false;
     }
-    const int code = command(QStringLiteral("PORT"), argument, true);
+    const int code = command(extended ? QStringLiteral("EPRT") : QStringLiteral("PORT"), argument, true);
     if (code == 200)
         return true;
     if (code >= 0)
@@ -678,7 +764,8 @@ void KaSenderFTP::onConnectionRequest()
     m_data = candidate;
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataArrival);
+    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
+    connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
     connect(m_data, &WsSocket::sendComplete, this, [this]() {
         m_activity = true;
         sendNextBlock();
@@ -688,8 +775,46 @@ void KaSenderFTP::onConnectionRequest()
     setup->disconnect(this);
     setup->close();
     setup->deleteLater();
+    // The client speaks first on a protected data connection, whichever
+    // side opened it.
+    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control ? m_control->tlsSession() : QByteArray(), false)) {
+        onDataError(WsSocket::ConnectionAborted, QStringLiteral("TLS could not be started."));
+        return;
+    }
     // An upload whose preliminary reply came first starts now.
-    if (m_sending && m_preliminary && !m_firstBlockSent) {
+    startUploadIfReady();
+}
+
+void KaSenderFTP::onDataClosed()
+{
+    onDataArrival();
+    // Over TLS the server may wait for our end of the shutdown before it
+    // answers the transfer: close our side at once.
+    if (m_data && m_data->isEncrypted())
+        discard(m_data);
+}
+
+void KaSenderFTP::onDataReady()
+{
+    if (!m_data)
+        return;
+    // A protected data connection is ready once its TLS is (the plain link
+    // comes first), and it must come from the server of the control
+    // connection: the same certificate.
+    if (m_tls.dataProtected && !m_data->isEncrypted())
+        return;
+    if (m_tls.dataProtected && m_data->peerFingerprint() != m_tls.fingerprint) {
+        onDataError(WsSocket::ConnectionAborted,
+                    QStringLiteral("The data connection showed another certificate than the server."));
+        discard(m_data);
+        return;
+    }
+    startUploadIfReady();
+}
+
+void KaSenderFTP::startUploadIfReady()
+{
+    if (m_sending && m_preliminary && !m_firstBlockSent && dataConnected()) {
         m_firstBlockSent = true;
         sendNextBlock();
     }
@@ -811,10 +936,8 @@ int KaSenderFTP::transferExchange(const QString& line, const QString& argument, 
                         m_preliminary = true;
                         // The first block goes out once both the reply and
                         // the data connection are there.
-                        if (upload && dataConnected() && !m_firstBlockSent) {
-                            m_firstBlockSent = true;
-                            sendNextBlock();
-                        }
+                        if (upload)
+                            startUploadIfReady();
                     }
                     continue;
                 }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's own FTP client (client side of RFC 959, over IPv4). Each
+// The program's own FTP client (client side of RFC 959, with explicit TLS as
+// RFC 4217 and the extended data commands of RFC 2428 over IPv6). Each
 // public operation runs one complete exchange and returns when it has ended;
 // while it waits it serves the event loop, so socket events, timers and other
 // windows (the transfer window's Cancel) keep running. Results: 1 success,
@@ -9,6 +10,15 @@
 //   58     time-out              61     cancelled
 //   100    busy                  101    no host     102 no or bad port
 //   103    no user name          socket error number of the data connection
+//   62     the certificate check refused the server
+//
+// After the greeting the client asks FEAT; unless the feature list shows no
+// AUTH TLS it sends AUTH TLS, and on 234 it speaks TLS on the control
+// connection before USER, then PBSZ 0 and PROT P. With PROT P accepted every
+// data connection is TLS too, resuming the control connection's session and
+// showing the same certificate. A certificate that does not verify keeps the
+// link encrypted; the certificate check (setTlsCheck) decides before the
+// login. Over IPv6 the data commands are EPSV and EPRT.
 //
 // A reply that does not come in time ends the control connection, so a late
 // reply is never taken for the next command. A passive data connection goes
@@ -16,6 +26,7 @@
 // an active one accepts only that peer. Command arguments lose CR and LF.
 // Debug output goes to the logging category "quillpost.ftp" with the USER
 // and PASS lines redacted.
+#include "transport/FtpExtensions.h"
 #include "transport/FtpReply.h"
 
 #include <QByteArray>
@@ -43,6 +54,15 @@ public:
     // Where FTPList writes the listing (default: dirlist.ftp in the program folder).
     void setListingPath(const QString& path) { m_listingPath = path; }
     QString listingPath() const;
+    // Called when the control connection's TLS is settled (or found absent),
+    // before the login: false ends the connection (error 62).
+    void setTlsCheck(std::function<bool(const QString& host, const FtpTlsState&)> check)
+    {
+        m_tlsCheck = std::move(check);
+    }
+    FtpTlsState tlsState() const { return m_tls; }
+    // The server's reply to a refused login, as it sent it ("" when none).
+    QString loginRefusal() const { return m_loginRefusal; }
     // Upload block size in bytes (default 64 KiB; at least 1).
     void setBlockSize(int bytes) { m_blockSize = qMax(1, bytes); }
 
@@ -100,6 +120,10 @@ private:
     enum class WaitEnd { Done, TimedOut, Cancelled, SocketError, ControlClosed };
 
     void initSession();
+    bool negotiateTls();
+    void startUploadIfReady();
+    void onDataReady();
+    void onDataClosed();
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
     WaitEnd serveUntil(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError = true);
     // Sends one command and waits for its final reply on the control timer.
@@ -143,6 +167,9 @@ private:
     QTimer* m_pasvConn = nullptr;
 
     std::function<int()> m_passiveSource;
+    std::function<bool(const QString&, const FtpTlsState&)> m_tlsCheck;
+    FtpTlsState m_tls;
+    QString m_loginRefusal;
     QString m_listingPath;
     int m_blockSize = 64 * 1024;
 

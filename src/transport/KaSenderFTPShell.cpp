@@ -19,6 +19,7 @@ KaSenderFTP* KaSenderFTPShell::clientForUse()
     if (!m_client) {
         m_client = new KaSenderFTP();
         m_client->setPassiveSource(m_passiveSource);
+        m_client->setTlsCheck(m_tlsCheck);
         if (!m_listingPath.isEmpty())
             m_client->setListingPath(m_listingPath);
     }
@@ -33,6 +34,11 @@ bool KaSenderFTPShell::connected() const
 qint16 KaSenderFTPShell::ShellConnect(const QString& host, const QString& port)
 {
     return clientForUse()->FTPEstablishConnection(host, port);
+}
+
+QString KaSenderFTPShell::ShellLoginRefusal() const
+{
+    return m_client ? m_client->loginRefusal() : QString();
 }
 
 qint16 KaSenderFTPShell::ShellLogin(const QString& user, const QString& password, const QString& account)

@@ -3,6 +3,8 @@
 // client's connected flag before every command and ends every FTP connection
 // by dropping the client, so the next connection starts with a fresh one. A
 // client is never destroyed inside its own handlers (it is deleted later).
+#include "transport/FtpExtensions.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -19,6 +21,13 @@ public:
     // Passive mode for the client's next connect; where listings go.
     void setPassiveSource(std::function<int()> source) { m_passiveSource = std::move(source); }
     void setListingPath(const QString& path) { m_listingPath = path; }
+    // The certificate check of every client (see KaSenderFTP::setTlsCheck).
+    void setTlsCheck(std::function<bool(const QString&, const FtpTlsState&)> check)
+    {
+        m_tlsCheck = std::move(check);
+    }
+    // The server's reply to the last refused login ("" when none).
+    QString ShellLoginRefusal() const;
 
     qint16 ShellConnect(const QString& host, const QString& port);
     qint16 ShellLogin(const QString& user, const QString& password, const QString& account);
@@ -52,6 +61,7 @@ private:
 
     QPointer<KaSenderFTP> m_client;
     std::function<int()> m_passiveSource;
+    std::function<bool(const QString&, const FtpTlsState&)> m_tlsCheck;
     QString m_listingPath;
     bool m_cancelMark = false;
 };

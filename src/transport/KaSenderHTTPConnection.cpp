@@ -97,7 +97,17 @@ QString KaSenderHTTPConnection::ParseURL(const QString& url, QString& host, QStr
         const QString failure
             = hasScheme ? QStringLiteral("0 URL syntax error 06") : QStringLiteral("0 URL syntax error 07");
         const qsizetype colon = hostPort.indexOf(QLatin1Char(':'));
-        if (colon >= 0) {
+        if (hostPort.startsWith(QLatin1Char('['))) {
+            // An IPv6 address: "[::1]" or "[::1]:8080".
+            const qsizetype close = hostPort.indexOf(QLatin1Char(']'));
+            const QString after = close < 0 ? QString() : hostPort.mid(close + 1);
+            if (close < 2 || (!after.isEmpty() && !after.startsWith(QLatin1Char(':'))))
+                return failure;
+            port = after.isEmpty() ? defaultPort : after.mid(1);
+            if (port.isEmpty())
+                return failure;
+            hostPort = hostPort.mid(1, close - 1);
+        } else if (colon >= 0) {
             port = hostPort.mid(colon + 1);
             hostPort = hostPort.left(colon);
             if (port.isEmpty() && slash >= 0)
@@ -170,7 +180,8 @@ QString KaSenderHTTPConnection::BuildPostRequest(const QString& host, const QStr
     const QString defaultPort = secure ? QStringLiteral("443") : QStringLiteral("80");
     QString r;
     r += QStringLiteral("POST ") + path + QStringLiteral(" HTTP/1.1\r\n");
-    r += QStringLiteral("Host: ") + host;
+    // An IPv6 address is written in brackets, as in the web address.
+    r += QStringLiteral("Host: ") + (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host);
     if (port != defaultPort)
         r += QLatin1Char(':') + port;
     r += QStringLiteral("\r\n");

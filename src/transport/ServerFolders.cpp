@@ -44,6 +44,13 @@ QString slashForm(QString path)
     return path;
 }
 
+// The letter's page files, which the web server reads.
+bool isPageFile(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".html")) || lower.endsWith(QLatin1String(".htm"));
+}
+
 } // namespace
 
 QString KaSender::listingPath() const
@@ -228,6 +235,8 @@ void KaSender::UploadPictures(const QString& localFolder)
             const QString fileQuestion = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
             for (;;) {
                 const qint16 r = GuardedStorBinary(name, localFolder);
+                if (r == 1)
+                    SetRights(QStringLiteral("644"), name);
                 if (r != 0 || aborted() || m_ftpLinkUp == 0)
                     break;
                 CountRetry(fileRetry, 5, fileQuestion);
@@ -275,6 +284,8 @@ void KaSender::UploadJobFiles(const QString& localFolder)
                 const qint16 r = GuardedStorAscii(name, localFolder);
                 if (r == 1 && set == UploadSet::StartScript && !m_chmodValue.isEmpty())
                     GuardedChmod(m_chmodValue, name);
+                else if (r == 1 && isPageFile(name))
+                    SetRights(QStringLiteral("644"), name);
                 if (r != 0 || aborted() || m_ftpLinkUp == 0)
                     break;
                 CountRetry(fileRetry, 5, fileQuestion);

@@ -47,8 +47,8 @@ exec cat >> "$d/msg.$n"
 
 
 class Ftpd:
-    def __init__(self, root, pidfile):
-        self.proc = subprocess.Popen(["/usr/bin/python3", FTPD, root, USER, PASSWORD],
+    def __init__(self, root, pidfile, extra=()):
+        self.proc = subprocess.Popen(["/usr/bin/python3", FTPD, root, USER, PASSWORD, *extra],
                                      stdout=subprocess.PIPE)
         write(pidfile, str(self.proc.pid))
         line = self.proc.stdout.readline().decode()
@@ -274,7 +274,9 @@ class Vsftpd:
     text conversion, local_umask 077), serving a throw-away local account
     whose home is the login folder. Removed again by stop()."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, extra_conf="", ipv6=False):
+        """`extra_conf`: more configuration lines (TLS, umask, log);
+        `ipv6`: listen on ::1 only instead of 127.0.0.1."""
         self.user = "qpe2e%d" % (os.getpid() % 100000)
         self.home = os.path.join(folder, "account")
         subprocess.run(["useradd", "-M", "-d", self.home, "-s", "/bin/sh", self.user], check=True)
@@ -286,10 +288,10 @@ class Vsftpd:
         subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
         self.port = pj.free_port()
         conf = os.path.join(folder, "vsftpd.conf")
-        write(conf, f"""listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
-listen_port={self.port}
+        self.host = "::1" if ipv6 else "127.0.0.1"
+        listen = ("listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n" if ipv6
+                  else "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\n")
+        write(conf, f"""{listen}listen_port={self.port}
 background=NO
 anonymous_enable=NO
 local_enable=YES
@@ -300,7 +302,8 @@ secure_chroot_dir=/var/run/vsftpd/empty
 pasv_enable=YES
 port_enable=YES
 connect_from_port_20=NO
-xferlog_enable=NO
+{"" if "xferlog_enable" in extra_conf else "xferlog_enable=NO"}
+{extra_conf}
 """)
         self.proc = subprocess.Popen(["vsftpd", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         write(os.path.join(folder, "vsftpd.pid"), str(self.proc.pid))
@@ -308,7 +311,7 @@ xferlog_enable=NO
         deadline = time.time() + 10
         while time.time() < deadline:
             try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=0.2).close()
+                socket.create_connection((self.host, self.port), timeout=0.2).close()
                 break
             except OSError:
                 time.sleep(0.05)
@@ -316,7 +319,10 @@ xferlog_enable=NO
     def stop(self):
         self.proc.terminate()
         self.proc.wait(10)
-        subprocess.run(["userdel", self.user], check=False)
+        # A session process may still be ending: the account goes once it has.
+        deadline = time.time() + 10
+        while subprocess.run(["userdel", self.user], capture_output=True).returncode == 8 and time.time() < deadline:
+            time.sleep(0.1)
 
 
 class UserServer(pj.Server):

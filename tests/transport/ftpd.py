@@ -2,7 +2,7 @@
 """A pyftpdlib server on 127.0.0.1 for the transport tests and the benchmark.
 
 ftpd.py HOME USER PASSWORD [--port N] [--delay-command CMD:SECONDS] [--drop CMD:N]
-        [--silent CMD:N] [--log FILE] [--log-files FILE]
+        [--silent CMD:N] [--log FILE] [--log-files FILE] [--host ADDR] [--tls PEM]
 Prints "PORT <n>" on its first line once it listens, then serves until killed.
 --drop CMD:N closes the control connection when CMD arrives for the N-th time.
 --delay-command CMD:SECONDS waits that long before answering CMD.
@@ -11,6 +11,9 @@ Prints "PORT <n>" on its first line once it listens, then serves until killed.
 over all connections), "DROPPED CMD N" when a drop closed the connection
 there and "SILENT CMD N" when a command went unanswered.
 --log-files FILE appends "CMD ARGUMENT" for every STOR, RETR, DELE and SITE.
+--host ADDR listens there instead of 127.0.0.1 (for example ::1).
+--tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
+control connection.
 """
 import argparse
 import logging
@@ -18,7 +21,7 @@ import sys
 import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 ap = argparse.ArgumentParser()
@@ -31,6 +34,8 @@ ap.add_argument("--delay-command", action="append", default=[])
 ap.add_argument("--silent", action="append", default=[])
 ap.add_argument("--log")
 ap.add_argument("--log-files")
+ap.add_argument("--host", default="127.0.0.1")
+ap.add_argument("--tls")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -60,7 +65,7 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
 
-class Handler(FTPHandler):
+class Handler(TLS_FTPHandler if args.tls else FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         cmd_u = cmd.upper()
         seen[cmd_u] = seen.get(cmd_u, 0) + 1
@@ -84,6 +89,10 @@ Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0.1
 Handler.banner = "220 test server ready"
 Handler.permit_foreign_addresses = False
-server = FTPServer(("127.0.0.1", args.port), Handler)
+if args.tls:
+    Handler.certfile = args.tls
+    Handler.tls_control_required = True
+    Handler.tls_data_required = False
+server = FTPServer((args.host, args.port), Handler)
 print("PORT %d" % server.address[1], flush=True)
 server.serve_forever(handle_exit=True)

@@ -78,7 +78,14 @@ TEST(GuardedFtp, DeepLoginFolderAndFolderSettingsWithSlashes)
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("CWD cgi-bin")));
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("MKD letters")));
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("CWD /home/user/www/cgi-bin/letters/news")));
-    EXPECT_EQ(r.count(QStringLiteral("SITE chmod")), 0); // no access rights set
+    // The start script gets no rights of its own (none set); what the send
+    // made for the page and pictures gets rights the web server can use.
+    for (const QString& c : r.ftp.commands)
+        EXPECT_FALSE(c.startsWith(QStringLiteral("SITE chmod")) && c.endsWith(QStringLiteral(".pl")))
+            << c.toStdString();
+    EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 755 letters")));
+    EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 644 a.gif")));
+    EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 644 index.html")));
 }
 
 TEST(GuardedFtp, RefusedConnectAsksTwiceThenGivesUp)

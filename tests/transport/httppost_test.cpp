@@ -50,6 +50,12 @@ TEST(HttpPost, ParseUrlTable)
         {"http://example.com/a:b", "0 URL syntax error 06", "", "", "", false},
         {"example.com:/x", "0 URL syntax error 07", "", "", "", false},
         {"word", "0 URL syntax error 11", "", "", "", false},
+        // IPv6 addresses in brackets.
+        {"http://[::1]:8080/cgi/x.pl", "1 URL OK", "::1", "8080", "/cgi/x.pl", false},
+        {"https://[2001:db8::1]/", "1 URL OK", "2001:db8::1", "443", "/", true},
+        {"http://[::1/x", "0 URL syntax error 06", "", "", "", false},
+        {"http://[::1]8080/x", "0 URL syntax error 06", "", "", "", false},
+        {"http://[::1]:/x", "0 URL syntax error 06", "", "", "", false},
     };
     for (const auto& c : cases) {
         QString host, port, path;
@@ -125,6 +131,9 @@ TEST(HttpPost, RequestLinesAndHostPort)
     EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("h"), QStringLiteral("443"), QStringLiteral("/"), false,
                                        QString())
                     .contains(QStringLiteral("Host: h:443\r\n")));
+    EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("::1"), QStringLiteral("8080"), QStringLiteral("/"), false,
+                                       QString())
+                    .contains(QStringLiteral("Host: [::1]:8080\r\n")));
     EXPECT_TRUE(Http::BuildPostRequest(QStringLiteral("h"), QStringLiteral("080"), QStringLiteral("/"), false,
                                        QString())
                     .contains(QStringLiteral("Host: h:080\r\n")));

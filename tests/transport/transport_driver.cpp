@@ -36,6 +36,10 @@ public:
         std::printf("MESSAGE %s: %s\n", qPrintable(r.key()),
                     qPrintable(QString(r.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
         std::fflush(stdout);
+        // QP_E2E_NO: the keys (comma-separated) answered No where No is offered.
+        const QStringList no = qEnvironmentVariable("QP_E2E_NO").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (no.contains(r.key()) && platform::answersOf(r.buttons).contains(platform::Answer::No))
+            return platform::Answer::No;
         return platform::answersOf(r.buttons).first();
     }
     QString file(const platform::FileRequest&) override { return QString(); }
