@@ -167,6 +167,8 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
     int prompts = 0;
     bool escClosed = false;
     bool closeRefused = false;
+    bool cancelShown = false;
+    bool closeShown = true;
     QStringList lines;
     ModalHookScope hook([&](QWidget* w) -> int {
         if (auto* prompt = qobject_cast<KaSenderAskPassword*>(w)) {
@@ -180,6 +182,9 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
         if (!window)
             return 0;
         window->show();
+        // While the job runs it can be cancelled, not closed.
+        cancelShown = window->cmdCancel->isVisible();
+        closeShown = window->cmdClose->isVisible();
         QTimer peek;
         QObject::connect(&peek, &QTimer::timeout, [&]() {
             const QStringList t = window->picUplStatus->texts();
@@ -187,23 +192,23 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
                 lines << t.join(QString());
         });
         peek.start(0);
-        platform::waitUntil([&]() { return window->cmdCancel->isEnabled(); }, 10000);
+        EXPECT_TRUE(waitFor([&]() { return window->cmdCancel->isEnabled(); }));
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(window, &esc);
         escClosed = !window->isVisible();
         window->close();
         closeRefused = window->isVisible();
-        platform::waitUntil([&]() { return !window->isVisible(); }, 60000);
+        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 120000));
         return window->result();
     });
     KaSenderLoader window(&engine);
     EXPECT_EQ(window.lblCaptions[0]->text(), ProductCaption(1));
     EXPECT_EQ(window.lblCaptions[2]->text(), LangText(QStringLiteral("Cap"), QStringLiteral("3002")));
     EXPECT_EQ(window.windowTitle(), LangText(QStringLiteral("Cap"), QStringLiteral("3000")));
-    EXPECT_TRUE(window.cmdCancel->isVisible() || !window.isVisible());
-    EXPECT_FALSE(window.cmdClose->isVisible());
     EXPECT_EQ(prompts, 1);
     platform::showModal(&window);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_FALSE(closeShown);
     EXPECT_FALSE(escClosed);
     EXPECT_TRUE(closeRefused);
     EXPECT_FALSE(window.isVisible());
