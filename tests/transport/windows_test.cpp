@@ -185,20 +185,27 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
         // While the job runs it can be cancelled, not closed.
         cancelShown = window->cmdCancel->isVisible();
         closeShown = window->cmdClose->isVisible();
+        // The job runs in the send's own event loops: the peek runs inside
+        // them, so it sees the window while the job runs. Once Cancel is
+        // enabled (the job under way), Escape and the close box are tried.
+        bool tried = false;
         QTimer peek;
         QObject::connect(&peek, &QTimer::timeout, [&]() {
             const QStringList t = window->picUplStatus->texts();
             if (!t.isEmpty() && (lines.isEmpty() || lines.last() != t.join(QString())))
                 lines << t.join(QString());
+            if (!tried && window->cmdCancel->isEnabled()) {
+                tried = true;
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(window, &esc);
+                escClosed = !window->isVisible();
+                window->close();
+                closeRefused = window->isVisible();
+            }
         });
         peek.start(0);
-        EXPECT_TRUE(waitFor([&]() { return window->cmdCancel->isEnabled(); }));
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(window, &esc);
-        escClosed = !window->isVisible();
-        window->close();
-        closeRefused = window->isVisible();
         EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 120000));
+        EXPECT_TRUE(tried) << "Cancel was never enabled while the job ran";
         return window->result();
     });
     KaSenderLoader window(&engine);
