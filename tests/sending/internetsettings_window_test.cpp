@@ -62,11 +62,11 @@ TEST_F(InternetSettingsWindowTest, FirstOkClearsTheHomePageAndAsksInKeyOrder)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.messageKeys().mid(1),
               (QStringList{"200", "202", "204", "205", "206", "207", "208", "209", "210", "213", "214"}));
-    const QByteArray kanet = folder.read(QStringLiteral("data/kanet"));
-    EXPECT_TRUE(kanet.startsWith("[FTP]\r\n00=\r\n01=21\r\n02=\r\n03=\r\n")) << kanet.constData();
-    EXPECT_TRUE(kanet.contains("\r\n08=\r\n"));
-    EXPECT_TRUE(kanet.endsWith("P=0\r\nDb=0\r\n\r\n") || kanet.endsWith("P=0\r\nDb=0\r\n"))
-        << kanet.constData();
+    // Every key in its order: the empty ones, the port and the batch size and
+    // pause the boxes put in when left, the home page cleared.
+    EXPECT_EQ(folder.read(QStringLiteral("data/kanet")).toStdString(),
+              "[FTP]\r\n00=\r\n01=21\r\n02=\r\n03=\r\n04=\r\n05=\r\n06=\r\n07=\r\n08=\r\n09=\r\n10=\r\n"
+              "11=50\r\n12=60\r\n13=\r\n14=\r\nP=0\r\nDb=0\r\n\r\n");
 }
 
 TEST_F(InternetSettingsWindowTest, HomePageWithoutPrefixIsRefusedAndNothingSaved)
