@@ -174,7 +174,8 @@ TEST(ReplaceAll, EndsWhenReplacementsKeepFormingThePattern)
     const QString result = ReplaceAll(QStringLiteral("bba"), QStringLiteral("aabb"), QStringLiteral("ba"));
     const int limit = 16 * (3 + 1) + 10000;
     EXPECT_EQ(result.size(), 3 + 2 * limit);
-    EXPECT_EQ(result, QString(limit, QLatin1Char('a')) + QStringLiteral("bba") + QString(limit, QLatin1Char('b')));
+    EXPECT_TRUE(result == QString(limit, QLatin1Char('a')) + QStringLiteral("bba") + QString(limit, QLatin1Char('b')))
+        << "starts " << result.left(8).toStdString() << ", ends " << result.right(8).toStdString();
 }
 
 TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence)
