@@ -183,7 +183,8 @@ TEST_F(TemplateBuilder, AMissingOrEmptySourceStopsBeforeAnythingIsMade)
         EXPECT_EQ(models.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), modelsBefore);
         // The source is read only: a missing one is not made, an empty one stays empty.
         EXPECT_EQ(QFileInfo::exists(path), !missing);
-        EXPECT_EQ(readBytes(path), QByteArray());
+        if (!missing)
+            EXPECT_EQ(QFileInfo(path).size(), 0);
         source(QStringLiteral("p2"), kP2);
         source(QStringLiteral("p3"), kP3);
     }

@@ -19,7 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+
+#include <functional>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,6 +45,25 @@ void tickOnce(QTimer* timer)
     QObject::disconnect(c);
 }
 
+// Calls `note` with a count box as it hides.
+class HideNote : public QObject {
+public:
+    explicit HideNote(std::function<void(KaSenderMessageBox*)> note)
+        : m_note(std::move(note))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (auto* box = qobject_cast<KaSenderMessageBox*>(watched))
+                m_note(box);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(KaSenderMessageBox*)> m_note;
+};
+
 KaSenderMessageBox* openBox()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,11 +79,23 @@ TEST(CountdownBox, AnswersAndTheCountThatGoesOnByItself)
     {
         TimeScale fast(0.002);
         QStringList seen;
+        const auto note = [&](KaSenderMessageBox* box) {
+            if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
+                seen << box->lblSeconds->text();
+        };
+        // The count is sampled while the box shows, and read once more as the
+        // box hides: a busy machine may let the last numbers pass between samples.
+        QPointer<KaSenderMessageBox> watched;
+        HideNote hidden(note);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&]() {
-            if (KaSenderMessageBox* box = openBox())
-                if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
-                    seen << box->lblSeconds->text();
+            if (KaSenderMessageBox* box = openBox()) {
+                if (box != watched) {
+                    watched = box;
+                    box->installEventFilter(&hidden);
+                }
+                note(box);
+            }
         });
         watch.start(0);
         EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), 30),
