@@ -183,8 +183,9 @@ TEST_F(TemplateBuilder, AMissingOrEmptySourceStopsBeforeAnythingIsMade)
         EXPECT_EQ(models.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), modelsBefore);
         // The source is read only: a missing one is not made, an empty one stays empty.
         EXPECT_EQ(QFileInfo::exists(path), !missing);
-        if (!missing)
+        if (!missing) {
             EXPECT_EQ(QFileInfo(path).size(), 0);
+        }
         source(QStringLiteral("p2"), kP2);
         source(QStringLiteral("p3"), kP3);
     }
