@@ -1,5 +1,4 @@
-# The two commands of the README (a test that fails is run up to twice more before
-# it counts as failed: the end-to-end tests drive real windows and servers):
+# The two commands of the README (every test runs once: a test that fails has failed):
 #   make run   installs what is missing, builds and starts quillpost
 #   make test  installs what is missing, builds and runs every test
 BUILD_DIR ?= build
@@ -29,7 +28,7 @@ run: build
 	$(BUILD_DIR)/app/quillpost
 
 test: build-with-tests
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --repeat until-pass:3
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --output-junit $(abspath $(BUILD_DIR))/ctest-results.xml
 
 # Every fuzz target for FUZZ_SECONDS each (default 10 minutes), at most the
 # machine's cores minus two at a time; reproducers under $(BUILD_DIR)/fuzz/findings.

@@ -1,36 +1,12 @@
 // The thin quillpost executable: everything lives in the libraries. Here the
-// windows of the program's parts are handed to the windows that open them; a
-// command whose window is not given stays disabled.
-#include "frame/DivuDudezo.h"
+// main window is made, joined to the windows of the program's parts (a
+// command whose window is not given stays disabled) and shown.
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
 #include "frame/ProgramFolderHold.h"
-#include "frame/RecordFiles.h"
-#include "letters/KaArticlesImport.h"
-#include "letters/KaImageView.h"
-#include "letters/KaLetter.h"
-#include "letters/KaLetterSettings.h"
-#include "letters/KaOpen.h"
-#include "letters/LetterWindows.h"
-#include "letters/PictureCommand.h"
-#include "printing/KaLabelWriter.h"
-#include "printing/KaPrinter.h"
-#include "sending/AddressSources.h"
-#include "sending/KaInternetSendMail.h"
-#include "sending/KaInternetSendMailLog.h"
-#include "sending/KaInternetSettings.h"
-#include "sending/KaLetterPreview.h"
-#include "subscribers/KaInternetMailingListImport.h"
-#include "subscribers/KaInternetlQuicklistAddressBook.h"
-#include "subscribers/KaSubscribers.h"
-#include "templates/KaLetterEditBasicTemplate.h"
-#include "templates/KaTemplatePicker.h"
-#include "transport/TransferWindows.h"
+#include "frame/ProgramWindows.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 
 int main(int argc, char** argv)
 {
@@ -43,71 +19,8 @@ int main(int argc, char** argv)
     if (!HoldProgramFolder())
         return 1;
 
-    // Windows that the letter editor and the letter control open. The editor
-    // points CurrentLetter at its own letter before each of them, and hands
-    // its letter to the printing window in DialogStringSlot.
-    LetterWindows letterWindows;
-    letterWindows.printer = [] { return new KaPrinter; };
-    letterWindows.preview = [](KaLetter* editor) { return new KaLetterPreview(editor->articleItems()); };
-    letterWindows.articlesImport = [](KaLetter* editor) { return new KaArticlesImport(editor->letterId()); };
-    letterWindows.letterSettings = [] { return new KaLetterSettings; };
-    letterWindows.pictureCommand = [](KaLetter* editor, int picture) {
-        const bool removeState[2] = {editor->hasPicture(0), editor->hasPicture(1)};
-        PictureCommand(picture, editor->letterId(), CurrentArticle, removeState, editor);
-    };
-    letterWindows.imageView = [] { return new KaImageView; };
-    letterWindows.sendLogViewer = [] { return new KaInternetSendMailLog; };
-    setLetterWindows(letterWindows);
-    // The letter settings of the printing window; the window sets CurrentLetter
-    // to its chosen letter and puts it back afterwards.
-    KaPrinter::letterSettingsWindow() = [] { return new KaLetterSettings; };
-    // The letter settings take their template values through the picker.
-    setLetterSettingsTemplatePicker(pickTemplateName);
-
-    KaMDIWindows windows;
-    windows.letterControl = [] { return new KaOpen; };
-    windows.letterEditor = [] { return new KaLetter; };
-    // A second register command only brings the open register forward.
-    windows.subscribers = [] {
-        KaSubscribersWindows registerWindows;
-        registerWindows.labelWriter = [] { return new KaLabelWriter; };
-        return KaSubscribers::showRegister(registerWindows);
-    };
-    // The main window's print command hands no letter in.
-    windows.printer = [] {
-        DialogStringSlot.clear();
-        return new KaPrinter;
-    };
-
-    // The send window reads the subscriber register and the address lists
-    // through the subscriber code.
-    SubscriberAddressSources registerAndLists;
-    setAddressSources(&registerAndLists);
-
     KaMDI window;
-    windows.templateEditor = [&window]() -> QWidget* { return new KaLetterEditBasicTemplate(&window); };
-    windows.internetSettings = [] { return new KaInternetSettings; };
-    // One send window: a second use of the command brings it forward.
-    QPointer<KaInternetSendMail> sendWindow;
-    windows.sendWindow = [&sendWindow]() -> QWidget* {
-        if (sendWindow) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(sendWindow->parentWidget()))
-                sub->mdiArea()->setActiveSubWindow(sub);
-            return nullptr;
-        }
-        // A send that an interruption left is offered first.
-        OfferToResumeSend();
-        SendWindowHooks hooks;
-        hooks.internetSettings = [] { return new KaInternetSettings; };
-        hooks.transferWindow = [] { return MakeTransferWindow(); };
-        // On the letter chosen in the send window; CurrentLetter is put back.
-        hooks.letterSettings = [] { return new KaLetterSettings; };
-        hooks.addressImport = [] { return new KaInternetMailingListImport; };
-        hooks.addressBook = [] { return new KaInternetlQuicklistAddressBook; };
-        sendWindow = new KaInternetSendMail(hooks);
-        return sendWindow.data();
-    };
-    window.setWindows(windows);
+    joinProgramWindows(window);
     // From here on SIGTERM, SIGHUP and the session's end ask the window to
     // close (served once the event loop runs), so the farewell always runs.
     window.watchEndRequests();

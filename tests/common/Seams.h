@@ -9,6 +9,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
 namespace qptest {
@@ -58,6 +59,17 @@ public:
 private:
     double m_old;
 };
+
+// Serves events until `done` holds, for at most `realMs` of wall-clock time
+// whatever the time scale. The test checks the condition; the bound only ends
+// a wait for something that never comes, so it is long enough for a busy
+// machine (under a TimeScale, platform::waitUntil's bound shrinks with the
+// program's timers and a loaded machine can miss it).
+inline bool waitFor(const std::function<bool()>& done, int realMs = 30000)
+{
+    const double programMs = realMs / platform::timeScale();
+    return platform::waitUntil(done, programMs > 2147483647.0 ? 2147483647 : int(programMs));
+}
 
 // Hands every modal window to `hook` instead of running its event loop.
 class ModalHookScope {

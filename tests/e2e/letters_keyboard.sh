@@ -34,7 +34,7 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The program folder: shipped data, a template remembered in let.in, kanet.
 cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
@@ -50,40 +50,32 @@ QUILLPOST_HOME=$home XDG_CONFIG_HOME=$home/.config "$program" >"$home/out.log" 2
 program_pid=$!
 
 # wait_window <exact title>: the ID of a visible window of the program with
-# that title, other than the main window, that still has it a moment later
-# (while a dialog opens, the main window can briefly carry the dialog's title).
+# that title, other than the main window. (--all: without it xdotool takes a
+# window that meets any one condition, so every window of the program would do.)
 wait_window() {
-    local id="" w
-    for _ in $(seq 100); do
-        id=""
-        for w in $(xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null); do
-            [ "$w" = "${main:-}" ] || id=$w
+    local w
+    for _ in $(seq 150); do
+        for w in $(xdotool search --all --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null); do
+            [ "$w" = "${main:-}" ] || { echo "$w"; return 0; }
         done
-        if [ -n "$id" ]; then
-            sleep 0.3
-            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-        fi
         sleep 0.1
     done
     return 1
 }
-# keys <window> <xdotool key arguments...>: focus the window, then type.
+# keys <window> <xdotool key arguments...>: once the window has the keyboard
+# (a busy machine can take a while to hand it over), type.
 keys() {
     local w=$1; shift
-    # The window must have the keyboard before anything is typed: a busy
-    # machine can take a while to hand it over.
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
         xdotool windowfocus --sync "$w" 2>/dev/null || xdotool windowfocus "$w" 2>/dev/null
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && break
         sleep 0.1
     done
-    sleep 0.5
     xdotool "$@"
 }
 
 for _ in $(seq 100); do [ -f "$home/data/usedid" ] && break; sleep 0.1; done
 main=$(wait_window "Tarnvik Divududezo") || { fail "the main window did not show"; exit 1; }
-sleep 1
 
 # Ctrl+N: the letter control opens the new-letter dialog at once.
 keys "$main" key ctrl+n
@@ -96,12 +88,17 @@ article=$(wait_window "New article") || { fail "no new-article dialog"; exit 1; 
 keys "$article" type --delay 20 "Typed caption"
 keys "$article" key Return
 for _ in $(seq 150); do ls "$home"/ltrs/*/*.news >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
 
 letter_dir=$(find "$home/ltrs" -mindepth 1 -maxdepth 1 -type d ! -name LtrBin | head -1)
 [ -n "$letter_dir" ] || { fail "no letter folder was made"; exit 1; }
 article_file=$(ls "$letter_dir"/*.news 2>/dev/null | head -1)
 [ -n "$article_file" ] || { fail "no article file in $letter_dir"; exit 1; }
+# The article file comes first, then its place in the letter's order.
+article_id=$(basename "$article_file" .news)
+for _ in $(seq 150); do
+    grep -qaF "AOrd=$article_id" "$letter_dir/indx.i" 2>/dev/null && break
+    sleep 0.1
+done
 cp "$article_file" "$home/article.before"
 
 python3 - "$letter_dir" "$article_file" <<'PY' || failures=$((failures + 1))
@@ -167,7 +164,7 @@ kill -TERM "$program_pid"
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program_pid" 2>/dev/null; then
     fail "still running 10 s after SIGTERM"
-    xdotool search --onlyvisible --pid "$program_pid" --name . getwindowname %@ 2>/dev/null
+    xdotool search --all --onlyvisible --pid "$program_pid" --name . getwindowname %@ 2>/dev/null
 else
     wait "$program_pid"; rc=$?
     program_pid=""

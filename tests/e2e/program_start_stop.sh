@@ -28,13 +28,14 @@ run() {
         "$program" >"$home/out.log" 2>&1 &
     local pid=$!
 
-    # Started when the used-ID list has been rebuilt (the end of the start-up
-    # work); give it a moment more to reach its event loop.
+    # Started when its start-up work is done: the used-ID list rebuilt and,
+    # last, the program folder kept in the per-user store. (A signal that
+    # comes earlier is served once the event loop runs.)
     local waited=0
-    while [ ! -f "$home/data/usedid" ] && [ $waited -lt 100 ]; do
+    while { [ ! -f "$home/data/usedid" ] || ! grep -rqF "$home" "$home/.config" 2>/dev/null; } \
+          && [ $waited -lt 300 ]; do
         sleep 0.1; waited=$((waited + 1))
     done
-    sleep 1
     kill -0 $pid 2>/dev/null || fail "$name: the program is not running after its start"
 
     for d in ltrs ltrs/LtrBin data/tvttemp data/tvtdraft data/tvtdef data/tvotmpl mlst web web/test \

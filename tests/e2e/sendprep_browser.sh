@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
 driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
-for tool in Xvfb xdg-open chromium convert; do
+for tool in Xvfb xdotool xdg-open chromium convert; do
   command -v "$tool" >/dev/null || { echo "missing $tool (make test-deps)"; exit 1; }
 done
 work="$(mktemp -d /tmp/qp-preview.XXXXXX)"
@@ -28,8 +28,15 @@ for n in $(seq 90 120); do
   [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then display=":$n"; break; fi
+  # Up when it answers; gone when another server has the display.
+  up=""
+  for _ in $(seq 1 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && { up=1; break; }
+    sleep 0.1
+  done
+  if [ -n "$up" ]; then display=":$n"; break; fi
+  kill "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 done
 [ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }

@@ -10,7 +10,7 @@ set -uo pipefail
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 program="$QP_BINARY_DIR/app/quillpost"
 driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
 done
 work="$(mktemp -d /tmp/qp-program.XXXXXX)"
@@ -25,8 +25,15 @@ for n in $(seq 121 150); do
   [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+  # Up when it answers; gone when another server has the display.
+  up=""
+  for _ in $(seq 1 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && { up=1; break; }
+    sleep 0.1
+  done
+  if [ -n "$up" ]; then export DISPLAY=":$n"; break; fi
+  kill "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 done
 [ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
@@ -45,20 +52,30 @@ printf '[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n100000=1\r\n
 
 failures=0
 check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
-keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; }
+# Waits up to $1 seconds for a visible window named $2 (a pattern); prints its id.
+wait_window() { timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null; }
+# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
+focus() {
+  for _ in $(seq 1 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 "$program" >"$work/out.log" 2>&1 &
 pid=$!
-for _ in $(seq 1 100); do [ -f "$home/data/usedid" ] && break; sleep 0.1; done
-sleep 2
-win="$(xdotool search --sync --limit 1 --name 'Tarnvik')"
-xdotool windowactivate --sync "$win" 2>/dev/null; sleep 0.5
+win="$(wait_window 60 '^Tarnvik')" || { cat "$work/out.log"; echo "the main window did not show"; exit 1; }
+focus "$win"
 
 # The internet settings: every setting a send needs typed, OK, No to the
-# questions about the two fields left blank (access rights, alternative
-# subject).
+# questions about the fields left blank (access rights, alternative subject),
+# until the settings close.
 keys alt+p i
-sleep 1
+dialog="$(wait_window 30 '^Internet settings$')" || { echo "the internet settings did not open"; exit 1; }
+focus "$dialog"
 xdotool type --delay 40 'ftp.example.org'; keys Tab Tab
 xdotool type --delay 40 'news'; keys Tab
 xdotool type --delay 40 'Pw-only-in-the-box'; keys Tab
@@ -69,7 +86,19 @@ xdotool type --delay 40 'http://www.example.org/'; keys Tab
 xdotool type --delay 40 '/usr/bin/perl'; keys Tab
 xdotool type --delay 40 '/usr/sbin/sendmail'; keys Tab Tab Tab
 xdotool type --delay 40 'news@example.org'; keys Return
-for _ in $(seq 1 10); do keys Escape; done
+for _ in $(seq 1 300); do
+  xdotool search --onlyvisible --name '^Internet settings$' >/dev/null 2>&1 || break
+  question="$(xdotool search --onlyvisible --name '^Kestrum$' 2>/dev/null | head -1)"
+  if [ -n "$question" ]; then
+    focus "$question" && keys Escape
+    # Answered: this question is gone (the next, if any, is a window of its own).
+    for _ in $(seq 1 100); do
+      xdotool search --onlyvisible --name '^Kestrum$' 2>/dev/null | grep -qx "$question" || break
+      sleep 0.1
+    done
+  fi
+  sleep 0.1
+done
 check "internet settings saved kanet with the password protected" \
   "grep -q \$'^03={QP1}' '$home/data/kanet' 2>/dev/null && grep -q '^00=ftp.example.org' '$home/data/kanet'"
 check "no file of the program folder holds the password in clear" \
@@ -78,10 +107,17 @@ check "the key file is the user's own, 0600" \
   "[ \"\$(stat -c %a '$work/config/quillpost/ftp.key' 2>/dev/null)\" = 600 ]"
 
 # The send window: the first letter chosen in its list.
-xdotool windowactivate --sync "$win" 2>/dev/null; xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+focus "$win"
 keys ctrl+e
-sleep 1
+wait_window 30 'Send by e-mail' >/dev/null || { echo "the send window did not open"; exit 1; }
+focus "$win"
+# The letter is chosen when the window shows it (its articles fill the list).
+shown() { import -window "$win" rgb:- 2>/dev/null | md5sum; }
+# First the opened window as it settles (two pictures alike), then the key.
+before="$(shown)"
+for _ in $(seq 1 100); do now="$(shown)"; [ "$now" = "$before" ] && break; before="$now"; done
 keys Down
+for _ in $(seq 1 100); do [ "$(shown)" != "$before" ] && break; sleep 0.1; done
 [ -n "${QP_SHOT:-}" ] && import -window root "$QP_SHOT"
 kill -TERM "$pid"
 for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done

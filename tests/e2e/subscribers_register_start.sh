@@ -25,8 +25,11 @@ idx = [r for r in c.execute("PRAGMA index_list(Subscribers)")]
 assert any([x[2] for x in c.execute("PRAGMA index_info(%s)" % i[1])] == ['ID'] for i in idx), idx
 assert c.execute("PRAGMA user_version").fetchone()[0] == 1
 PY
+# The test command installs the sqlite3 shell: missing, it is a failure.
 if command -v sqlite3 >/dev/null; then
     [ "$(sqlite3 -batch "$sdat" 'SELECT COUNT(*) FROM Subscribers')" = "0" ] || fail "sqlite3 does not read sdat"
+else
+    fail "sqlite3 is missing (scripts/install-deps.sh --test installs it)"
 fi
 
 home=$(mktemp -d)
@@ -37,11 +40,13 @@ sed -i -e "s/^NoPlay=.*\r\$/NoPlay=1\r/" "$home/data/let.in"
 QUILLPOST_HOME=$home XDG_CONFIG_HOME=$home/.config QT_QPA_PLATFORM=offscreen \
     "$program" >"$home/out.log" 2>&1 &
 pid=$!
+# Started when its start-up work is done: the used-ID list rebuilt and, last,
+# the program folder kept in the per-user store.
 waited=0
-while [ ! -f "$home/data/usedid" ] && [ $waited -lt 100 ]; do
+while { [ ! -f "$home/data/usedid" ] || ! grep -rqF "$home" "$home/.config" 2>/dev/null; } \
+      && [ $waited -lt 300 ]; do
     sleep 0.1; waited=$((waited + 1))
 done
-sleep 1
 kill -0 $pid 2>/dev/null || fail "the program is not running after its start"
 cmp -s "$sdat" "$home/data/sbscrs" || fail "data/sbscrs is not a byte-for-byte copy of sdat"
 

@@ -27,11 +27,13 @@ env -u QUILLPOST_HOME HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/s
     "$scratch/prefix/bin/quillpost" >"$scratch/out.log" 2>&1 &
 pid=$!
 
+# Started when its start-up work is done: the used-ID list rebuilt and, last,
+# the program folder kept in the per-user store.
 waited=0
-while [ ! -f "$user/data/usedid" ] && [ $waited -lt 150 ]; do
+while { [ ! -f "$user/data/usedid" ] || ! grep -rqF "$user" "$scratch/home/.config" 2>/dev/null; } \
+      && [ $waited -lt 300 ]; do
     sleep 0.1; waited=$((waited + 1))
 done
-sleep 1
 kill -0 $pid 2>/dev/null || fail "the program is not running after its start"
 
 [ -f "$user/data/english.lng" ] || fail "data was not copied into the per-user folder"

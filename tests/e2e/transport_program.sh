@@ -46,14 +46,30 @@ wait_window() {
   timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
 }
 no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; }
+# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
+focus() {
+  for _ in $(seq 1 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 for n in $(seq 151 180); do
   [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
+  # Up when it answers; gone when another server has the display.
+  up=""
+  for _ in $(seq 1 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && { up=1; break; }
+    sleep 0.1
+  done
+  if [ -n "$up" ]; then export DISPLAY=":$n"; break; fi
+  kill "$xvfb_pid" 2>/dev/null
   xvfb_pid=""
 done
 [ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
@@ -96,18 +112,18 @@ fail_out() {
 pid=$!
 win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
 # The X server has no window manager: focus, not activate.
-xdotool windowfocus --sync "$win" 2>/dev/null; sleep 1
+focus "$win"
 
 # The internet settings: the password typed into its box (the fourth), and
 # Return for Save. The alternative subject line is empty: the question
 # whether to fill it in is answered No (Escape), and the settings are saved.
 keys alt+p i
 dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-xdotool windowfocus --sync "$dialog" 2>/dev/null; sleep 0.5
+focus "$dialog"
 keys Tab Tab Tab
 xdotool type --delay 40 'secret pw'; keys Return
 question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
-xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+focus "$question"
 keys Escape
 wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
 check "the password went into kanet protected" \
@@ -115,21 +131,20 @@ check "the password went into kanet protected" \
 
 # The send window opens with the letter list focused: Down chooses the
 # letter, and three steps back from the list is the Send button.
-xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+focus "$win"
 keys ctrl+e
 wait_window 30 'Send by e-mail' >/dev/null || fail_out "the send window did not open"
-sleep 1
+focus "$win"
 keys Down
 keys shift+Tab shift+Tab shift+Tab space
 # The confirmation opens on the subject line; Send is one step back (Return
 # would be Cancel).
 confirm="$(wait_window 30 '^Send the letter\?$')" || fail_out "the send window did not ask to confirm"
-xdotool windowfocus --sync "$confirm" 2>/dev/null; sleep 0.5
+focus "$confirm"
 keys shift+Tab space
 transfer="$(wait_window 60 '^Divududezo$')" || fail_out "the transfer window did not open"
 # A picture while the mails go out.
 wait_for 120 grep -q 'Status: 7 ' "$home/ltrs/L1/send.log"
-sleep 1
 import -window root "$work/transfer.png" 2>/dev/null
 [ -n "${QP_SHOT:-}" ] && cp "$work/transfer.png" "$QP_SHOT"
 wait_for 240 no_window '^Divududezo$' || fail_out "the transfer window did not close"

@@ -34,6 +34,32 @@ if grep -q '{slow_address}' "$d/msg.$n"; then sleep 2; fi
 """, 0o755)
 
 
+def children_of(pid):
+    """The processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        if ppid == pid:
+            found.append(int(entry))
+    return found
+
+
+def wait_for_no_children(pid, seconds):
+    """True once `pid` has no child processes (within `seconds`)."""
+    end = time.monotonic() + seconds
+    while children_of(pid):
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.05)
+    return True
+
+
 def run_until(home, trigger, extra=None):
     """Starts a send and kills it (SIGKILL) once `trigger(line, outbox)` says so."""
     env = dict(os.environ, QUILLPOST_HOME=home, QT_QPA_PLATFORM="offscreen")
@@ -72,7 +98,8 @@ def scenario(work, label, trigger, slow_address=None):
         ts.driver(home, "makejob", ts.LETTER, str(ADDRESSES), "10")
         killed = run_until(home, lambda line: trigger(line, outbox))
         ts.check(killed, f"{label}: the program was killed at its point")
-        time.sleep(2.5)  # a request under way ends on the server
+        # A request under way ends on the server: the web server's CGI child is gone.
+        ts.check(wait_for_no_children(web.proc.pid, 120), f"{label}: the request under way ended on the server")
         code, out = ts.driver(home, "send", "2", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
         if "STEP 9" not in out:
             print(out)

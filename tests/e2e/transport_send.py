@@ -20,6 +20,10 @@ FTPD = os.path.join(SOURCE, "tests", "transport", "ftpd.py")
 USER, PASSWORD = "tester", "secret pw"
 LETTER = "6B69C5"
 failures = []
+# Parts that could not run here; the test then ends with SKIPPED (CTest's
+# SKIP_RETURN_CODE for e2e_transport_send).
+skipped = []
+SKIPPED = 77
 
 
 def check(ok, what):
@@ -362,8 +366,15 @@ cgi.assign = ( ".pl" => "" )
 
 
 def vsftpd_send(work, label, passive):
-    if os.geteuid() != 0 or not shutil.which("vsftpd"):
-        print(f"skip {label}: needs root and vsftpd")
+    # vsftpd needs a throw-away system account: only root can make one. CI
+    # runs as root; elsewhere the test reports itself skipped, not passed.
+    # The test command installs vsftpd: missing, it is a failure.
+    if not shutil.which("vsftpd"):
+        check(False, f"{label}: vsftpd is missing (scripts/install-deps.sh --test installs it)")
+        return
+    if os.geteuid() != 0:
+        print(f"SKIPPED {label}: needs root to make the FTP account")
+        skipped.append(label)
         return
     folder = os.path.join(work, label)
     os.makedirs(folder)
@@ -427,6 +438,9 @@ def main():
     if failures:
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)
+    if skipped:
+        print(f"all checks that ran passed; not run: {', '.join(skipped)}")
+        sys.exit(SKIPPED)
     print("all checks passed")
 
 

@@ -319,7 +319,10 @@ TEST_F(MainWindowTest, TwoCloseRequestsPlayTheCloseSoundAgainAndEndTheProgramOnc
     w.mnuExit->trigger();
     EXPECT_EQ(SoundFinished, 0);
     ASSERT_TRUE(platform::waitUntil([&] { return ends > 0; }, 5000));
-    platform::waitUntil([] { return false; }, 500);
+    // The farewell is over (no sound, no timer left) and has ended the program once.
+    EXPECT_TRUE(qptest::waitFor([&] {
+        return SoundFinished == 99 && !LogoWindow()->tmrFlyAway->isActive() && !LogoWindow()->tmrEnd->isActive();
+    }));
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(s(host.played.join(QLatin1Char(' '))), "tvoaud bye.wav bye.wav");
     EXPECT_EQ(LogoWindow()->FlyAwayState, 99);

@@ -354,21 +354,6 @@ const QSet<QString> kNotCodes = {
     QStringLiteral("300"), // the default width of the template's picture column, in pixels
 };
 
-// The Swedish file carries the texts of the transfer (the FTP upload and its
-// windows) ahead of that part of the program: until its folder src/transport
-// is in the tree, the Swedish file may hold these codes alone.
-bool awaitsTransfer(const QString& section, const QString& code)
-{
-    if (QFileInfo::exists(QStringLiteral(QP_SOURCE_DIR "/src/transport")))
-        return false;
-    bool numeric = false;
-    const int n = code.toInt(&numeric);
-    if (!numeric || code.size() != 4)
-        return false;
-    return (section == QLatin1String("Str") && n >= 2000 && n <= 2399)
-        || (section == QLatin1String("Cap") && ((n >= 1950 && n <= 1952) || (n >= 3000 && n <= 3004)));
-}
-
 // The menus of the windows: the codes of the captions that share one menu
 // (a menu bar's titles, or the commands of one drop-down menu).
 const QList<QStringList> kMenus = {
@@ -416,7 +401,7 @@ TEST(LanguageFiles, BothHoldTheSameCodesInEverySectionOnceEach)
         for (auto e = en.cbegin(); e != en.cend(); ++e)
             EXPECT_TRUE(sv.contains(e.key())) << "svenska.lng lacks [" << s(section) << "] " << s(e.key());
         for (auto e = sv.cbegin(); e != sv.cend(); ++e) {
-            EXPECT_TRUE(en.contains(e.key()) || awaitsTransfer(section, e.key()))
+            EXPECT_TRUE(en.contains(e.key()))
                 << "english.lng lacks [" << s(section) << "] " << s(e.key());
         }
     }

@@ -197,9 +197,14 @@ TEST(ReplaceAll, EndsWhenTheReplacementHoldsThePattern)
 TEST(ReplaceAll, EndsWhenReplacementsKeepFormingThePattern)
 {
     // Every "ba" -> "aabb" leaves a new "ba" behind; the text would grow for
-    // ever if the loop had no end.
+    // ever if the loop had no end. It stops after 16 replacements per
+    // character of the text (plus one) and 10000 more, each of which moved
+    // the "ba" one step.
     const QString result = ReplaceAll(QStringLiteral("bba"), QStringLiteral("aabb"), QStringLiteral("ba"));
-    EXPECT_TRUE(result.startsWith(QStringLiteral("aa")));
+    const int limit = 16 * (3 + 1) + 10000;
+    EXPECT_EQ(result.size(), 3 + 2 * limit);
+    EXPECT_TRUE(result == QString(limit, QLatin1Char('a')) + QStringLiteral("bba") + QString(limit, QLatin1Char('b')))
+        << "starts " << result.left(8).toStdString() << ", ends " << result.right(8).toStdString();
 }
 
 TEST(ReplaceFirst, ReplacesOnlyTheFirstOccurrence)

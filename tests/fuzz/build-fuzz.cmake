@@ -1,5 +1,8 @@
 # Configures and builds the fuzz targets with clang (run by the fuzz_build test
 # and by `make fuzz`): cmake -DSRC=<tests/fuzz> -DBIN=<build/fuzz> -DCXX=clang++ -P build-fuzz.cmake
+if(NOT CXX)
+  message(FATAL_ERROR "clang++ is missing: scripts/install-deps.sh --test installs it")
+endif()
 if(NOT DEFINED JOBS)
   set(JOBS 3)
 endif()

@@ -242,7 +242,7 @@ TEST_F(LetterControl, SentMarkLogButtonAndTheSendLogViewer)
         choose(control.lstLetters, QStringLiteral("Sent"));
         EXPECT_FALSE(control.cmdLogFile->isEnabled()); // no viewer in this build
         EXPECT_TRUE(control.tmrSent->isActive());
-        EXPECT_TRUE(platform::waitUntil([&] { return !control.tmrSent->isActive(); }, 20000));
+        EXPECT_TRUE(qptest::waitFor([&] { return !control.tmrSent->isActive(); }));
         EXPECT_EQ(control.BlinkCount, 10);
         EXPECT_FALSE(control.lblSent->isHidden());
     }

@@ -134,7 +134,7 @@ TEST_F(LetterEditor, ALetterWithoutArticlesOffersTheNewArticleDialogOnce)
         return 0;
     });
     auto editor = openEditor(QStringLiteral("L1"));
-    platform::waitUntil([] { return false; }, 30);
+    platform::serveEventsOnce(); // whatever the load left queued runs
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(editor->picBgr->isHidden());
     EXPECT_FALSE(editor->cmdDelArticle->isEnabled());
@@ -194,7 +194,7 @@ TEST_F(LetterEditor, TheSentMarkBlinksThirtyTimesAndStays)
     article(QStringLiteral("L2"), QStringLiteral("A1"), "x");
     auto sent = openEditor(QStringLiteral("L1"));
     EXPECT_TRUE(sent->tmrSent->isActive());
-    EXPECT_TRUE(platform::waitUntil([&] { return !sent->tmrSent->isActive(); }, 20000));
+    EXPECT_TRUE(qptest::waitFor([&] { return !sent->tmrSent->isActive(); }));
     EXPECT_EQ(sent->SentBlinks, 30);
     EXPECT_FALSE(sent->lblSent->isHidden());
     EXPECT_FALSE(sent->imgSent->isHidden());

@@ -1,11 +1,15 @@
-// The editor's and the letter control's commands with the program's real
-// windows behind them, joined as the program joins them: each opens its
-// window on the editor's own letter, whatever CurrentLetter says before.
+// The program's own joins (joinProgramWindows, which the program's main()
+// calls): every command of the main window, the letter editor, the letter
+// control and the send window has its window, and the editor's and the
+// letter control's open theirs on the editor's own letter, whatever
+// CurrentLetter says before.
 #include "LetterFixture.h"
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
+#include "frame/KaMDI.h"
 #include "frame/Lang.h"
 #include "frame/Paths.h"
+#include "frame/ProgramWindows.h"
 #include "frame/TextStyles.h"
 #include "letters/KaArticlesImport.h"
 #include "letters/KaImageView.h"
@@ -18,11 +22,14 @@
 #include "platform/PictureFile.h"
 #include "platform/Timers.h"
 #include "printing/KaPrinter.h"
+#include "sending/AddressSources.h"
+#include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailLog.h"
 #include "sending/KaLetterPreview.h"
 #include "templates/KaTemplatePicker.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -38,24 +45,6 @@ using namespace lettertest;
 using platform::Answer;
 
 namespace {
-
-// The letter windows as the program hands them to the editor and the
-// letter control.
-LetterWindows programLetterWindows()
-{
-    LetterWindows w;
-    w.printer = [] { return new KaPrinter; };
-    w.preview = [](KaLetter* editor) { return new KaLetterPreview(editor->articleItems()); };
-    w.articlesImport = [](KaLetter* editor) { return new KaArticlesImport(editor->letterId()); };
-    w.letterSettings = [] { return new KaLetterSettings; };
-    w.pictureCommand = [](KaLetter* editor, int picture) {
-        const bool removeState[2] = {editor->hasPicture(0), editor->hasPicture(1)};
-        PictureCommand(picture, editor->letterId(), CurrentArticle, removeState, editor);
-    };
-    w.imageView = [] { return new KaImageView; };
-    w.sendLogViewer = [] { return new KaInternetSendMailLog; };
-    return w;
-}
 
 int rowOf(QListWidget* list, const QString& id)
 {
@@ -79,11 +68,15 @@ protected:
         article(QStringLiteral("L9"), QStringLiteral("B1"), "From nine");
         templ(QStringLiteral("T"), "FSiz1=20\r\n");
         templ(QStringLiteral("Bright"), "Bcapfc=255\r\nFSiz1=24\r\n");
+        // The joins the program makes at its start.
+        joinProgramWindows(mainWindow);
     }
     ~JoinedWindows() override
     {
+        setLetterWindows(LetterWindows{});
         setLetterSettingsTemplatePicker({});
         KaPrinter::letterSettingsWindow() = {};
+        setAddressSources(nullptr);
         PickerRequest = PictureRequest();
     }
 
@@ -105,12 +98,13 @@ protected:
         return LoadArticleValue(letterId, articleId, QLatin1String(key));
     }
 
-    WindowsScope windows{programLetterWindows()};
     qptest::ScriptedPrompter prompter;
+    KaMDI mainWindow;
 };
 
 class EditorCommandsWindows : public JoinedWindows { };
 class LetterControlWindows : public JoinedWindows { };
+class MainWindowJoins : public JoinedWindows { };
 
 } // namespace
 
@@ -225,7 +219,6 @@ TEST_F(EditorCommandsWindows, ImportBringsAnArticleIntoTheEditorsLetter)
 
 TEST_F(EditorCommandsWindows, LetterSettingsWorkOnTheEditorsLetterAndTakeTheTemplatePickersAnswer)
 {
-    setLetterSettingsTemplatePicker(pickTemplateName);
     auto editor = openEditor();
     QString pickerStartedOn;
     qint32 captionColour = -1;
@@ -266,7 +259,6 @@ TEST_F(EditorCommandsWindows, LetterSettingsWorkOnTheEditorsLetterAndTakeTheTemp
 
 TEST_F(EditorCommandsWindows, PrintOpensOnTheEditorsLetterAndItsLetterSettingsPutCurrentLetterBack)
 {
-    KaPrinter::letterSettingsWindow() = [] { return new KaLetterSettings; };
     auto editor = openEditor();
     QString printerLetter;
     QString settingsLetter;
@@ -314,4 +306,32 @@ TEST_F(LetterControlWindows, TheLogButtonShowsTheChosenLettersSendLog)
     control.cmdLogFile->click();
     EXPECT_EQ(s(shown), "2026-03-05 12:00 sent to 3");
     EXPECT_EQ(s(DialogStringSlot), "L1");
+}
+
+TEST_F(MainWindowJoins, EveryMenuCommandHasItsWindowAndTheSendWindowItsOwn)
+{
+    for (QAction* a : {mainWindow.mnuNewLetter, mainWindow.mnuOpenKaLetter, mainWindow.mnuSubscribersReg,
+                       mainWindow.mnuNewTemplate, mainWindow.mnuEMailer, mainWindow.mnuPrint,
+                       mainWindow.mnuNetSet})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+    // The send window opens once; its commands have their windows and the
+    // register and the address lists are offered as sources.
+    mainWindow.showSendWindow();
+    QList<KaInternetSendMail*> sendWindows = mainWindow.findChildren<KaInternetSendMail*>();
+    ASSERT_EQ(sendWindows.size(), 1);
+    KaInternetSendMail* send = sendWindows.first();
+    EXPECT_TRUE(send->mnuInternetSettings->isEnabled());
+    EXPECT_TRUE(send->cmdAddSimple->isEnabled());
+    EXPECT_TRUE(send->cmdImportFromText->isEnabled());
+    EXPECT_TRUE(send->chkSubscriberRegister->isEnabled());
+    EXPECT_TRUE(send->chkEmailLists->isEnabled());
+    send->cmbLetter->setCurrentIndex(send->cmbLetter->findData(QStringLiteral("L1")));
+    send->letterChosen();
+    send->chkQuicklist->setChecked(true);
+    send->CheckSendMail();
+    EXPECT_TRUE(send->cmdLetterSettings->isEnabled());
+    EXPECT_TRUE(send->cmdSendLetter->isEnabled()) << "the transfer window is joined";
+    mainWindow.showSendWindow();
+    EXPECT_EQ(mainWindow.findChildren<KaInternetSendMail*>().size(), 1);
 }

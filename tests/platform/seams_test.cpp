@@ -167,7 +167,7 @@ TEST(Timers, ScaledTimeRunsAThirtySecondWaitQuickly)
     singleShot(5000, &context, [&] { fired = true; });
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(waitUntil([&] { return fired; }, 30000));
+    EXPECT_TRUE(qptest::waitFor([&] { return fired; }));
     EXPECT_LT(clock.elapsed(), 5000);
 
     // A flag that is never set: the wait ends at its time-out.

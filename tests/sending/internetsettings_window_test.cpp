@@ -102,11 +102,31 @@ TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
     dialog.cmdOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.messageKeys().mid(before), (QStringList{"207", "214"}));
-    const QByteArray kanet = folder.read(QStringLiteral("data/kanet"));
-    EXPECT_TRUE(kanet.startsWith("[FTP]\r\n00=x\r\n01=21\r\n02=x\r\n03=\r\n")) << kanet.constData();
-    EXPECT_TRUE(kanet.contains("\r\n07=\r\n08=http://www.example.org/\r\n"));
-    EXPECT_TRUE(kanet.endsWith("P=0\r\nDb=0\r\n\r\n") || kanet.endsWith("P=0\r\nDb=0\r\n"))
-        << kanet.constData();
+    // Every key in its order: the port and the batch size and pause the boxes
+    // put in when left, the two fields answered No left empty.
+    EXPECT_EQ(folder.read(QStringLiteral("data/kanet")).toStdString(),
+              "[FTP]
+00=x
+01=21
+02=x
+03=
+04=x
+05=x
+06=x
+07=
+"
+              "08=http://www.example.org/
+09=x
+10=x
+11=50
+12=60
+13=news@example.org
+"
+              "14=
+P=0
+Db=0
+
+");
 }
 
 TEST_F(InternetSettingsWindowTest, HomePageWithoutPrefixIsRefusedAndNothingSaved)

@@ -174,7 +174,7 @@ TEST_F(SendWindowTest, SentMarkerBlinksThirtyTimesThenStays)
     w.show();
     choose(w, QStringLiteral("L2"));
     ASSERT_TRUE(w.tmrSent->isActive());
-    EXPECT_TRUE(platform::waitUntil([&] { return !w.tmrSent->isActive(); }, 1000000)); // 10 s at this scale
+    EXPECT_TRUE(qptest::waitFor([&] { return !w.tmrSent->isActive(); }));
     EXPECT_EQ(w.SentBlinkCount, 30);
     EXPECT_TRUE(w.lblSent->isVisible());
     EXPECT_TRUE(w.imgSent->isVisible());

@@ -163,20 +163,29 @@ TEST_F(TemplateBuilder, RebuildKeepsOtherFilesAndAnOlderPrinterFolder)
 
 TEST_F(TemplateBuilder, AMissingOrEmptySourceStopsBeforeAnythingIsMade)
 {
+    const QDir models(ModelsDir);
+    const QStringList modelsBefore = models.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const char* which : {"p2", "p3"}) {
         SCOPED_TRACE(which);
+        const bool missing = QByteArray(which) == "p2";
+        const QString path = platform::joinPath(OrigTemplateDir, QLatin1String(which));
         ScriptedPrompter local;
-        if (QByteArray(which) == "p2")
-            QFile::remove(platform::joinPath(OrigTemplateDir, QStringLiteral("p2")));
+        if (missing)
+            QFile::remove(path);
         else
-            source(QStringLiteral("p3"), QByteArray());
+            source(QLatin1String(which), QByteArray());
         local.answerPrefix(QStringLiteral("Requested file, "), platform::Answer::Ok);
         EXPECT_FALSE(templates::MakeTemplate(QStringLiteral("d"), QStringLiteral("T")));
         ASSERT_EQ(local.messages().size(), 1);
         EXPECT_TRUE(local.messages().first().text.endsWith(QStringLiteral("Req01-HTMLSource01")));
+        // Nothing is made: no template folder, nothing else among the templates.
         EXPECT_FALSE(QFileInfo::exists(out(QString())));
-        EXPECT_FALSE(QFileInfo::exists(platform::joinPath(OrigTemplateDir, QStringLiteral("p2")))
-                     && QByteArray(which) == "p2");
+        EXPECT_EQ(models.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), modelsBefore);
+        // The source is read only: a missing one is not made, an empty one stays empty.
+        EXPECT_EQ(QFileInfo::exists(path), !missing);
+        if (!missing) {
+            EXPECT_EQ(QFileInfo(path).size(), 0);
+        }
         source(QStringLiteral("p2"), kP2);
         source(QStringLiteral("p3"), kP3);
     }

@@ -19,7 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+
+#include <functional>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,6 +45,25 @@ void tickOnce(QTimer* timer)
     QObject::disconnect(c);
 }
 
+// Calls `note` with a count box as it hides.
+class HideNote : public QObject {
+public:
+    explicit HideNote(std::function<void(KaSenderMessageBox*)> note)
+        : m_note(std::move(note))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            if (auto* box = qobject_cast<KaSenderMessageBox*>(watched))
+                m_note(box);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(KaSenderMessageBox*)> m_note;
+};
+
 KaSenderMessageBox* openBox()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -56,11 +79,23 @@ TEST(CountdownBox, AnswersAndTheCountThatGoesOnByItself)
     {
         TimeScale fast(0.002);
         QStringList seen;
+        const auto note = [&](KaSenderMessageBox* box) {
+            if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
+                seen << box->lblSeconds->text();
+        };
+        // The count is sampled while the box shows, and read once more as the
+        // box hides: a busy machine may let the last numbers pass between samples.
+        QPointer<KaSenderMessageBox> watched;
+        HideNote hidden(note);
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&]() {
-            if (KaSenderMessageBox* box = openBox())
-                if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
-                    seen << box->lblSeconds->text();
+            if (KaSenderMessageBox* box = openBox()) {
+                if (box != watched) {
+                    watched = box;
+                    box->installEventFilter(&hidden);
+                }
+                note(box);
+            }
         });
         watch.start(0);
         EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), 30),
@@ -168,6 +203,8 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
     int prompts = 0;
     bool escClosed = false;
     bool closeRefused = false;
+    bool cancelShown = false;
+    bool closeShown = true;
     QStringList lines;
     ModalHookScope hook([&](QWidget* w) -> int {
         if (auto* prompt = qobject_cast<KaSenderAskPassword*>(w)) {
@@ -181,30 +218,40 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
         if (!window)
             return 0;
         window->show();
+        // While the job runs it can be cancelled, not closed.
+        cancelShown = window->cmdCancel->isVisible();
+        closeShown = window->cmdClose->isVisible();
+        // The job runs in the send's own event loops: the peek runs inside
+        // them, so it sees the window while the job runs. Once Cancel is
+        // enabled (the job under way), Escape and the close box are tried.
+        bool tried = false;
         QTimer peek;
         QObject::connect(&peek, &QTimer::timeout, [&]() {
             const QStringList t = window->picUplStatus->texts();
             if (!t.isEmpty() && (lines.isEmpty() || lines.last() != t.join(QString())))
                 lines << t.join(QString());
+            if (!tried && window->cmdCancel->isEnabled()) {
+                tried = true;
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(window, &esc);
+                escClosed = !window->isVisible();
+                window->close();
+                closeRefused = window->isVisible();
+            }
         });
         peek.start(0);
-        platform::waitUntil([&]() { return window->cmdCancel->isEnabled(); }, 10000);
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(window, &esc);
-        escClosed = !window->isVisible();
-        window->close();
-        closeRefused = window->isVisible();
-        platform::waitUntil([&]() { return !window->isVisible(); }, 60000);
+        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 120000));
+        EXPECT_TRUE(tried) << "Cancel was never enabled while the job ran";
         return window->result();
     });
     KaSenderLoader window(&engine);
     EXPECT_EQ(window.lblCaptions[0]->text(), ProductCaption(1));
     EXPECT_EQ(window.lblCaptions[2]->text(), LangText(QStringLiteral("Cap"), QStringLiteral("3002")));
     EXPECT_EQ(window.windowTitle(), LangText(QStringLiteral("Cap"), QStringLiteral("3000")));
-    EXPECT_TRUE(window.cmdCancel->isVisible() || !window.isVisible());
-    EXPECT_FALSE(window.cmdClose->isVisible());
     EXPECT_EQ(prompts, 1);
     platform::showModal(&window);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_FALSE(closeShown);
     EXPECT_FALSE(escClosed);
     EXPECT_TRUE(closeRefused);
     EXPECT_FALSE(window.isVisible());
