@@ -34,10 +34,10 @@ constexpr int px(int twips)
     return (twips + 7) / 15;
 }
 
-// The help text of each size frame wraps over up to six lines of the 8-point
+// The help text of each size frame wraps over up to seven lines of the 8-point
 // font: the frames are that much taller than the original layout, and what
 // stands under them moves down by as much.
-constexpr int kHelpRoom = 300;
+constexpr int kHelpRoom = 690;
 
 QRect at(int l, int t, int w, int h)
 {
@@ -180,7 +180,7 @@ MIPMain::MIPMain(QWidget* parent)
         lblHelp[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         chkAspect[i] = new QCheckBox(frameSave[i]);
         chkAspect[i]->setObjectName(QStringLiteral("chkAspect(%1)").arg(i));
-        chkAspect[i]->setGeometry(at(135, 1665 + kHelpRoom, 2100, 285));
+        chkAspect[i]->setGeometry(at(90, 1665 + kHelpRoom, 2130, 285));
         connect(scrW[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, false); });
         connect(scrH[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, true); });
         connect(txtWidth[i], &QLineEdit::editingFinished, this, [this, i] { sizeBoxLeft(i, false); });

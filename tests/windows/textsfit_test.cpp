@@ -54,6 +54,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -67,8 +70,8 @@ namespace {
 struct WindowCase {
     const char* name;
     std::function<QWidget*()> open;
-    // Brings the window into its other state with other texts, if it has one.
-    std::function<void(QWidget*)> other = {};
+    // Bring the window into its other states, those with other texts.
+    QList<std::function<void(QWidget*)>> others = {};
 };
 
 // Controls that a window's design puts one over the other on purpose.
@@ -84,6 +87,19 @@ const QList<looktest::Stacked> kStacked = {
     {"KaDate", "lblMark", "*", "the mark sits on the chosen day"},
     {"KaSubscribers", "frameA(0)", "*", "the register's frame is drawn behind the record box and its buttons"},
 };
+
+// Chooses a picture of the given size in the picker's current folder.
+void pickPicture(MIPMain* picker, int width, int height)
+{
+    const QString folder = picker->Dir1->currentItem()->data(Qt::UserRole).toString();
+    // The picker opens in the test's own program folder; nothing is written elsewhere.
+    ASSERT_TRUE(QDir(folder).canonicalPath().startsWith(QDir(QDir::tempPath()).canonicalPath())) << s(folder);
+    const QString name = QStringLiteral("look-%1x%2.png").arg(width).arg(height);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(folder + QLatin1Char('/') + name));
+    picker->fileClicked(name);
+}
 
 class TextsFitTest : public LetterFolder {
 protected:
@@ -134,7 +150,11 @@ protected:
             {"MIPJpegQuality", [] { return new MIPJpegQuality; }},
             {"KaArticlesOrganize", [this] { useLetter(); return new KaArticlesOrganize; }},
             {"KaNewLetter", [] { return new KaNewLetter; }},
-            {"MIPMain", [] { return new MIPMain; }},
+            {"MIPMain", [] { return new MIPMain; },
+             // A picture smaller than the print size (its own long side is
+             // recommended) and a large upright one (its height is).
+             {[](QWidget* w) { pickPicture(static_cast<MIPMain*>(w), 800, 600); },
+              [](QWidget* w) { pickPicture(static_cast<MIPMain*>(w), 3000, 4000); }}},
             {"KaLetterSettings", [this] { useLetter(); return new KaLetterSettings; }},
             {"KaArticleNew", [this] { useLetter(); return new KaArticleNew; }},
             {"KaDate", [this] { useLetter(); return new KaDate; }},
@@ -155,11 +175,11 @@ protected:
                  w->activate();
                  return w;
              },
-             [](QWidget* w) {
+             {[](QWidget* w) {
                  // Listing by e-mail or by name: the check box speaks of the other field.
                  auto* r = static_cast<KaSubscribers*>(w);
                  r->optL[r->optL[0]->isChecked() ? 1 : 0]->click();
-             }},
+             }}},
             {"KaInternetlQuicklistAddressBook", [] { return new KaInternetlQuicklistAddressBook; }},
             {"KaPrinter", [] { return new KaPrinter; }},
             {"KaLabelWriterPrintLog", [] { return new KaLabelWriterPrintLog; }},
@@ -215,10 +235,10 @@ protected:
             QApplication::processEvents();
             const QString name = QString::fromLatin1(c.name);
             lookAtPages(name, w.get(), look);
-            if (c.other) {
-                c.other(w.get());
+            for (int i = 0; i < c.others.size(); ++i) {
+                c.others[i](w.get());
                 QApplication::processEvents();
-                lookAtPages(name + QStringLiteral(" (other state)"), w.get(), look);
+                lookAtPages(name + QStringLiteral(" (state %1)").arg(i + 2), w.get(), look);
             }
             w->hide();
         }
