@@ -371,6 +371,7 @@ void KaMDI::showSettings()
         platform::showModal(&dialog);
     }
     LanguageFile = LanguageFileFromSettings();
+    ApplyQtLanguage();
     LoadLang();
 }
 
