@@ -267,8 +267,9 @@ void KaLabelWriter::LoadLang()
 
 void KaLabelWriter::fitGauges()
 {
-    // The gauges are as wide as the language's longest status line needs:
-    // the failure text, the two summary lines and the running count.
+    // The status box is as wide as the language's longest status line needs:
+    // the failure text, the two summary lines and the running count. The bar
+    // above it keeps its own width.
     const QFontMetrics fm(picGauge[1]->font());
     const QString blank = QStringLiteral(" ");
     const QStringList lines{
@@ -279,7 +280,6 @@ void KaLabelWriter::fitGauges()
     int width = 2715 / 15;
     for (const QString& line : lines)
         width = qMax(width, fm.horizontalAdvance(line) + 4);
-    picGauge[0]->setFixedWidth(width);
     picGauge[1]->setFixedSize(width, qMax(420 / 15, 2 * fm.height() + 2));
 }
 
