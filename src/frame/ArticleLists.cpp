@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include <functional>
 
@@ -46,6 +47,21 @@ bool articleFileExists(const QString& letterId, const QString& articleId)
         return false;
     return QFileInfo(records::articlePath(letterId, articleId)).isFile();
 }
+
+// Shows an item that carries an ID as its display text alone: the padded
+// field and the ID stay in the item for the code but are never drawn (nor
+// made into an ellipsis).
+class IdListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString text = value.toString();
+        if (text.size() > kListIdField)
+            return DisplayOfListItem(text);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
 
 struct Box {
     std::function<void()> clear;
@@ -138,10 +154,32 @@ QString DisplayOfListItem(const QString& item)
     return item.left(qMax<qsizetype>(0, item.size() - kListIdField)).trimmed();
 }
 
+void ShowIdListCaptions(QAbstractItemView* list)
+{
+    if (!list || dynamic_cast<IdListDelegate*>(list->itemDelegate()))
+        return;
+    list->setItemDelegate(new IdListDelegate(list));
+}
+
+QString IdListItemAt(const QComboBox* box, int index)
+{
+    if (!box || index < 0 || index >= box->count())
+        return QString();
+    const QVariant item = box->itemData(index);
+    return item.isValid() ? item.toString() : box->itemText(index);
+}
+
+void AddIdListItem(QComboBox* box, const QString& item)
+{
+    if (box)
+        box->addItem(DisplayOfListItem(item), item);
+}
+
 qint16 ListArticlesInBox(QListWidget* box, const QString& letterId)
 {
     if (!box)
         return 0;
+    ShowIdListCaptions(box);
     return listArticles(Box{[box] { box->clear(); }, [box](const QString& item) { box->addItem(item); }},
                         letterId);
 }
@@ -150,7 +188,7 @@ qint16 ListArticlesInBox(QComboBox* box, const QString& letterId)
 {
     if (!box)
         return 0;
-    return listArticles(Box{[box] { box->clear(); }, [box](const QString& item) { box->addItem(item); }},
+    return listArticles(Box{[box] { box->clear(); }, [box](const QString& item) { AddIdListItem(box, item); }},
                         letterId);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -25,9 +26,20 @@ QString IdOfListItem(const QString& item);
 // The display text of such an item: all but the last 50 characters, trimmed.
 QString DisplayOfListItem(const QString& item);
 
+// Makes the list draw each item that carries an ID as its display text alone
+// (the ID stays in the item's text for the code). Other items show as they are.
+void ShowIdListCaptions(QAbstractItemView* list);
+// A combo box shows the display text as the item's text and keeps the whole
+// item (display field and ID) as its data: this adds such an item, and gives
+// back the whole item at `index` (the item's text when it has no data; empty
+// outside the list).
+void AddIdListItem(QComboBox* box, const QString& item);
+QString IdListItemAt(const QComboBox* box, int index);
+
 // Fills the box with the articles of the letter in the order of its AOrd:
 // one item per article, the one-line caption in 256 characters followed by
-// the article ID in 50. An article without a caption gets "008 - <ID>" as
+// the article ID in 50 (a combo box keeps that item as its data and shows the
+// caption; a list draws the caption alone). An article without a caption gets "008 - <ID>" as
 // its caption, in the list and in its file. When AOrd is empty or names an
 // article whose file is gone, the order is rebuilt from the article files
 // (once per call) and the notice of OrderNoticeMode is shown.

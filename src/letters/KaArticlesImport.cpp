@@ -57,9 +57,12 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setGeometry(at(3015, 360, 2805, 2790));
     lstArticles->setEnabled(false);
-    // The items carry their ID in a padded field that is never meant to be seen.
-    for (QListWidget* list : {lstLetters, lstArticles})
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lists draw the names and captions alone, uncut: a long one can be
+    // scrolled to.
+    for (QListWidget* list : {lstLetters, lstArticles}) {
+        list->setTextElideMode(Qt::ElideNone);
+        ShowIdListCaptions(list);
+    }
     txtLetterName = new QLineEdit(this);
     txtLetterName->setObjectName(QStringLiteral("txtLetterName"));
     txtLetterName->setReadOnly(true);

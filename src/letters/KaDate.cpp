@@ -67,7 +67,8 @@ KaDate::KaDate(QWidget* parent)
         lblD[c]->setObjectName(QStringLiteral("lblD(%1)").arg(c));
         lblD[c]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lblD[c]->setStyleSheet(c == 1 ? kRed : kBlue);
-        placeTwips(lblD[c], 60 + 270 * (c - 1), 45, 225, 225);
+        // Right-aligned over their day column, a little wider to the left for "We".
+        placeTwips(lblD[c], 15 + 270 * (c - 1), 45, 270, 225);
     }
     for (int i = 1; i < 7; ++i) {
         auto* line = new QFrame(Picture1);

@@ -69,19 +69,6 @@ QPushButton* toolButton(QWidget* parent, const char* name, int left, int top, in
     return b;
 }
 
-// The article list's items carry their IDs far to the right, past a field of
-// blanks: the open list keeps the width of the box instead of the items'.
-class ArticleCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        QWidget* popup = view()->window();
-        popup->resize(std::max(width(), px(6000)), popup->height());
-    }
-};
-
 QLabel* label(QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(parent);
@@ -171,7 +158,7 @@ void KaLetter::buildControls()
     cmdDate = toolButton(this, "cmdDate", 6210, 45, 150, 150);
     cmdDate->setToolTip(QStringLiteral("Ändra brevets datum"));
     placeTwips(lblCaption[3], 6660, 90, 645, 240);
-    cmbArticles = new ArticleCombo(this);
+    cmbArticles = new QComboBox(this);
     cmbArticles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbArticles->setMinimumContentsLength(10);
     cmbArticles->view()->setTextElideMode(Qt::ElideNone);
@@ -822,7 +809,7 @@ void KaLetter::LoadLetter()
 
 QString KaLetter::articleIdAt(int index) const
 {
-    return index >= 0 && index < cmbArticles->count() ? IdOfListItem(cmbArticles->itemText(index))
+    return index >= 0 && index < cmbArticles->count() ? IdOfListItem(IdListItemAt(cmbArticles, index))
                                                       : QString();
 }
 
@@ -830,7 +817,7 @@ QStringList KaLetter::articleItems() const
 {
     QStringList items;
     for (int i = 0; i < cmbArticles->count(); ++i)
-        items << cmbArticles->itemText(i);
+        items << IdListItemAt(cmbArticles, i);
     return items;
 }
 

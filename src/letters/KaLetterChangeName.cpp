@@ -21,10 +21,10 @@ KaLetterChangeName::KaLetterChangeName(QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         lblCaption[i] = new QLabel(LangText(cap, QString::number(1651 + i)), this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
-        placeTwips(lblCaption[i], 135, 135 + i * 495, 5100, 240);
+        placeTwips(lblCaption[i], 135, 135 + i * 555, 5100, 240);
         txtName[i] = new QLineEdit(DialogStringSlot, this);
         txtName[i]->setObjectName(QStringLiteral("txtName(%1)").arg(i));
-        placeTwips(txtName[i], 135, 375 + i * 495, 5100, 300);
+        placeTwips(txtName[i], 135, 375 + i * 555, 5100, 300);
     }
     txtName[0]->setReadOnly(true);
     txtName[0]->setFocusPolicy(Qt::NoFocus);

@@ -135,7 +135,7 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
     const int rowTop[4] = {180, 1125, 2070, 3015};
     for (int n = 0; n < 4; ++n) {
         auto* row = new QWidget(fields);
-        row->setGeometry(at(135, rowTop[n] + 90, 6810, 1005));
+        row->setGeometry(at(135, rowTop[n] + 90, 6810, 945));
         chkTextField[n] = checkBox(row, QStringLiteral("chkTextField(%1)").arg(n), at(0, 330, 1500, 300));
         chkBold[n] = checkBox(row, QStringLiteral("chkBold(%1)").arg(n), at(1560, 150, 1000, 300));
         chkItalic[n] = checkBox(row, QStringLiteral("chkItalic(%1)").arg(n), at(1560, 510, 1000, 300));
@@ -203,8 +203,9 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
     lblHelp[0]->setGeometry(at(135, 1110, 3150, 960));
     connect(cmbAutoCorrection, &QComboBox::currentIndexChanged, this, [this] { CheckAutoCorrectionReset(); });
 
-    QGroupBox* wrap = group(8, this, at(7335, 2250, 3390, 735));
-    chkWrap = checkBox(wrap, QStringLiteral("chkWrap"), at(135, 330, 3150, 300));
+    // Wider to the left than the frames above it: the Swedish caption needs the room.
+    QGroupBox* wrap = group(8, this, at(7230, 2250, 3495, 735));
+    chkWrap = checkBox(wrap, QStringLiteral("chkWrap"), at(105, 330, 3345, 300));
     connect(chkWrap, &QCheckBox::stateChanged, this, [this] { CheckIfReset(); });
 
     QGroupBox* sides = group(9, this, at(7335, 3015, 3390, 2310));

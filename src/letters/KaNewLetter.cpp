@@ -53,7 +53,7 @@ KaNewLetter::KaNewLetter(QWidget* parent)
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setWordWrap(true);
     lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeTwips(lblHelp, 1575, 1530, 3075, 465);
+    placeTwips(lblHelp, 1575, 1530, 3075, 525);
     cmdCancel = new QPushButton(LangText(QStringLiteral("Btn"), QStringLiteral("002")), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);

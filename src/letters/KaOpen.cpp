@@ -135,6 +135,7 @@ KaOpen::KaOpen(QWidget* parent)
         // The items carry their IDs far to the right: show the names uncut.
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setTextElideMode(Qt::ElideNone);
+        ShowIdListCaptions(list);
     }
     connect(lstLetters, &QListWidget::itemSelectionChanged, this, [this] {
         if (lstLetters->currentItem() && lstLetters->currentItem()->isSelected())

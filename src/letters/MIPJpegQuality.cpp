@@ -54,8 +54,8 @@ MIPJpegQuality::MIPJpegQuality(QWidget* parent)
     scrQ->setRange(0, 100);
     scrQ->setSingleStep(1);
     scrQ->setPageStep(5);
-    const QRect places[4] = {at(135, 855, 1140, 645), at(3015, 855, 1140, 645), at(135, 90, 1140, 465),
-                             at(3015, 90, 1140, 645)};
+    const QRect places[4] = {at(135, 855, 1140, 645), at(3015, 855, 1140, 645), at(135, 90, 1500, 450),
+                             at(2610, 90, 1545, 450)};
     for (int i = 0; i < 4; ++i) {
         lblCaption[i] = new QLabel(this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
@@ -67,7 +67,7 @@ MIPJpegQuality::MIPJpegQuality(QWidget* parent)
     lblCaption[3]->lower();
     lblHelp = new QLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setGeometry(at(1395, 855, 1500, 645));
+    lblHelp->setGeometry(at(1395, 855, 1500, 780));
     lblHelp->setWordWrap(true);
     lblHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     cmdCancel = new QPushButton(this);

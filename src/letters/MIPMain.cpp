@@ -34,6 +34,11 @@ constexpr int px(int twips)
     return (twips + 7) / 15;
 }
 
+// The help text of each size frame wraps over up to seven lines of the 8-point
+// font: the frames are that much taller than the original layout, and what
+// stands under them moves down by as much.
+constexpr int kHelpRoom = 690;
+
 QRect at(int l, int t, int w, int h)
 {
     return QRect(px(l), px(t), px(w), px(h));
@@ -98,7 +103,7 @@ MIPMain::MIPMain(QWidget* parent)
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("MIPMain"));
-    setFixedSize(px(9780), px(7455));
+    setFixedSize(px(9780), px(7455 + 2 * kHelpRoom));
     // The layout is measured for an 8-point dialog font.
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
@@ -107,21 +112,21 @@ MIPMain::MIPMain(QWidget* parent)
 
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(at(135, 135, 2490, 4770));
+    File1->setGeometry(at(135, 135, 2490, 4770 + 2 * kHelpRoom));
     Dir1 = new QListWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(at(135, 4995, 2490, 1890));
+    Dir1->setGeometry(at(135, 4995 + 2 * kHelpRoom, 2490, 1890));
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(at(135, 6975, 2490, 315));
+    Drive1->setGeometry(at(135, 6975 + 2 * kHelpRoom, 2490, 315));
     imaView = new platform::PictureView(this);
-    imaView->setGeometry(at(2745, 135, 4545, 4530));
+    imaView->setGeometry(at(2745, 135, 4545, 4530 + 2 * kHelpRoom));
     imaView->setFrameShape(QFrame::StyledPanel);
     const int zoomLeft[9] = {2745, 3105, 3825, 3465, 4185, 4545, 4905, 5265, 5625};
     for (int n = 0; n < 9; ++n) {
         cmdZoom[n] = new QPushButton(this);
         cmdZoom[n]->setObjectName(QStringLiteral("cmdZoom(%1)").arg(n));
-        cmdZoom[n]->setGeometry(at(zoomLeft[n], 4680, 330, 330));
+        cmdZoom[n]->setGeometry(at(zoomLeft[n], 4680 + 2 * kHelpRoom, 330, 330));
         cmdZoom[n]->setIcon(art(QLatin1String(kZoomIcons[n])));
         cmdZoom[n]->setAutoDefault(false);
         connect(cmdZoom[n], &QPushButton::clicked, this, [this, n] { zoomCommand(n); });
@@ -132,16 +137,16 @@ MIPMain::MIPMain(QWidget* parent)
         l->setGeometry(place);
         return l;
     };
-    lblCaption[2] = label(this, 2, at(2745, 5115, 1050, 285));
+    lblCaption[2] = label(this, 2, at(2745, 5115 + 2 * kHelpRoom, 1050, 285));
     txtFilename = new QLineEdit(this);
     txtFilename->setObjectName(QStringLiteral("txtFilename"));
     txtFilename->setReadOnly(true);
-    txtFilename->setGeometry(at(3780, 5085, 3480, 285));
+    txtFilename->setGeometry(at(3780, 5085 + 2 * kHelpRoom, 3480, 285));
 
     for (int i = 0; i < 2; ++i) {
         frameSave[i] = new QGroupBox(this);
         frameSave[i]->setObjectName(QStringLiteral("frameSave(%1)").arg(i));
-        frameSave[i]->setGeometry(at(7380, i == 0 ? 45 : 2160, 2265, 2040));
+        frameSave[i]->setGeometry(at(7380, i == 0 ? 45 : 2160 + kHelpRoom, 2265, 2040 + kHelpRoom));
         lblCaption[i == 0 ? 0 : 5] = label(frameSave[i], i == 0 ? 0 : 5, at(135, 300, 700, 240));
         lblCaption[i == 0 ? 1 : 4] = label(frameSave[i], i == 0 ? 1 : 4, at(135, 660, 700, 240));
         txtWidth[i] = new QLineEdit(frameSave[i]);
@@ -170,12 +175,12 @@ MIPMain::MIPMain(QWidget* parent)
         imgIconSaveSize[i]->setGeometry(at(1755, 270, 420, 645));
         lblHelp[i] = new QLabel(frameSave[i]);
         lblHelp[i]->setObjectName(QStringLiteral("lblHelp(%1)").arg(i));
-        lblHelp[i]->setGeometry(at(135, 990, 2040, 645));
+        lblHelp[i]->setGeometry(at(135, 990, 2040, 645 + kHelpRoom));
         lblHelp[i]->setWordWrap(true);
         lblHelp[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         chkAspect[i] = new QCheckBox(frameSave[i]);
         chkAspect[i]->setObjectName(QStringLiteral("chkAspect(%1)").arg(i));
-        chkAspect[i]->setGeometry(at(135, 1665, 2040, 285));
+        chkAspect[i]->setGeometry(at(90, 1665 + kHelpRoom, 2130, 285));
         connect(scrW[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, false); });
         connect(scrH[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, true); });
         connect(txtWidth[i], &QLineEdit::editingFinished, this, [this, i] { sizeBoxLeft(i, false); });
@@ -185,7 +190,7 @@ MIPMain::MIPMain(QWidget* parent)
 
     frameSize = new QGroupBox(this);
     frameSize->setObjectName(QStringLiteral("frameSize"));
-    frameSize->setGeometry(at(7380, 4275, 2265, 1095));
+    frameSize->setGeometry(at(7380, 4275 + 2 * kHelpRoom, 2265, 1095));
     lblCaption[3] = label(frameSize, 3, at(135, 330, 900, 240));
     lblCaption[6] = label(frameSize, 6, at(135, 690, 900, 240));
     for (int i = 0; i < 2; ++i) {
@@ -198,7 +203,7 @@ MIPMain::MIPMain(QWidget* parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setGeometry(at(2745, 5400, 6900, 1905));
+    Frame1->setGeometry(at(2745, 5400 + 2 * kHelpRoom, 6900, 1905));
     auto* Line1 = new QFrame(Frame1);
     Line1->setFrameShape(QFrame::VLine);
     Line1->setGeometry(at(2925, 60, 15, 1785));

@@ -41,7 +41,8 @@ qint32 numberOf(const QString& text)
 // The drawing of a label sheet with its four measures.
 QPixmap sheetDrawing()
 {
-    QPixmap pixmap(230, 170);
+    // Room under the sheet for the caption of the printer's margins.
+    QPixmap pixmap(230, 184);
     pixmap.fill(Qt::white);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -148,7 +149,8 @@ KaLabelWriter::KaLabelWriter(QWidget* parent)
     lblWritersMargins = new QLabel(Image1);
     lblWritersMargins->setObjectName(QStringLiteral("lblWritersMargins"));
     lblWritersMargins->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent"));
-    lblWritersMargins->move(30, 154);
+    // Under the sheet's outline, in the colour of the margins' dashes.
+    lblWritersMargins->move(20, 164);
     sheet->addWidget(Image1, 0, 4, 5, 1);
     cmdSaveSettings = new QPushButton(Frame1);
     cmdSaveSettings->setObjectName(QStringLiteral("cmdSaveSettings"));
@@ -256,14 +258,29 @@ void KaLabelWriter::LoadLang()
         lblCaption[i]->setText(
             LangText(QStringLiteral("Cap"), QStringLiteral("1570%1").arg(i, 2, 10, QLatin1Char('0'))));
     lblHelp[0]->setText(LangLong(QStringLiteral("906")));
-    lblHelp[0]->setAutoFillBackground(true);
-    lblHelp[0]->setBackgroundRole(QPalette::Button);
-    // On a button-face background Qt would take the button text colour.
-    lblHelp[0]->setForegroundRole(QPalette::WindowText);
     lblHelp[1]->setText(LangLong(QStringLiteral("907")));
     lblHelp[2]->setText(LangLong(QStringLiteral("909")));
     for (QLabel* l : lblHelp)
         SetHelpColor(l);
+    fitGauges();
+}
+
+void KaLabelWriter::fitGauges()
+{
+    // The status box is as wide as the language's longest status line needs:
+    // the failure text, the two summary lines and the running count. The bar
+    // above it keeps its own width.
+    const QFontMetrics fm(picGauge[1]->font());
+    const QString blank = QStringLiteral(" ");
+    const QStringList lines{
+        LangStr(QStringLiteral("980")),
+        LangStr(QStringLiteral("981")) + QStringLiteral(" 99999 ") + LangStr(QStringLiteral("982")),
+        LangStr(QStringLiteral("983")) + QStringLiteral(" 999999 ") + LangStr(QStringLiteral("984")),
+        LangStr(QStringLiteral("9801")) + QStringLiteral(" 999999/999999")};
+    int width = 2715 / 15;
+    for (const QString& line : lines)
+        width = qMax(width, fm.horizontalAdvance(line) + 4);
+    picGauge[1]->setFixedSize(width, qMax(420 / 15, 2 * fm.height() + 2));
 }
 
 void KaLabelWriter::LoadSettings()

@@ -62,6 +62,7 @@ protected:
 
 private:
     void failurePath();
+    void fitGauges();
     void setRunning(bool on);
 
     qint32 m_count = 0;

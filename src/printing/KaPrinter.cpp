@@ -85,8 +85,9 @@ KaPrinter::KaPrinter(QWidget* parent)
     lblLetterName->setStyleSheet(QStringLiteral("color: #0000ff"));
     lstArticles = new QListWidget(frameA[0]);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
-    // Items carry their ID after a wide blank field; it need not be scrolled to.
+    // Items carry their ID after a wide blank field; the list draws the captions alone.
     lstArticles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ShowIdListCaptions(lstArticles);
     txtEdition = new QLineEdit(frameA[0]);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
     lblPreviousPrints = new QLabel(frameA[0]);
@@ -120,6 +121,11 @@ KaPrinter::KaPrinter(QWidget* parent)
     auto* progressBox = new QVBoxLayout(Picture1);
     lblProgress = new QLabel(Picture1);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    // The progress lines wrap in the room the window has; they never widen it.
+    lblProgress->setWordWrap(true);
+    lblProgress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblProgress->setMinimumHeight(2 * lblProgress->fontMetrics().lineSpacing());
+    lblProgress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     progressBox->addWidget(lblProgress);
     printBox->addWidget(lblCaption[4], 0, 0);
     printBox->addWidget(cmbModel, 0, 1);
@@ -155,7 +161,7 @@ KaPrinter::KaPrinter(QWidget* parent)
         : DialogStringSlot;
     int index = 0;
     for (int i = 1; i < cmbLetter->count(); ++i) {
-        if (IdOfListItem(cmbLetter->itemText(i)) == wanted) {
+        if (IdOfListItem(IdListItemAt(cmbLetter, i)) == wanted) {
             index = i;
             break;
         }
@@ -195,7 +201,7 @@ void KaPrinter::LoadLetters()
             = trimBlanks(LoadLetterIndexValue(id, QStringLiteral("Name"), QStringLiteral("LoLet23")));
         if (name.isEmpty())
             name = LangLong(QStringLiteral("011"));
-        cmbLetter->addItem(MakeIdListItem(name, id));
+        AddIdListItem(cmbLetter, MakeIdListItem(name, id));
     }
     cmbLetter->setCurrentIndex(0);
 }
@@ -240,7 +246,7 @@ void KaPrinter::selectModel(int index)
 
 QString KaPrinter::chosenLetterId() const
 {
-    return cmbLetter->currentIndex() > 0 ? IdOfListItem(cmbLetter->currentText()) : QString();
+    return cmbLetter->currentIndex() > 0 ? IdOfListItem(IdListItemAt(cmbLetter, cmbLetter->currentIndex())) : QString();
 }
 
 void KaPrinter::showPreviousPrints(const QString& letterId)
@@ -263,7 +269,7 @@ void KaPrinter::cmbLetter_Click()
     }
     const QString id = chosenLetterId();
     ListArticlesInBox(lstArticles, id);
-    lblLetterName->setText(trimBlanks(cmbLetter->currentText().left(kArticleCaptionField)));
+    lblLetterName->setText(trimBlanks(IdListItemAt(cmbLetter, cmbLetter->currentIndex()).left(kArticleCaptionField)));
     lstArticles->setEnabled(true);
 
     const QString edition = LoadLetterIndexValue(id, QStringLiteral("Edition"), QStringLiteral("cmbLet"));
@@ -309,7 +315,7 @@ void KaPrinter::cmdLetterSettings_Click()
     // so an open letter editor keeps its own letter.
     const LetterRecord saved = CurrentLetter;
     CurrentLetter.ID = chosenLetterId();
-    CurrentLetter.Name = trimBlanks(cmbLetter->currentText().left(250));
+    CurrentLetter.Name = trimBlanks(IdListItemAt(cmbLetter, cmbLetter->currentIndex()).left(250));
     std::unique_ptr<QWidget> window(factory());
     if (window)
         platform::showModal(window.get());

@@ -284,10 +284,10 @@ void KaSubscribers::placeControls()
     cmdNew->setGeometry(405 + dl, 189, 76, 31);
     cmdCancel->setGeometry(309 + dl, 231, 76, 31);
     cmdSave->setGeometry(405 + dl, 231, 76, 31);
-    frameA[1]->setGeometry(210 + dl, 315, 190, 163);
+    frameA[1]->setGeometry(210 + dl, 315, 192, 163);
     optL[0]->setGeometry(10, 21, 174, 20);
     optL[1]->setGeometry(10, 42, 174, 20);
-    chkNameless->setGeometry(10, 64, 178, 30);
+    chkNameless->setGeometry(6, 64, 182, 30);
     cmdList->setGeometry(105, 96, 76, 34);
     lblSubscrEMail->setGeometry(8, 134, 178, 28);
     cmdWriteLabels->setGeometry(405 + dl, 321, 76, 37);

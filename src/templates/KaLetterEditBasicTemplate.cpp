@@ -140,8 +140,8 @@ void KaLetterEditBasicTemplate::buildControls()
     auto fontRow = [&](QWidget* parent, int part, int y, int rowLabel) {
         lblPicWidth[rowLabel] = label(parent, indexed("lblPicWidth", rowLabel), QRect(6, y + 2, 68, 16));
         swatch(parent, kSampleSlot[part], QRect(74, y + 2, 16, 16), QRect(94, y + 2, 36, 16));
-        chkBold[part] = check(parent, indexed("chkBold", part), QRect(132, y, 50, 20));
-        chkItalic[part] = check(parent, indexed("chkItalic", part), QRect(184, y, 52, 20));
+        chkBold[part] = check(parent, indexed("chkBold", part), QRect(130, y, 50, 20));
+        chkItalic[part] = check(parent, indexed("chkItalic", part), QRect(181, y, 56, 20));
         lblCaption[part] = label(parent, indexed("lblCaption", part), QRect(238, y + 2, 28, 16));
         cmbFS[part] = new QComboBox(parent);
         named(cmbFS[part], indexed("cmbFS", part), QRect(266, y, 56, 20));
@@ -174,7 +174,7 @@ void KaLetterEditBasicTemplate::buildControls()
     QGroupBox* header = group(Picture1, 0, QRect(0, 0, 160, 92));
     cmdPic[0] = button(header, indexed("cmdPic", 0), QRect(8, 18, 70, 22));
     cmdPic[1] = button(header, indexed("cmdPic", 1), QRect(82, 18, 70, 22));
-    help(header, 0, QRect(8, 43, 148, 46));
+    help(header, 0, QRect(8, 41, 148, 49));
 
     QGroupBox* page = group(Picture1, 1, QRect(0, 94, 160, 90));
     swatch(page, SlotBorder, QRect(8, 20, 16, 16), QRect(28, 20, 124, 16));
@@ -202,7 +202,7 @@ void KaLetterEditBasicTemplate::buildControls()
     chkBgr[1] = check(picture, indexed("chkBgr", 1), QRect(156, 42, 100, 20));
     lblPicWidth[6] = label(picture, indexed("lblPicWidth", 6), QRect(262, 44, 88, 16));
     lblPicWidth[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblPicWidth[7] = label(picture, indexed("lblPicWidth", 7), QRect(354, 44, 34, 16));
+    lblPicWidth[7] = label(picture, indexed("lblPicWidth", 7), QRect(351, 44, 39, 16));
     txtAImgWidth = new QLineEdit(picture);
     named(txtAImgWidth, QStringLiteral("txtAImgWidth"), QRect(390, 42, 40, 20));
     txtAImgWidth->setMaxLength(3);

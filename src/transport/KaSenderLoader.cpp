@@ -61,8 +61,8 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
         l->setAttribute(Qt::WA_TranslucentBackground);
         return l;
     };
-    lblCaptions << label(QStringLiteral("lblCaptions(0)"), 945, 90, 1545, 285)
-                << label(QStringLiteral("lblCaptions(1)"), 945, 315, 2625, 195)
+    lblCaptions << label(QStringLiteral("lblCaptions(0)"), 945, 60, 1545, 255)
+                << label(QStringLiteral("lblCaptions(1)"), 945, 330, 2625, 255)
                 << label(QStringLiteral("lblCaptions(2)"), 945, 765, 2220, 240);
     lblCaptions[0]->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
     lblCaptions[1]->setStyleSheet(QStringLiteral("color: blue"));

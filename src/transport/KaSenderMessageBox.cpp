@@ -36,7 +36,7 @@ KaSenderMessageBox::KaSenderMessageBox(const QString& message, qint16 seconds, Q
 
     lblContinue = new QLabel(LangLong(QStringLiteral("2302")), this);
     lblContinue->setObjectName(QStringLiteral("lblContinue"));
-    lblContinue->setGeometry(px(675), px(1845), px(2175), px(240));
+    lblContinue->setGeometry(px(285), px(1845), px(2565), px(240));
     lblContinue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblContinue->setStyleSheet(QStringLiteral("color: blue"));
 

@@ -80,8 +80,11 @@ TEST_F(PrinterWindowTest, ListsLettersWithoutTrashAndOnlyModelsThatNameThemselve
     const QStringList letters = items(w.cmbLetter);
     ASSERT_EQ(letters.size(), 3);
     EXPECT_EQ(letters[0], QStringLiteral("(choose)"));
-    EXPECT_EQ(letters[1], MakeIdListItem(QStringLiteral("First letter"), QStringLiteral("L1")));
-    EXPECT_EQ(letters[2], MakeIdListItem(QStringLiteral("(no name)"), QStringLiteral("L2")));
+    // The names alone are shown; each item keeps its letter's ID as its data.
+    EXPECT_EQ(letters[1], QStringLiteral("First letter"));
+    EXPECT_EQ(letters[2], QStringLiteral("(no name)"));
+    EXPECT_EQ(IdOfListItem(w.cmbLetter->itemData(1).toString()), QStringLiteral("L1"));
+    EXPECT_EQ(IdOfListItem(w.cmbLetter->itemData(2).toString()), QStringLiteral("L2"));
     EXPECT_EQ(items(w.cmbModel),
               (QStringList{QStringLiteral("(choose)"), QStringLiteral("M"), QStringLiteral("R")}));
     // Nothing printed before: the placeholder, and no printing.
