@@ -105,28 +105,9 @@ TEST_F(InternetSettingsWindowTest, RequiredFieldsAreMarkedAndNeverSavedBlank)
     // Every key in its order: the port and the batch size and pause the boxes
     // put in when left, the two fields answered No left empty.
     EXPECT_EQ(folder.read(QStringLiteral("data/kanet")).toStdString(),
-              "[FTP]
-00=x
-01=21
-02=x
-03=
-04=x
-05=x
-06=x
-07=
-"
-              "08=http://www.example.org/
-09=x
-10=x
-11=50
-12=60
-13=news@example.org
-"
-              "14=
-P=0
-Db=0
-
-");
+              "[FTP]\r\n00=x\r\n01=21\r\n02=x\r\n03=\r\n04=x\r\n05=x\r\n06=x\r\n07=\r\n"
+              "08=http://www.example.org/\r\n09=x\r\n10=x\r\n11=50\r\n12=60\r\n13=news@example.org\r\n"
+              "14=\r\nP=0\r\nDb=0\r\n\r\n");
 }
 
 TEST_F(InternetSettingsWindowTest, HomePageWithoutPrefixIsRefusedAndNothingSaved)
