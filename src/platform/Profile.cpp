@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -106,8 +107,18 @@ struct Located {
     qsizetype lastFilledLine = -1; // last non-blank line of the section
 };
 
+std::atomic<qint64> g_sectionWalks{0};
+
+// The one spelling of a section or key name under which it matches the names
+// that differ from it only in case.
+QString folded(QStringView name)
+{
+    return name.toString().toCaseFolded();
+}
+
 Located locate(const QString& text, const QList<Line>& lines, const QString& section, const QString& key)
 {
+    ++g_sectionWalks;
     Located at;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = QStringView(text).mid(lines[i].begin, lines[i].end - lines[i].begin);
@@ -144,6 +155,11 @@ ProfileResult failed(ProfileStatus status, const IoResult& io, const QString& va
 
 } // namespace
 
+qint64 profileSectionWalks()
+{
+    return g_sectionWalks.load();
+}
+
 ProfileText::ProfileText(const QString& path)
 {
     if (path.isEmpty() || !isExistingFile(path))
@@ -159,6 +175,37 @@ ProfileText::ProfileText(const QString& path)
     m_status = ProfileStatus::Ok;
     m_text = fromCp1252(bytes);
     m_lines = splitLines(m_text);
+
+    // One walk: every entry of the first section of each name, first key wins;
+    // a later section of the same name is never searched.
+    ++g_sectionWalks;
+    QString current;         // folded name of the section being indexed
+    bool indexing = false;   // inside the first section of its name
+    QHash<QString, qsizetype> keys;
+    const auto keep = [&] {
+        if (indexing)
+            m_index.insert(current, keys);
+        keys.clear();
+    };
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QStringView line = QStringView(m_text).mid(m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
+        QStringView name;
+        if (sectionName(line, name)) {
+            keep();
+            current = folded(name);
+            indexing = !m_index.contains(current);
+            if (indexing)
+                m_index.insert(current, {}); // marks the name as seen even when the section is empty
+            continue;
+        }
+        QStringView k, v;
+        if (indexing && entry(line, k, v)) {
+            const QString f = folded(k);
+            if (!keys.contains(f))
+                keys.insert(f, i);
+        }
+    }
+    keep();
 }
 
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -179,14 +226,15 @@ ProfileResult ProfileText::read(const QString& section, const QString& key, cons
         return result;
     }
 
-    const QString& text = m_text;
-    const QList<Line>& lines = m_lines;
-    const Located at = locate(text, lines, section, key);
-    if (at.entryLine < 0)
+    const auto sec = m_index.constFind(folded(section));
+    if (sec == m_index.cend())
         return result;
-    const Line& l = lines[at.entryLine];
+    const auto at = sec->constFind(folded(key));
+    if (at == sec->cend())
+        return result;
+    const Line& l = m_lines[*at];
     QStringView k, v;
-    entry(QStringView(text).mid(l.begin, l.end - l.begin), k, v);
+    entry(QStringView(m_text).mid(l.begin, l.end - l.begin), k, v);
     result.status = ProfileStatus::Ok;
     result.value = cut(withoutQuotes(v));
     return result;

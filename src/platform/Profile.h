@@ -22,6 +22,7 @@
 //     never break the file;
 //   - the file is replaced atomically (temporary file and rename), and when
 //     the existing file cannot be read it is not rewritten at all.
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -50,9 +51,16 @@ struct ProfileResult {
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path);
 
+// Times the lines of a settings file were walked to find a section or a key
+// since the program started (every read or write of one key walks them once;
+// a ProfileText walks them once for all its reads). Tests compare it before
+// and after a reader to see that a long file is not walked per key.
+qint64 profileSectionWalks();
+
 // A settings file read once, for a reader that asks for many keys of it: each
 // read gives what readProfileString would give for the file as it was when
-// it was read.
+// it was read. The file is walked once, into an index of its sections' first
+// entries, so that a read costs no walk of its own.
 class ProfileText {
 public:
     // One line of the text: [begin, end) is its text, [end, next) its line break.
@@ -70,6 +78,9 @@ private:
     int m_errorCode = 0;
     QString m_errorText;
     QString m_text;
+    // Section name (case folded) -> key (case folded) -> line of its first
+    // entry; only the first section of a name is indexed.
+    QHash<QString, QHash<QString, qsizetype>> m_index;
     QList<Line> m_lines;
 };
 
