@@ -1,9 +1,10 @@
 #pragma once
-// A TCP socket with the events and states of the Windows socket control the
-// program's network code was written against: connect, listen and accept,
-// send with progress and completion notices, data arrival, close, and errors
-// with Winsock numbers. A peer that closes its end is a Close event, never an
-// Error. Plain TCP or TLS (for https); IPv4 only unless asked otherwise.
+// The program's TCP socket: connect, listen and accept, send with progress
+// and completion notices, data arrival, close, and errors. Its states and
+// error numbers are the fixed numbers the program's network code, its logs
+// and its messages use (State and ErrorNumber below). A peer that closes its
+// end is a Close event, never an Error. Plain TCP or TLS (for https); IPv4
+// only unless asked otherwise.
 //
 // Events are Qt signals; they are delivered while the owner serves events
 // (platform::waitUntil, serveEventsOnce).
