@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -109,11 +110,15 @@ struct Located {
 
 std::atomic<qint64> g_sectionWalks{0};
 
-// The one spelling of a section or key name under which it matches the names
-// that differ from it only in case.
-QString folded(QStringView name)
+// A hash of a name that is the same for names that differ only in case.
+size_t foldedHash(QStringView name)
 {
-    return name.toString().toCaseFolded();
+    quint64 h = 14695981039346656037ull; // FNV-1a
+    for (const QChar c : name) {
+        h ^= QChar::toCaseFolded(c.unicode());
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
 }
 
 Located locate(const QString& text, const QList<Line>& lines, const QString& section, const QString& key)
@@ -176,42 +181,57 @@ ProfileText::ProfileText(const QString& path)
     m_text = fromCp1252(bytes);
     m_lines = splitLines(m_text);
 
-    // One walk: every entry of the first section of each name, first key wins;
-    // a later section of the same name is never searched.
+    // One walk: every entry of the first section of each name; a later
+    // section of the same name is never searched.
     ++g_sectionWalks;
-    QString current;         // folded name of the section being indexed
-    bool indexing = false;   // inside the first section of its name
-    QHash<QString, qsizetype> keys;
-    const auto keep = [&] {
-        if (indexing)
-            m_index.insert(current, keys);
-        keys.clear();
-    };
+    Section* current = nullptr;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const QStringView line = QStringView(m_text).mid(m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
         QStringView name;
         if (sectionName(line, name)) {
-            keep();
-            current = folded(name);
-            indexing = !m_index.contains(current);
-            if (indexing)
-                m_index.insert(current, {}); // marks the name as seen even when the section is empty
+            current = nullptr;
+            bool seen = false;
+            for (const Section& s : m_sections)
+                seen = seen || sameName(name, s.name);
+            if (!seen) {
+                m_sections.push_back({name.toString(), {}});
+                current = &m_sections.back();
+            }
             continue;
         }
         QStringView k, v;
-        if (indexing && entry(line, k, v)) {
-            const QString f = folded(k);
-            if (!keys.contains(f))
-                keys.insert(f, i);
-        }
+        if (current && entry(line, k, v))
+            current->entries.emplace_back(foldedHash(k), i);
     }
-    keep();
+    for (Section& s : m_sections)
+        std::sort(s.entries.begin(), s.entries.end());
 }
 
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path)
 {
-    return ProfileText(path).read(section, key, defaultValue);
+    // One key: one walk of the lines, no index.
+    ProfileResult result;
+    result.status = ProfileStatus::NotFound;
+    result.value = cut(defaultValue);
+    if (path.isEmpty() || !isExistingFile(path))
+        return result;
+    QByteArray bytes;
+    const IoResult io = readWholeFileBytes(path, bytes);
+    if (!io)
+        return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed, io,
+                      result.value);
+    const QString text = fromCp1252(bytes);
+    const QList<Line> lines = splitLines(text);
+    const Located at = locate(text, lines, section, key);
+    if (at.entryLine < 0)
+        return result;
+    const Line& l = lines[at.entryLine];
+    QStringView k, v;
+    entry(QStringView(text).mid(l.begin, l.end - l.begin), k, v);
+    result.status = ProfileStatus::Ok;
+    result.value = cut(withoutQuotes(v));
+    return result;
 }
 
 ProfileResult ProfileText::read(const QString& section, const QString& key, const QString& defaultValue) const
@@ -226,15 +246,23 @@ ProfileResult ProfileText::read(const QString& section, const QString& key, cons
         return result;
     }
 
-    const auto sec = m_index.constFind(folded(section));
-    if (sec == m_index.cend())
+    const Section* sec = nullptr;
+    for (const Section& s : m_sections)
+        if (!sec && sameName(s.name, section))
+            sec = &s;
+    if (!sec)
         return result;
-    const auto at = sec->constFind(folded(key));
-    if (at == sec->cend())
-        return result;
-    const Line& l = m_lines[*at];
+    const size_t h = foldedHash(key);
+    auto it = std::lower_bound(sec->entries.begin(), sec->entries.end(), std::pair<size_t, qsizetype>(h, -1));
     QStringView k, v;
-    entry(QStringView(m_text).mid(l.begin, l.end - l.begin), k, v);
+    for (; it != sec->entries.end() && it->first == h; ++it) {
+        const Line& l = m_lines[it->second];
+        entry(QStringView(m_text).mid(l.begin, l.end - l.begin), k, v);
+        if (sameName(k, key))
+            break;
+    }
+    if (it == sec->entries.end() || it->first != h)
+        return result;
     result.status = ProfileStatus::Ok;
     result.value = cut(withoutQuotes(v));
     return result;

@@ -22,9 +22,11 @@
 //     never break the file;
 //   - the file is replaced atomically (temporary file and rename), and when
 //     the existing file cannot be read it is not rewritten at all.
-#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -78,9 +80,15 @@ private:
     int m_errorCode = 0;
     QString m_errorText;
     QString m_text;
-    // Section name (case folded) -> key (case folded) -> line of its first
-    // entry; only the first section of a name is indexed.
-    QHash<QString, QHash<QString, qsizetype>> m_index;
+    // The first section of each name, with its entries as (hash of the key
+    // without regard to case, line) sorted by hash and then line: a read
+    // finds its key by a binary search and takes the first line whose key
+    // matches. One block of memory a section, however many keys it has.
+    struct Section {
+        QString name;
+        std::vector<std::pair<size_t, qsizetype>> entries;
+    };
+    std::vector<Section> m_sections;
     QList<Line> m_lines;
 };
 
