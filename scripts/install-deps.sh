@@ -19,6 +19,7 @@ PROGRAM_PACKAGES=(
   qt6-image-formats-plugins libgl-dev
   libgif-dev libsodium-dev
   fonts-liberation2
+  qt6-translations-l10n
   xdg-utils
 )
 

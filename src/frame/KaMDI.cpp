@@ -376,6 +376,7 @@ void KaMDI::showSettings()
         platform::showModal(&dialog);
     }
     LanguageFile = LanguageFileFromSettings();
+    ApplyQtLanguage();
     LoadLang();
 }
 

@@ -6,6 +6,9 @@
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 #include "platform/Prompter.h"
+#include "platform/QtTranslations.h"
+
+#include <QFileInfo>
 
 QString LangStr(const QString& code)
 {
@@ -42,4 +45,16 @@ QString LangLong(const QString& code)
     QString value;
     findSectionEntry(platform::fromCp1252(bytes), QStringLiteral("Str"), code, value);
     return value.isEmpty() ? value : UnpackLineBreaks(value);
+}
+
+QString QtLanguageOf(const QString& languageFile)
+{
+    const QString name = QFileInfo(QString(languageFile).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    return name.compare(QLatin1String("svenska.lng"), Qt::CaseInsensitive) == 0 ? QStringLiteral("sv")
+                                                                                : QStringLiteral("en");
+}
+
+void ApplyQtLanguage()
+{
+    platform::useQtTranslations(QtLanguageOf(LanguageFile));
 }

@@ -19,3 +19,11 @@ QString LangText(const QString& section, const QString& key);
 // wins. A missing language file shows the message LangStr("088"); a read error
 // "The information file couldn't be read." with the file's path.
 QString LangLong(const QString& code);
+
+// The language of Qt's own texts (standard buttons and dialogs) for a language
+// file: "sv" for svenska.lng, "en" for every other file.
+QString QtLanguageOf(const QString& languageFile);
+
+// Makes Qt's own texts follow the current language file (LanguageFile), for
+// the windows opened from now on.
+void ApplyQtLanguage();

@@ -43,6 +43,7 @@ void SetGlobalValues()
     LettersDir = inProgram(QStringLiteral("ltrs"));
     SettingsFile = inProgram(QStringLiteral("data/let.in"));
     LanguageFile = LanguageFileFromSettings();
+    ApplyQtLanguage();
     IndexFileName = QStringLiteral("indx.i");
     TempTemplateDir = inProgram(QStringLiteral("data/tvttemp"));
     DraftDir = inProgram(QStringLiteral("data/tvtdraft"));

@@ -9,6 +9,9 @@
 #include "frame/IniFiles.h"
 #include "frame/KaDefaultSettings2.h"
 #include "frame/KaMDI.h"
+#include "frame/Lang.h"
+#include "platform/Prompter.h"
+#include "platform/QtTranslations.h"
 #include "platform/SoundHost.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -128,4 +132,58 @@ TEST_F(LanguageSwitch, CancellingTheDialogKeepsTheLanguage)
     w.mnuSettings->trigger();
     EXPECT_TRUE(LanguageFile.endsWith(QLatin1String("/data/svenska.lng"))) << s(LanguageFile);
     EXPECT_EQ(s(mainMenu(w)), kSwedishMenu);
+}
+
+// Qt's own texts follow the program's language: a question box shown through
+// the program's message box answers in the language chosen in the settings.
+class MessageBoxButtons : public LanguageSwitch {
+protected:
+    void TearDown() override
+    {
+        platform::useQtTranslations(QStringLiteral("en"));
+        LanguageSwitch::TearDown();
+    }
+
+    // The texts of the buttons of a Yes/No question box, mnemonics removed.
+    static QStringList questionButtons()
+    {
+        QStringList texts;
+        qptest::ModalHookScope hook([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            EXPECT_NE(box, nullptr);
+            if (box)
+                for (QAbstractButton* button : box->buttons())
+                    texts << button->text().remove(QLatin1Char('&'));
+            return int(QMessageBox::No);
+        });
+        platform::QtPrompter qt;
+        platform::MessageRequest request;
+        request.text = QStringLiteral("?");
+        request.buttons = platform::Buttons::YesNo;
+        qt.message(request);
+        texts.sort();
+        return texts;
+    }
+};
+
+TEST_F(MessageBoxButtons, SpeakTheLanguageChosenInTheSettings)
+{
+    KaMDI w;
+    w.load();
+    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+
+    switchTo(w, QStringLiteral("svenska.lng"));
+    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("Ja"), QStringLiteral("Nej")}));
+
+    switchTo(w, QStringLiteral("english.lng"));
+    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+}
+
+TEST_F(MessageBoxButtons, SpeakSwedishFromTheStartWhenSwedishIsChosen)
+{
+    WriteIni(QStringLiteral("F"), QStringLiteral("Lng"), QStringLiteral("svenska.lng"), SettingsFile);
+    folder.setPathGlobals();
+    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("Ja"), QStringLiteral("Nej")}));
+    EXPECT_EQ(s(QtLanguageOf(QStringLiteral("C:\\x\\SVENSKA.LNG"))), "sv");
+    EXPECT_EQ(s(QtLanguageOf(QStringLiteral("/p/data/deutsch.lng"))), "en");
 }
