@@ -2,15 +2,20 @@
 // a full label run of 10,000 subscribers, each printed to PDF, against a floor
 // of Qt painting the same lines at the same places and the same pictures at
 // the same sizes straight onto a QPdfWriter (no measuring, wrapping or
-// database). Prints the times and the ratios.
+// database). Prints the times and the ratios. First, reading a print.inf with
+// a header of 20,000 pictures against reading the same file's lines once,
+// printed as "printinf ratio=<x>" (goal at most 5).
 //
 //   printing_bench <empty work folder> <folder with the shipped data>
 #include "frame/DivuDudezo.h"
 #include "frame/StartUp.h"
+#include "platform/Codec1252.h"
+#include "platform/FileIo.h"
 #include "platform/PrintSurface.h"
 #include "platform/ProgramFolder.h"
 #include "printing/LabelSheet.h"
 #include "printing/LetterPrint.h"
+#include "printing/PrintLayout.h"
 #include "printing/SubscriberRows.h"
 
 #include <QApplication>
@@ -27,7 +32,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -166,6 +173,58 @@ void report(const char* what, qint64 engine, qint64 floor)
                 floor > 0 ? double(engine) / floor : 0.0);
 }
 
+qint64 medianOf(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Reading the header of a print.inf of 20,000 pictures against reading the
+// file's lines once (bytes, Windows-1252 text, split at the line ends).
+// Times in microseconds, medians of 7.
+bool printInfBench(const QString& work)
+{
+    const QString file = work + QStringLiteral("/print.inf");
+    QByteArray text = "[Model]\r\nName=Bench\r\n[Header]\r\nImages=20000\r\nNextPageHeader=0\r\n";
+    for (int n = 1; n <= 20000; ++n) {
+        const QByteArray k = QByteArray::number(n);
+        text += k + "img=picture" + k + ".png\r\n" + k + "left=" + QByteArray::number(n % 100) + "\r\n" + k
+                + "top=" + QByteArray::number(n % 250) + "\r\n" + k + "width=40\r\n" + k + "height=20\r\n";
+    }
+    text += "[Articles]\r\nTextWidth=100\r\n";
+    writeFile(file, text);
+
+    std::vector<qint64> layout, lines;
+    qsizetype lineCount = 0;
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray bytes;
+        if (!platform::readWholeFileBytes(file, bytes))
+            return false;
+        const QStringList split = platform::fromCp1252(bytes).split(QStringLiteral("\r\n"));
+        lines.push_back(timer.nsecsElapsed() / 1000);
+        lineCount = split.size();
+
+        timer.restart();
+        qint16 count = 0;
+        QList<printing::HeaderPictureRecord> pictures;
+        printing::RunProblem problem;
+        if (!printing::readHeaderLayout(file, work, 190.0, count, pictures, problem) || pictures.size() != 20000) {
+            std::fprintf(stderr, "print.inf read failed: %s\n", qPrintable(problem.what));
+            return false;
+        }
+        layout.push_back(timer.nsecsElapsed() / 1000);
+    }
+    const qint64 l = medianOf(layout);
+    const qint64 f = std::max<qint64>(1, medianOf(lines));
+    std::printf("print.inf: %lld bytes, %lld lines: header %lld us, lines once %lld us\n",
+                static_cast<long long>(text.size()), static_cast<long long>(lineCount), static_cast<long long>(l),
+                static_cast<long long>(f));
+    std::printf("printinf ratio=%.2f (goal at most 5)\n", double(l) / f);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +244,8 @@ int main(int argc, char** argv)
     qputenv("QUILLPOST_HOME", home.toLocal8Bit());
     platform::resetProgramFolder();
     SetGlobalValues();
+    if (!printInfBench(work))
+        return 1;
 
     // The letter: 100 articles, each with a 1200 x 800 JPEG, a caption, a
     // preamble and about 300 words.

@@ -27,7 +27,7 @@ TEST_PACKAGES=(
   libgtest-dev
   perl
   lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
-  xvfb xauth poppler-utils xdotool
+  xvfb xauth poppler-utils xdotool libx11-dev
   imagemagick chromium sqlite3
   clang libclang-rt-14-dev
 )

@@ -312,9 +312,21 @@ void ShowLogo(qint16 mode)
             sub->setObjectName(QStringLiteral("KaLogoFrame"));
             sub->setFixedSize(kWidth, kHeight);
             sub->setAttribute(Qt::WA_TranslucentBackground, false);
+            // The client area maximises the child it activates after a
+            // maximised one (the letter editor) closes: the artwork would
+            // then sit in the top left corner with a blank band below it.
+            // It stays a normal window in the middle.
+            QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                             [sub](Qt::WindowStates, Qt::WindowStates now) {
+                                 if (now & (Qt::WindowMaximized | Qt::WindowMinimized))
+                                     QTimer::singleShot(0, sub, [] { ShowLogo(1); });
+                             });
         }
     }
     QWidget* frame = g_logo->parentWidget() ? g_logo->parentWidget() : static_cast<QWidget*>(g_logo);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+        sub && (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        sub->showNormal();
     if (main) {
         // Centred in the client area, and back in view after every resize.
         const QSize area = main->mdiArea()->viewport()->size();

@@ -238,6 +238,11 @@ bool KaMDI::event(QEvent* e)
 
 void KaMDI::firstActivation()
 {
+    // The sound system starts once the window shows, never before it (its
+    // start waits for the machine's sound server), and before the start
+    // sound's first fly-in step plays.
+    if (SoundOff == 0)
+        QTimer::singleShot(0, this, [] { platform::soundHost()->prepare(); });
     ShowLogo(1);
     if (KaLogo* l = logo()) {
         if (m_endHandler)

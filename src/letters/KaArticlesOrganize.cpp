@@ -52,7 +52,9 @@ KaArticlesOrganize::KaArticlesOrganize(QWidget* parent)
     cmdUp->setEnabled(false);
     cmdDown->setEnabled(false);
     cmdSave->setEnabled(false);
-    connect(lstArticles, &QListWidget::currentRowChanged, this, [this] { itemChosen(); });
+    // A chosen item is a selected one: the list also gets a current row
+    // (without a selection) when it merely takes the focus as the dialog opens.
+    connect(lstArticles, &QListWidget::itemSelectionChanged, this, [this] { itemChosen(); });
     connect(cmdUp, &QPushButton::clicked, this, [this] { move(-1); });
     connect(cmdDown, &QPushButton::clicked, this, [this] { move(1); });
     connect(cmdSave, &QPushButton::clicked, this, &KaArticlesOrganize::save);
@@ -70,7 +72,8 @@ void KaArticlesOrganize::LoadArticlesFromLetterIndex()
 
 void KaArticlesOrganize::itemChosen()
 {
-    const bool several = lstArticles->count() > 1 && lstArticles->currentRow() >= 0;
+    const QListWidgetItem* chosen = lstArticles->currentItem();
+    const bool several = lstArticles->count() > 1 && chosen && chosen->isSelected();
     cmdUp->setEnabled(several);
     cmdDown->setEnabled(several);
 }

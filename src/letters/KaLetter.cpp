@@ -133,10 +133,14 @@ void KaLetter::buildControls()
     bgr->setAutoFillBackground(true);
     bgr->setStyleSheet(QStringLiteral("background: white;"));
     bgr->lower();
-    for (const char* name : {"Line1(0)", "Line2(0)"}) {
+    // Two-tone border lines round the working area: Line1(0) and Line2(0) in
+    // the 3D dark shadow colour, Line1(1) and Line2(1) a pixel above and to
+    // the left of them in the button shadow colour.
+    for (const char* name : {"Line1(0)", "Line1(1)", "Line2(0)", "Line2(1)"}) {
         auto* line = new QFrame(this);
         line->setObjectName(QLatin1String(name));
-        line->setStyleSheet(QStringLiteral("background: palette(dark);"));
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(name[6] == '0' ? QPalette::Shadow : QPalette::Dark);
     }
 
     for (int i = 1; i <= 3; ++i)
@@ -1157,6 +1161,7 @@ void KaLetter::renameLetter()
     if (!DialogStringSlot.isEmpty()) {
         m_letterName = DialogStringSlot;
         txtName->setText(m_letterName);
+        setWindowTitle(m_letterName); // the frame and the Window menu follow
         CurrentLetter.Name = m_letterName;
         SaveLetterIndexValue(m_letterId, QStringLiteral("Name"), m_letterName);
     }
@@ -1344,10 +1349,16 @@ void KaLetter::resizeEvent(QResizeEvent* event)
         bgr->setGeometry(px(540), px(405), w, h);
         bgr->lower();
     }
-    if (auto* line = findChild<QFrame*>(QStringLiteral("Line1(0)")))
-        line->setGeometry(0, px(405) - 1, w, 2);
-    if (auto* line = findChild<QFrame*>(QStringLiteral("Line2(0)")))
-        line->setGeometry(px(540) - 1, px(405), 2, h);
+    const struct {
+        const char* name;
+        int x, y, width, height;
+    } lines[] = {{"Line1(0)", 0, px(405), w + px(45), 1},
+                 {"Line1(1)", 0, px(390), w + px(45), 1},
+                 {"Line2(0)", px(540), px(405), 1, h + px(45)},
+                 {"Line2(1)", px(525), px(405), 1, h + px(45)}};
+    for (const auto& l : lines)
+        if (auto* line = findChild<QFrame*>(QLatin1String(l.name)))
+            line->setGeometry(l.x, l.y, l.width, l.height);
     const int area = std::max(px(5000), h - px(900));
     picBgr->resize(picBgr->width(), area);
     picContainer->resize(picContainer->width(), area);

@@ -140,7 +140,8 @@ MIPMain::MIPMain(QWidget* parent)
     lblCaption[2] = label(this, 2, at(2745, 5115 + 2 * kHelpRoom, 1050, 285));
     txtFilename = new QLineEdit(this);
     txtFilename->setObjectName(QStringLiteral("txtFilename"));
-    txtFilename->setReadOnly(true);
+    // Shows the loaded file's name; a file name or path typed here and
+    // confirmed with Enter is loaded as if clicked in the file list.
     txtFilename->setGeometry(at(3780, 5085 + 2 * kHelpRoom, 3480, 285));
 
     for (int i = 0; i < 2; ++i) {
@@ -250,6 +251,9 @@ MIPMain::MIPMain(QWidget* parent)
     connect(Dir1, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { changeFolder(item->data(Qt::UserRole).toString()); });
     connect(Drive1, &QComboBox::activated, this, [this](int index) { changeDrive(Drive1->itemText(index)); });
+    connect(txtFilename, &QLineEdit::returnPressed, this, [this] { fileTyped(txtFilename->text()); });
+    // Left without Enter: the box shows the loaded file's name again.
+    connect(txtFilename, &QLineEdit::editingFinished, this, [this] { showLoadedName(); });
 
     // Load.
     CenterForm(this);
@@ -410,6 +414,36 @@ void MIPMain::fileClicked(const QString& name)
     if (!found.isEmpty())
         File1->setCurrentItem(found.first());
     loadFile(m_folder == QLatin1String("/") ? QLatin1Char('/') + name : m_folder + QLatin1Char('/') + name);
+}
+
+void MIPMain::showLoadedName()
+{
+    txtFilename->setText(m_loadedPath.isEmpty() ? QString() : QFileInfo(m_loadedPath).fileName());
+}
+
+void MIPMain::fileTyped(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) {
+        showLoadedName();
+        return;
+    }
+    // A name without a folder is one of the folder shown.
+    QString path = platform::normalizeSeparators(name);
+    if (QDir::isRelativePath(path))
+        path = QDir(m_folder).filePath(path);
+    const QFileInfo info(path);
+    if (info.isDir() && changeFolder(info.absoluteFilePath())) {
+        showLoadedName();
+        return;
+    }
+    if (!info.isFile() || !changeFolder(info.absolutePath())) {
+        showLoadedName();
+        platform::messageBox(LangStr(QStringLiteral("2480")) + QLatin1Char(' ') + name, platform::Buttons::Ok,
+                             platform::Icon::Warning, QString(), QStringLiteral("2480"));
+        return;
+    }
+    fileClicked(info.fileName());
 }
 
 void MIPMain::loadFile(const QString& path)

@@ -67,6 +67,10 @@ public:
     bool changeDrive(const QString& root);
     // The Click of File1 on one of its names.
     void fileClicked(const QString& name);
+    // Enter in the File box: a picture file's name (in the folder shown) or
+    // path is loaded, the lists going to its folder; a folder's path changes
+    // the folder; anything else is named in a message and changes nothing.
+    void fileTyped(const QString& typed);
     void zoomCommand(int n);
     void saveClicked();
     void cancelClicked();
@@ -101,6 +105,7 @@ private:
     void selectDrive(const QString& root);
     bool saveTarget(int i);
     void loadFile(const QString& path);
+    void showLoadedName();
 
     QString m_folder;
     QString m_loadedPath;

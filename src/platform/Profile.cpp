@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -106,8 +108,22 @@ struct Located {
     qsizetype lastFilledLine = -1; // last non-blank line of the section
 };
 
+std::atomic<qint64> g_sectionWalks{0};
+
+// A hash of a name that is the same for names that differ only in case.
+size_t foldedHash(QStringView name)
+{
+    quint64 h = 14695981039346656037ull; // FNV-1a
+    for (const QChar c : name) {
+        h ^= QChar::toCaseFolded(c.unicode());
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
 Located locate(const QString& text, const QList<Line>& lines, const QString& section, const QString& key)
 {
+    ++g_sectionWalks;
     Located at;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = QStringView(text).mid(lines[i].begin, lines[i].end - lines[i].begin);
@@ -144,6 +160,11 @@ ProfileResult failed(ProfileStatus status, const IoResult& io, const QString& va
 
 } // namespace
 
+qint64 profileSectionWalks()
+{
+    return g_sectionWalks.load();
+}
+
 ProfileText::ProfileText(const QString& path)
 {
     if (path.isEmpty() || !isExistingFile(path))
@@ -159,12 +180,58 @@ ProfileText::ProfileText(const QString& path)
     m_status = ProfileStatus::Ok;
     m_text = fromCp1252(bytes);
     m_lines = splitLines(m_text);
+
+    // One walk: every entry of the first section of each name; a later
+    // section of the same name is never searched.
+    ++g_sectionWalks;
+    Section* current = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QStringView line = QStringView(m_text).mid(m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
+        QStringView name;
+        if (sectionName(line, name)) {
+            current = nullptr;
+            bool seen = false;
+            for (const Section& s : m_sections)
+                seen = seen || sameName(name, s.name);
+            if (!seen) {
+                m_sections.push_back({name.toString(), {}});
+                current = &m_sections.back();
+            }
+            continue;
+        }
+        QStringView k, v;
+        if (current && entry(line, k, v))
+            current->entries.emplace_back(foldedHash(k), i);
+    }
+    for (Section& s : m_sections)
+        std::sort(s.entries.begin(), s.entries.end());
 }
 
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path)
 {
-    return ProfileText(path).read(section, key, defaultValue);
+    // One key: one walk of the lines, no index.
+    ProfileResult result;
+    result.status = ProfileStatus::NotFound;
+    result.value = cut(defaultValue);
+    if (path.isEmpty() || !isExistingFile(path))
+        return result;
+    QByteArray bytes;
+    const IoResult io = readWholeFileBytes(path, bytes);
+    if (!io)
+        return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed, io,
+                      result.value);
+    const QString text = fromCp1252(bytes);
+    const QList<Line> lines = splitLines(text);
+    const Located at = locate(text, lines, section, key);
+    if (at.entryLine < 0)
+        return result;
+    const Line& l = lines[at.entryLine];
+    QStringView k, v;
+    entry(QStringView(text).mid(l.begin, l.end - l.begin), k, v);
+    result.status = ProfileStatus::Ok;
+    result.value = cut(withoutQuotes(v));
+    return result;
 }
 
 ProfileResult ProfileText::read(const QString& section, const QString& key, const QString& defaultValue) const
@@ -179,14 +246,23 @@ ProfileResult ProfileText::read(const QString& section, const QString& key, cons
         return result;
     }
 
-    const QString& text = m_text;
-    const QList<Line>& lines = m_lines;
-    const Located at = locate(text, lines, section, key);
-    if (at.entryLine < 0)
+    const Section* sec = nullptr;
+    for (const Section& s : m_sections)
+        if (!sec && sameName(s.name, section))
+            sec = &s;
+    if (!sec)
         return result;
-    const Line& l = lines[at.entryLine];
+    const size_t h = foldedHash(key);
+    auto it = std::lower_bound(sec->entries.begin(), sec->entries.end(), std::pair<size_t, qsizetype>(h, -1));
     QStringView k, v;
-    entry(QStringView(text).mid(l.begin, l.end - l.begin), k, v);
+    for (; it != sec->entries.end() && it->first == h; ++it) {
+        const Line& l = m_lines[it->second];
+        entry(QStringView(m_text).mid(l.begin, l.end - l.begin), k, v);
+        if (sameName(k, key))
+            break;
+    }
+    if (it == sec->entries.end() || it->first != h)
+        return result;
     result.status = ProfileStatus::Ok;
     result.value = cut(withoutQuotes(v));
     return result;

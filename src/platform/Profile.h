@@ -25,6 +25,9 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace platform {
 
 // Longest value a profile read gives back; longer values are cut.
@@ -50,9 +53,16 @@ struct ProfileResult {
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                                 const QString& path);
 
+// Times the lines of a settings file were walked to find a section or a key
+// since the program started (every read or write of one key walks them once;
+// a ProfileText walks them once for all its reads). Tests compare it before
+// and after a reader to see that a long file is not walked per key.
+qint64 profileSectionWalks();
+
 // A settings file read once, for a reader that asks for many keys of it: each
 // read gives what readProfileString would give for the file as it was when
-// it was read.
+// it was read. The file is walked once, into an index of its sections' first
+// entries, so that a read costs no walk of its own.
 class ProfileText {
 public:
     // One line of the text: [begin, end) is its text, [end, next) its line break.
@@ -70,6 +80,15 @@ private:
     int m_errorCode = 0;
     QString m_errorText;
     QString m_text;
+    // The first section of each name, with its entries as (hash of the key
+    // without regard to case, line) sorted by hash and then line: a read
+    // finds its key by a binary search and takes the first line whose key
+    // matches. One block of memory a section, however many keys it has.
+    struct Section {
+        QString name;
+        std::vector<std::pair<size_t, qsizetype>> entries;
+    };
+    std::vector<Section> m_sections;
     QList<Line> m_lines;
 };
 

@@ -92,7 +92,7 @@ WaveInfo readWaveInfo(const QString& path)
 QtSoundHost::QtSoundHost(Device device, QObject* parent)
     : SoundHost(parent)
 {
-    m_useDevice = device == Device::Auto && !QMediaDevices::audioOutputs().isEmpty();
+    m_device = device;
     m_endTimer = new QTimer(this);
     m_endTimer->setSingleShot(true);
     connect(m_endTimer, &QTimer::timeout, this, [this] {
@@ -121,19 +121,45 @@ bool QtSoundHost::isPlaying() const
     return m_playing;
 }
 
+void QtSoundHost::startDevice()
+{
+    if (m_deviceStarted)
+        return;
+    m_deviceStarted = true;
+    m_useDevice = m_device == Device::Auto && !QMediaDevices::audioOutputs().isEmpty();
+}
+
+bool QtSoundHost::hasAudioDevice()
+{
+    startDevice();
+    return m_useDevice;
+}
+
+// The open sound's effect on the device, once the device is started.
+void QtSoundHost::makeEffect()
+{
+    if (!m_open || m_effect || !m_deviceStarted || !m_useDevice)
+        return;
+    m_effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
+    connect(m_effect, &QSoundEffect::statusChanged, this, &QtSoundHost::onEffectStatus);
+    connect(m_effect, &QSoundEffect::playingChanged, this, &QtSoundHost::onEffectPlaying);
+    m_effect->setSource(QUrl::fromLocalFile(m_fileName));
+}
+
+void QtSoundHost::prepare()
+{
+    startDevice();
+    makeEffect();
+}
+
 bool QtSoundHost::open()
 {
     close();
     m_info = readWaveInfo(m_fileName);
     if (!m_info.valid)
         return false;
-    if (m_useDevice) {
-        m_effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
-        connect(m_effect, &QSoundEffect::statusChanged, this, &QtSoundHost::onEffectStatus);
-        connect(m_effect, &QSoundEffect::playingChanged, this, &QtSoundHost::onEffectPlaying);
-        m_effect->setSource(QUrl::fromLocalFile(m_fileName));
-    }
     m_open = true;
+    makeEffect(); // at once when the device is started, else on prepare() or play()
     return true;
 }
 
@@ -156,6 +182,7 @@ void QtSoundHost::play()
         return;
     if (m_playing)
         finish(Superseded);
+    prepare();
     m_playing = true;
     m_effectStarted = false;
     if (!m_effect) {

@@ -49,13 +49,21 @@ public:
     virtual void play() = 0;
     virtual bool isOpen() const = 0;
     virtual bool isPlaying() const = 0;
+    // Starts the sound system now (the audio device and the open sound), so
+    // that the next play starts without that delay. Without it the system
+    // starts on the first play. The program calls it once its first window
+    // shows, so that starting sound never delays the window.
+    virtual void prepare() {}
 
 Q_SIGNALS:
     void done(int outcome);
 };
 
 // Plays through QSoundEffect when the machine has an audio output; without
-// one it plays silently, reporting the end after the sound's length.
+// one it plays silently, reporting the end after the sound's length. The
+// audio system (Qt Multimedia and the machine's sound server, which can take
+// a noticeable time to answer) is started by prepare() or the first play(),
+// never by making the host or opening a sound.
 class QtSoundHost : public SoundHost {
     Q_OBJECT
 public:
@@ -70,14 +78,20 @@ public:
     void play() override;
     bool isOpen() const override;
     bool isPlaying() const override;
+    void prepare() override;
 
-    bool hasAudioDevice() const { return m_useDevice; }
+    // Whether sounds go to an audio device; starts the sound system.
+    bool hasAudioDevice();
 
 private:
+    void startDevice();
+    void makeEffect();
     void finish(int outcome);
     void onEffectStatus();
     void onEffectPlaying();
 
+    Device m_device = Device::Auto;
+    bool m_deviceStarted = false; // the audio outputs have been asked for
     bool m_useDevice = false;
     QString m_fileName;
     bool m_open = false;

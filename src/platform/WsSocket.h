@@ -1,11 +1,12 @@
 #pragma once
-// A TCP socket with the events and states of the Windows socket control the
-// program's network code was written against: connect, listen and accept,
-// send with progress and completion notices, data arrival, close, and errors
-// with Winsock numbers. A peer that closes its end is a Close event, never an
-// Error. Plain TCP, TLS from the start (https) or TLS started on a plain
-// connection (explicit TLS, as FTP's AUTH TLS). A host name is resolved to
-// all its addresses and they are tried in turn, IPv4 ones first.
+// The program's TCP socket: connect, listen and accept, send with progress
+// and completion notices, data arrival, close, and errors. Its states and
+// error numbers are the fixed numbers the program's network code, its logs
+// and its messages use (State and ErrorNumber below). A peer that closes its
+// end is a Close event, never an Error. Plain TCP, TLS from the start (https)
+// or TLS started on a plain connection (explicit TLS, as FTP's AUTH TLS). A
+// host name is resolved to all its addresses and they are tried in turn, IPv4
+// ones first.
 //
 // Events are Qt signals; they are delivered while the owner serves events
 // (platform::waitUntil, serveEventsOnce).

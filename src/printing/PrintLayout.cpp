@@ -83,8 +83,11 @@ bool readLayoutNumber(const QString& file, const QString& section, const QString
 
 bool readArticleLayout(const QString& file, int articleCount, ArticleLayout& l, RunProblem& problem)
 {
+    // One read of the file for all keys: a letter has a key per article.
+    const platform::ProfileText layout(file);
+    const auto get = [&](const QString& key) { return layout.read(kArticles, key, QString()).value; };
     const auto num = [&](const QString& key, qint16& target) {
-        return readLayoutNumber(file, kArticles, key, target, problem);
+        return layoutNumber(get(key), kArticles, key, target, problem);
     };
     if (!num(QStringLiteral("TextLeft"), l.TextLeft) || !num(QStringLiteral("FirstTop"), l.FirstTop)
         || !num(QStringLiteral("NextPageTop"), l.NextPageTop)
@@ -105,7 +108,7 @@ bool readArticleLayout(const QString& file, int articleCount, ArticleLayout& l, 
     }
     if (!num(QStringLiteral("ImageFrame"), l.ImageFrame))
         return false;
-    l.ImageFrameWeight = leadingNumber(value(file, kArticles, QStringLiteral("ImageFrameWeight")));
+    l.ImageFrameWeight = leadingNumber(get(QStringLiteral("ImageFrameWeight")));
     if (!num(QStringLiteral("ImageFramePadding"), l.ImageFramePadding))
         return false;
     if (l.WideTextWidth < 1)
@@ -117,7 +120,9 @@ bool readPrintFonts(const QString& file, const QString& letterId, PrintFontSet& 
 {
     const qint16 correction = FontCorrectionFromIndex(static_cast<qint16>(qBound(
         -32768, letterNumber(letterId, QStringLiteral("FontAC"), QStringLiteral("PrintSet6")), 32767)));
-    fonts.Fontname = value(file, kFonts, QStringLiteral("Fontname"));
+    const platform::ProfileText layout(file);
+    const auto get = [&](const QString& key) { return layout.read(kFonts, key, QString()).value; };
+    fonts.Fontname = get(QStringLiteral("Fontname"));
     if (fonts.Fontname.isEmpty()) {
         const qint32 fn = letterNumber(letterId, QStringLiteral("FN"), QStringLiteral("PrintSet5"));
         fonts.Fontname = FontNameFromIndex(static_cast<qint16>(qBound(-32768, fn, 32767)));
@@ -137,7 +142,8 @@ bool readPrintFonts(const QString& file, const QString& letterId, PrintFontSet& 
         const PartKeys& k = keys[part];
         const QString prefix = QString::fromLatin1(k.prefix);
         qint16 size = 0;
-        if (!readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontSize"), size, problem))
+        if (!layoutNumber(get(prefix + QStringLiteral("FontSize")), kFonts, prefix + QStringLiteral("FontSize"), size,
+                          problem))
             return false;
         if (size <= 0) {
             // The size comes from the letter; only such a size is corrected.
@@ -154,14 +160,16 @@ bool readPrintFonts(const QString& file, const QString& letterId, PrintFontSet& 
         }
         qint16 bold = 0;
         qint16 italic = 0;
-        if (!readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontBold"), bold, problem)
-            || !readLayoutNumber(file, kFonts, prefix + QStringLiteral("FontItalic"), italic, problem))
+        if (!layoutNumber(get(prefix + QStringLiteral("FontBold")), kFonts, prefix + QStringLiteral("FontBold"), bold,
+                          problem)
+            || !layoutNumber(get(prefix + QStringLiteral("FontItalic")), kFonts, prefix + QStringLiteral("FontItalic"),
+                             italic, problem))
             return false;
         platform::PrintFont& f = fonts.parts[part];
         f.points = size;
         f.bold = bold == 1 || LoadFontBold(letterId, k.letterPart);
         f.italic = italic == 1 || LoadFontItalic(letterId, k.letterPart);
-        f.name = value(file, kFonts, prefix + QStringLiteral("FontName"));
+        f.name = get(prefix + QStringLiteral("FontName"));
         if (f.name.isEmpty())
             f.name = fonts.Fontname;
     }

@@ -56,7 +56,7 @@ public:
         }
         m_query = std::make_unique<QSqlQuery>(db);
         m_query->setForwardOnly(true);
-        if (!m_query->exec(QStringLiteral("SELECT Name, EMail, A1, A2, A3, A4 FROM Subscribers"))) {
+        if (!m_query->exec(QStringLiteral("SELECT Name, EMail, A1, A2, A3, A4 FROM Subscribers ORDER BY rowid"))) {
             m_error = m_query->lastError().text();
             return false;
         }

@@ -239,8 +239,8 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     connect(cmdTestHTML, &QPushButton::clicked, this, &KaInternetSendMail::previewClicked);
     connect(cmdSendLetter, &QPushButton::clicked, this, &KaInternetSendMail::sendClicked);
     connect(cmdLetterSettings, &QPushButton::clicked, this, &KaInternetSendMail::letterSettingsClicked);
-    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(cmdClose, &QPushButton::clicked, this, &KaInternetSendMail::closeWindow);
+    connect(mnuExit, &QAction::triggered, this, &KaInternetSendMail::closeWindow);
     connect(cmdHelp, &QPushButton::clicked, this,
             [this] { ShowNetHelp(this, QStringLiteral("SendLetter")); });
     connect(mnuInternetSettings, &QAction::triggered, this,
@@ -760,6 +760,14 @@ void KaInternetSendMail::showEvent(QShowEvent* event)
         if (!sub->isMaximized())
             sub->showMaximized();
     }
+}
+
+void KaInternetSendMail::closeWindow()
+{
+    // Inside the main window the frame closes (and closes this window with
+    // it); closing only this window would leave an empty frame behind.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    frame->close();
 }
 
 void KaInternetSendMail::closeEvent(QCloseEvent* event)

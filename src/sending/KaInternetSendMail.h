@@ -65,6 +65,8 @@ public:
     void addSimpleClicked();
     void importFromTextClicked();
     void deleteQuickClicked();
+    // File > Close and the close button: closes the window with its frame.
+    void closeWindow();
     void blinkTick();
 
     qint16 AlreadySent = 0;

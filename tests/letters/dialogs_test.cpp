@@ -205,6 +205,25 @@ TEST_F(ArticleOrder, MovesAndSaves)
     EXPECT_EQ(index(QStringLiteral("L1"), "AOrd").toLatin1(), order({"C3", "A1", "B2"}));
 }
 
+TEST_F(ArticleOrder, MoveButtonsWaitForAChosenArticle)
+{
+    // Shown, the list takes the focus and with it a current row, but nothing
+    // is chosen yet: Up and Down stay disabled until the user picks an item.
+    KaArticlesOrganize dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.lstArticles->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.lstArticles->hasFocus());
+    EXPECT_EQ(dialog.lstArticles->currentRow(), 0);
+    EXPECT_TRUE(dialog.lstArticles->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog.cmdUp->isEnabled());
+    EXPECT_FALSE(dialog.cmdDown->isEnabled());
+    dialog.lstArticles->setCurrentRow(1);
+    EXPECT_TRUE(dialog.cmdUp->isEnabled());
+    EXPECT_TRUE(dialog.cmdDown->isEnabled());
+}
+
 TEST_F(ArticleOrder, CancelAndEscapeWriteNothing)
 {
     for (bool escape : {false, true}) {

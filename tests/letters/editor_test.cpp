@@ -574,7 +574,7 @@ TEST_F(EditorCommands, RenameAndDateWorkOnTheEditorsOwnLetter)
     EXPECT_EQ(s(index(QStringLiteral("L1"), "Name")), "  New name");
     EXPECT_EQ(s(index(QStringLiteral("L2"), "Name")), "Other");
     EXPECT_EQ(s(editor->txtName->text()), "  New name");
-    EXPECT_EQ(s(editor->windowTitle()), "Old");
+    EXPECT_EQ(s(editor->windowTitle()), "  New name") << "the title follows the new name";
     EXPECT_TRUE(DialogStringSlot.isEmpty());
 
     CurrentLetter.ID = QStringLiteral("L2");

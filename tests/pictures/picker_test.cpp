@@ -286,6 +286,43 @@ TEST_F(PicturePicker, TheFileListTheLastFolderAndAVanishedFolder)
     picker.cmdCancel->click();
 }
 
+TEST_F(PicturePicker, APathTypedInTheFileBoxLoadsOnEnter)
+{
+    const QString real = picture(QStringLiteral("typed.png"), 40, 30, QStringLiteral("far/away"));
+    const QString near = picture(QStringLiteral("near.png"), 20, 10, QStringLiteral("near"));
+    QDir().mkpath(folder.file(QStringLiteral("empty")));
+    MIPMain picker;
+    const auto enter = [&](const QString& text) {
+        picker.txtFilename->selectAll();
+        QTest::keyClicks(picker.txtFilename, text);
+        QTest::keyClick(picker.txtFilename, Qt::Key_Return);
+    };
+    // A full path: loaded, the lists in its folder with the file chosen.
+    enter(real);
+    EXPECT_TRUE(picker.imaView->hasPicture());
+    EXPECT_EQ(s(picker.txtFilename->text()), "typed.png");
+    EXPECT_EQ(s(picker.folder()), s(QFileInfo(real).absolutePath()));
+    ASSERT_NE(picker.File1->currentItem(), nullptr);
+    EXPECT_EQ(s(picker.File1->currentItem()->text()), "typed.png");
+    EXPECT_EQ(s(picker.txtImageSize[0]->text()), "40");
+    // A folder's path: the lists go there, the picture stays.
+    enter(folder.file(QStringLiteral("near")));
+    EXPECT_EQ(s(picker.folder()), s(folder.file(QStringLiteral("near"))));
+    EXPECT_EQ(s(picker.txtFilename->text()), "typed.png");
+    // A bare name is one of the folder shown.
+    enter(QStringLiteral("near.png"));
+    EXPECT_EQ(s(picker.txtFilename->text()), "near.png");
+    EXPECT_EQ(s(picker.txtImageSize[0]->text()), "20");
+    // Nothing of that name: a message; the picture, the box and the lists stay.
+    prompter.answer(QStringLiteral("2480"), Answer::Ok);
+    enter(folder.file(QStringLiteral("empty/none.jpg")));
+    EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("2480")});
+    EXPECT_TRUE(picker.imaView->hasPicture());
+    EXPECT_EQ(s(picker.txtFilename->text()), "near.png");
+    EXPECT_EQ(s(picker.folder()), s(QFileInfo(near).absolutePath()));
+    picker.cmdCancel->click();
+}
+
 TEST_F(PicturePicker, ZoomStepsAndPictureClicks)
 {
     MIPMain picker;

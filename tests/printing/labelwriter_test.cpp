@@ -91,6 +91,37 @@ TEST_F(LabelWriterTest, ThirtySubscribersAtThreeByEightGiveTwoSheets)
     EXPECT_EQ(sheet.labels, 24);
 }
 
+TEST_F(LabelWriterTest, LabelsFollowTheRegistersOrderWhateverIndexTheDatabaseHas)
+{
+    // With an index that covers the label's fields SQLite would, unasked,
+    // give the rows in name order; the labels keep the register's order.
+    writeSubscribers(db(),
+                     {{QStringLiteral("Cecilia"), {}, QStringLiteral("Road 1"), {}, {}, {}},
+                      {QStringLiteral("Anna"), {}, QStringLiteral("Road 2"), {}, {}, {}},
+                      {QStringLiteral("Bo"), {}, QStringLiteral("Road 3"), {}, {}, {}}});
+    {
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("index"));
+        sql.setDatabaseName(db());
+        ASSERT_TRUE(sql.open());
+        QSqlQuery q(sql);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE INDEX ByName ON Subscribers (Name, EMail, A1, A2, A3, A4)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT Name, EMail, A1, A2, A3, A4 FROM Subscribers")));
+        ASSERT_TRUE(q.next());
+        ASSERT_EQ(q.value(0).toString(), QStringLiteral("Anna")) << "the index gives another natural order";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("index"));
+    auto source = printing::openSubscriberRows(db());
+    qptest::RecordingPrintSurface surface;
+    printing::LabelSheetSpec spec{3, 8, 5, 63, 10, 34, 10, QStringLiteral("Arial"), QStringLiteral("False")};
+    printing::LabelRunResult result;
+    ASSERT_TRUE(printing::printLabelRun(surface, *source, source->count(), spec, true, false, {}, result))
+        << result.problem.toStdString();
+    QStringList names;
+    for (const auto& op : surface.ops(Kind::Text))
+        names.append(op.text.section(QStringLiteral("\r\n"), 0, 0));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Cecilia"), QStringLiteral("Anna"), QStringLiteral("Bo")}));
+}
+
 TEST_F(LabelWriterTest, LeftOutRules)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // before a run.
 #include "PrintFixture.h"
 #include "common/ScriptedPrompter.h"
+#include "platform/Profile.h"
 #include "printing/PrintLayout.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,40 @@ TEST_F(PrintLayoutTest, HeaderKeysOnlyWithTheNumberFirst)
     EXPECT_EQ(pics[2].Width, 100); // "100 %" is 100 mm
     EXPECT_EQ(pics[2].Left, 7);
     EXPECT_EQ(pics[2].NextPageHeader, 1);
+}
+
+TEST_F(PrintLayoutTest, AHeaderOfManyPicturesIsReadInOnePass)
+{
+    // 20,000 pictures of six keys each: the file is walked once, not once a
+    // key, and the last picture's keys (near the end of the file) are right.
+    QString text = QStringLiteral("[Header]\r\nImages=20000\r\nNextPageHeader=0\r\n");
+    for (int n = 1; n <= 20000; ++n)
+        text += QStringLiteral("%1img=p%1.png\r\n%1left=%2\r\n%1top=%3\r\n%1width=40\r\n%1height=20\r\n")
+                    .arg(n)
+                    .arg(n % 100)
+                    .arg(n % 250);
+    text += QStringLiteral("[Articles]\r\nTextWidth=100\r\n");
+    writeLayout(folder, QStringLiteral("M"), text);
+    qint16 count = 0;
+    QList<printing::HeaderPictureRecord> pics;
+    RunProblem problem;
+    const qint64 walksBefore = platform::profileSectionWalks();
+    ASSERT_TRUE(printing::readHeaderLayout(file(), QStringLiteral("/p"), 190.4, count, pics, problem));
+    EXPECT_EQ(platform::profileSectionWalks() - walksBefore, 1);
+    ASSERT_EQ(count, 20000);
+    ASSERT_EQ(pics.size(), 20000);
+    EXPECT_EQ(pics[19999].Path, QStringLiteral("/p/p20000.png"));
+    EXPECT_EQ(pics[19999].Left, 0);
+    EXPECT_EQ(pics[19999].Top, 20000 % 250);
+    EXPECT_EQ(pics[12344].Left, 12345 % 100);
+    EXPECT_EQ(pics[12344].Height, 20);
+    // So is the article section, with a key for each of a letter's articles.
+    printing::ArticleLayout layout;
+    const qint64 articleWalks = platform::profileSectionWalks();
+    ASSERT_TRUE(printing::readArticleLayout(file(), 500, layout, problem));
+    EXPECT_EQ(platform::profileSectionWalks() - articleWalks, 1);
+    EXPECT_EQ(layout.ImgTopCorr.size(), 500);
+    EXPECT_EQ(layout.TextWidth, 100);
 }
 
 TEST_F(PrintLayoutTest, ChecksBeforeARun)

@@ -30,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -227,6 +230,32 @@ TEST_F(SendWindowTest, ClosingWithNothingWritesNoAddressBook)
     }
     EXPECT_FALSE(QFile::exists(AddressBookFile()));
     EXPECT_TRUE(QFile::exists(ismPath()));
+}
+
+TEST_F(SendWindowTest, CloseButtonAndFileCloseCloseTheWholeFrame)
+{
+    // Inside the main window's area both commands close the frame too: no
+    // empty "Send by e-mail" frame is left, and the settings are still saved.
+    for (const char* command : {"cmdClose", "mnuExit"}) {
+        SCOPED_TRACE(command);
+        QFile::remove(ismPath());
+        QMdiArea area;
+        auto* w = new KaInternetSendMail(hooks());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QMdiSubWindow> frame = area.addSubWindow(w);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        frame->show();
+        ASSERT_TRUE(frame->isVisible());
+        if (QLatin1String(command) == QLatin1String("cmdClose"))
+            w->cmdClose->click();
+        else
+            w->mnuExit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(frame.isNull() || !frame->isVisible());
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+        EXPECT_TRUE(QFile::exists(ismPath()));
+    }
 }
 
 TEST_F(SendWindowTest, ClosingMergesTheQuickListIntoTheAddressBook)
