@@ -45,14 +45,19 @@ bool SendReport::readJob(const QString& uploadFolder)
     QStringList index;
     if (!readLines(folderFile(uploadFolder, QStringLiteral("packindex")), index))
         return false;
-    static const QRegularExpression batchLine(QStringLiteral("^([0-9]+)=([0-9]+\\.pack)$"));
+    // A batch file carries the job's name once the send has named its files
+    // ("<job>-000001.pack"); its copy in sav keeps the plain number's name.
+    static const QRegularExpression batchLine(QStringLiteral("^([0-9]+)=((?:[a-z0-9]+-)?([0-9]+\\.pack))$"));
+    QStringList files;
     for (const QString& line : std::as_const(index)) {
         const auto m = batchLine.match(line.trimmed());
-        if (m.hasMatch())
-            m_batchNames << m.captured(2);
+        if (m.hasMatch()) {
+            files << m.captured(2);
+            m_batchNames << m.captured(3);
+        }
     }
     static const QRegularExpression position(QStringLiteral("^([0-9]+)=(.*)$"));
-    for (const QString& name : std::as_const(m_batchNames)) {
+    for (const QString& name : std::as_const(files)) {
         QStringList lines;
         if (!readLines(folderFile(uploadFolder, name), lines))
             continue;

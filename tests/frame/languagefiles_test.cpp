@@ -352,6 +352,7 @@ QList<AskedCode> codesAskedBySource()
 // Code-shaped literals of files that read language texts which are not codes.
 const QSet<QString> kNotCodes = {
     QStringLiteral("300"), // the default width of the template's picture column, in pixels
+    QStringLiteral("755"), // the rights of a folder the send makes on the web host
 };
 
 // The menus of the windows: the codes of the captions that share one menu

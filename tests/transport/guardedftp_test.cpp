@@ -85,7 +85,7 @@ TEST(GuardedFtp, DeepLoginFolderAndFolderSettingsWithSlashes)
             << c.toStdString();
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 755 letters")));
     EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 644 a.gif")));
-    EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 644 index.html")));
+    EXPECT_TRUE(r.ftp.commands.contains(QStringLiteral("SITE chmod 644 ") + r.sender.jobFileNames().page()));
 }
 
 TEST(GuardedFtp, RefusedConnectAsksTwiceThenGivesUp)

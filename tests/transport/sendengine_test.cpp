@@ -269,7 +269,7 @@ TEST(SendEngine, NobodyMailedLeavesTheLetterAsItWas)
         if (text != r.text(2021))
             return;
         for (int b = 1; b <= 2; ++b) {
-            QFile pack(r.server(QStringLiteral("cgi-bin/news/00000%1.pack").arg(b)));
+            QFile pack(r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().batch(b)));
             if (!pack.open(QIODevice::Append))
                 return;
             for (int k = 3 * b - 2; k <= 3 * b; ++k)
