@@ -130,9 +130,24 @@ def main():
                    "private.png", "private.gif"}
         check(not foreign & set(stored), f"send: none of the template's job-like files or links stored {sorted(foreign & set(stored))}")
         check(stored.count("x.pl.png") == 1, "send: x.pl.png stored once, as a picture")
+        # The start script gets the rights setting; what the web server must
+        # read (folders the send made, pictures, the page) gets 755 or 644;
+        # no other file gets any rights, least of all one named like x.pl.png.
         rights = [arg for cmd, arg in commands if cmd == "SITE"]
-        check(rights and all(a.upper().startswith("CHMOD") and a.endswith(" vexsend.pl") for a in rights),
-              f"send: the access rights went to the start script alone {rights}")
+        def allowed(a):
+            words = a.split(" ", 2)
+            if len(words) != 3 or words[0].upper() != "CHMOD":
+                return False
+            mode, name = words[1], words[2]
+            if name == "vexsend.pl":
+                return True
+            if mode == "755":
+                return "." not in name
+            return mode == "644" and name.lower().endswith((".gif", ".jpg", ".jpeg", ".png", ".bmp", ".html"))
+        check(any(a.endswith(" vexsend.pl") for a in rights) and all(allowed(a) for a in rights)
+              and not any(a.endswith((".pl", ".pm", ".ini", ".pack", ".htaccess")) and not a.endswith(" vexsend.pl")
+                          for a in rights),
+              f"send: the start script's rights went to it alone, the rest only to what the web server reads {rights}")
         pictures = sorted(os.listdir(os.path.join(ftp_root, "news", LETTER)))
         check(pictures == sorted(["back.gif", "logo & sun.gif", "sun.gif", "tree.jpg", "x.pl.png"]),
               f"send: the picture folder holds the pictures alone {pictures}")
