@@ -78,7 +78,10 @@ struct WindowCase {
 const QList<looktest::Stacked> kStacked = {
     {"KaLetter", "lblBgr", "*", "the white ground of the working area lies behind the article panes"},
     {"KaLetter", "lblBgr", "(outside)", "the white ground runs on past the window's right and bottom edges"},
+    {"KaLetter", "Line1(0)", "(outside)", "the frame line runs on to the window's right edge"},
+    {"KaLetter", "Line1(1)", "(outside)", "the frame line's light twin runs on to the window's right edge"},
     {"KaLetter", "Line2(0)", "(outside)", "the frame line runs on to the window's bottom edge"},
+    {"KaLetter", "Line2(1)", "(outside)", "the frame line's light twin runs on to the window's bottom edge"},
     {"KaLetter", "lblFrame(0)", "picArticle", "the frame drawn round the article picture"},
     {"KaLetter", "lblTextFrame(0)", "txtTextB(0)", "the frame drawn round the caption box"},
     {"KaLetter", "lblTextFrame(1)", "txtTextB(1)", "the frame drawn round the preamble box"},
