@@ -6,13 +6,13 @@
 #include "platform/Timers.h"
 #include "platform/WsSocket.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
+
+#include <limits>
 
 using platform::WsSocket;
 
@@ -90,34 +90,63 @@ void KaSenderFTP::discard(WsSocket*& socket)
     s->deleteLater();
 }
 
+// ---------------------------------------------------------------- busy guard
+
+KaSenderFTP::BusyGuard::BusyGuard(KaSenderFTP& ftp)
+    : m_ftp(ftp)
+    , m_entered(!ftp.m_busy)
+{
+    if (m_entered)
+        ftp.m_busy = true;
+    else
+        ftp.m_lastError = int(FtpError::Busy);
+}
+
+KaSenderFTP::BusyGuard::~BusyGuard()
+{
+    if (m_entered)
+        m_ftp.m_busy = false;
+}
+
 // ---------------------------------------------------------------- waits
 
 KaSenderFTP::WaitEnd KaSenderFTP::serveUntil(const std::function<bool()>& done, QTimer* timer,
                                              bool endOnSocketError)
 {
-    // The ticking timer makes the loop look at its flags at least every 10 ms
-    // even when nothing else happens; `timer` bounds the wait.
-    QTimer tick;
-    tick.setInterval(10);
-    connect(&tick, &QTimer::timeout, &tick, []() {});
-    tick.start();
-    for (;;) {
-        if (m_cancel) {
-            m_lastError = 61;
-            return WaitEnd::Cancelled;
-        }
-        if (endOnSocketError && m_socketError)
-            return WaitEnd::SocketError;
-        if (done())
-            return WaitEnd::Done;
-        if (m_controlClosed)
-            return WaitEnd::ControlClosed;
-        if (timer && !timer->isActive()) {
-            m_lastError = 58;
-            return WaitEnd::TimedOut;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // The platform's wait serves the events; `timer` bounds it. The end is
+    // decided once and kept: done() may take a reply, so it is not asked twice.
+    std::optional<WaitEnd> end;
+    const auto ended = [&]() {
+        if (!end)
+            end = waitEndNow(done, timer, endOnSocketError);
+        return end.has_value();
+    };
+    platform::waitUntil(ended, std::numeric_limits<int>::max());
+    if (!end) {
+        m_lastError = int(FtpError::TimedOut);
+        return WaitEnd::TimedOut;
     }
+    return *end;
+}
+
+std::optional<KaSenderFTP::WaitEnd> KaSenderFTP::waitEndNow(const std::function<bool()>& done, QTimer* timer,
+                                                            bool endOnSocketError)
+{
+    if (m_cancel) {
+        m_lastError = int(FtpError::Cancelled);
+        return WaitEnd::Cancelled;
+    }
+    if (endOnSocketError && m_socketError)
+        return WaitEnd::SocketError;
+    if (done())
+        return WaitEnd::Done;
+    if (m_controlClosed)
+        return WaitEnd::ControlClosed;
+    if (timer && !timer->isActive()) {
+        m_lastError = int(FtpError::TimedOut);
+        return WaitEnd::TimedOut;
+    }
+    return std::nullopt;
 }
 
 bool KaSenderFTP::finishWait(WaitEnd end)
@@ -271,25 +300,24 @@ void KaSenderFTP::onControlClosed()
     m_controlClosed = true;
 }
 
-qint16 KaSenderFTP::CheckControlSckState() const
+bool KaSenderFTP::CheckControlSckState() const
 {
-    return m_control && m_control->state() == WsSocket::Connected ? 1 : 0;
+    return m_control && m_control->state() == WsSocket::Connected;
 }
 
 qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Port)
 {
     initSession();
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
     if (Host.trimmed().isEmpty()) {
-        m_lastError = 101;
+        m_lastError = int(FtpError::NoHost);
         return 0;
     }
     const quint16 port = portNumber(Port);
     if (port == 0) {
-        m_lastError = 102;
+        m_lastError = int(FtpError::BadPort);
         return 0;
     }
     CloseFTPSockets();
@@ -297,7 +325,6 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
     m_port = Port;
     m_replies.clear();
     m_lastError = 0;
-    m_busy = true;
     m_connected = false;
     m_controlClosed = false;
     m_socketError = false;
@@ -330,7 +357,7 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
                     m_lastError = error;
                 }
             } else if (greeting.code == 120) {
-                m_lastError = 37;
+                m_lastError = int(FtpError::Greeting120);
                 discard(m_control);
             } else {
                 mapReply(greeting.code);
@@ -341,7 +368,6 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
         CloseFTPSockets();
         m_lastError = 58;
     }
-    m_busy = false;
     if (m_cancel)
         CloseFTPSockets();
     if (!m_connected && m_control) {
@@ -413,12 +439,11 @@ bool KaSenderFTP::negotiateTls()
 qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassword,
                              const QString& strAccount)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
     if (strUsername.isEmpty()) {
-        m_lastError = 103;
+        m_lastError = int(FtpError::NoUser);
         return 0;
     }
     if (!m_connected)
@@ -426,7 +451,6 @@ qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassw
     m_user = strUsername;
     m_account = strAccount;
     m_lastError = 0;
-    m_busy = true;
     bool loggedIn = false;
     m_loginRefusal.clear();
     FtpReply reply;
@@ -444,24 +468,23 @@ qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassw
         }
         m_lastError = 52;
     }
-    m_busy = false;
     return loggedIn ? 1 : 0;
 }
 
-qint16 KaSenderFTP::FTPPwdNew()
+bool KaSenderFTP::FTPPwdNew()
 {
     FtpReply reply;
     const int code = command(QStringLiteral("PWD"), QString(), false, &reply);
     if (code != 257) {
         if (code >= 0)
             mapReply(code);
-        return 0;
+        return false;
     }
     // 257 "<folder>" text; a quote inside the name is written twice.
     const QString line = reply.lines.last();
     const qsizetype open = line.indexOf(QLatin1Char('"'));
     if (open < 0)
-        return 0;
+        return false;
     QString folder;
     qsizetype i = open + 1;
     bool closed = false;
@@ -478,15 +501,15 @@ qint16 KaSenderFTP::FTPPwdNew()
         folder += line[i++];
     }
     if (!closed)
-        return 0;
+        return false;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     m_currentDirectory = folder;
-    return -1;
+    return true;
 }
 
 QString KaSenderFTP::FTPPwd()
 {
-    return FTPPwdNew() == -1 ? m_currentDirectory : QString();
+    return FTPPwdNew() ? m_currentDirectory : QString();
 }
 
 qint16 KaSenderFTP::FTPCwd(const QString& strDir)
@@ -518,7 +541,7 @@ qint16 KaSenderFTP::FTPChmod(const QString& FileRights, const QString& TFileName
 
 qint16 KaSenderFTP::FTPRein()
 {
-    if (CheckControlSckState() != 1)
+    if (!CheckControlSckState())
         return 0;
     const int code = command(QStringLiteral("REIN"), QString(), false);
     if (code >= 200 && code < 300)
@@ -530,7 +553,7 @@ qint16 KaSenderFTP::FTPRein()
 
 qint16 KaSenderFTP::FTPAbor()
 {
-    if (CheckControlSckState() != 1)
+    if (!CheckControlSckState())
         return 0;
     // ABOR may be answered by 426 for the transfer and then 226.
     const int code = command(QStringLiteral("ABOR"), QString(), false);
@@ -562,14 +585,14 @@ QString KaSenderFTP::FTPSyst()
     return QString();
 }
 
-qint16 KaSenderFTP::FTPLogout()
+bool KaSenderFTP::FTPLogout()
 {
     const int code = command(QStringLiteral("QUIT"), QString(), false);
     if (code == 221)
-        return -1;
+        return true;
     if (code >= 0)
         mapReply(code);
-    return 0;
+    return false;
 }
 
 qint16 KaSenderFTP::FTPQuit()
@@ -589,11 +612,9 @@ qint16 KaSenderFTP::FTPCdup()
 
 qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNewFileName)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     qint16 result = 0;
     int code = command(QStringLiteral("RNFR"), strOldFileName, true);
     if (code == 350) {
@@ -602,7 +623,6 @@ qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNew
     }
     if (result == 0 && code >= 0)
         mapReply(code);
-    m_busy = false;
     return result;
 }
 
@@ -670,7 +690,7 @@ bool KaSenderFTP::typeStep(const QString& type)
 
 bool KaSenderFTP::openDataConnection()
 {
-    if (CheckControlSckState() != 1)
+    if (!CheckControlSckState())
         return false;
     discard(m_data);
     discard(m_setup);
@@ -986,24 +1006,19 @@ bool KaSenderFTP::waitDataClosed()
 qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                             qint16 iType)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     const QString path = localPathOf(TPath, strLFileName);
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0) {
-        m_busy = false;
         return 3;
     }
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
-        m_busy = false;
         return 3;
     }
     if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
-        m_busy = false;
         return 0;
     }
     m_sendLength = file->size();
@@ -1022,19 +1037,15 @@ qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFile
     if (result == 1 && !waitDataClosed())
         result = 0;
     discard(m_data);
-    m_busy = false;
     return result;
 }
 
 qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
-        m_busy = false;
         return 0;
     }
     m_sendFile.reset();
@@ -1051,21 +1062,17 @@ qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& st
         result = 0;
     m_sendText.clear();
     discard(m_data);
-    m_busy = false;
     return result;
 }
 
 qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                             qint16 iType)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     const QString path = localPathOf(TPath, strLFileName);
     if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
-        m_busy = false;
         return 0;
     }
     // The copy replaces the target only when it arrived whole.
@@ -1075,7 +1082,6 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
         m_lastErrorText = m_receiveFile->errorString();
         m_receiveFile.reset();
         discard(m_data);
-        m_busy = false;
         return 0;
     }
     m_receiving = true;
@@ -1103,19 +1109,15 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
         result = 0;
     }
     discard(m_data);
-    m_busy = false;
     return result;
 }
 
 qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
 {
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
-        m_busy = false;
         return 0;
     }
     m_direct.clear();
@@ -1129,21 +1131,17 @@ qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
     m_directActive = false;
     m_directText = platform::fromCp1252(m_direct);
     discard(m_data);
-    m_busy = false;
     return result;
 }
 
 qint16 KaSenderFTP::FTPList()
 {
-    if (CheckControlSckState() != 1)
+    if (!CheckControlSckState())
         return 0;
-    if (m_busy) {
-        m_lastError = 100;
+    const BusyGuard busy(*this);
+    if (!busy)
         return 0;
-    }
-    m_busy = true;
     if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
-        m_busy = false;
         return 0;
     }
     m_listing.clear();
@@ -1164,6 +1162,5 @@ qint16 KaSenderFTP::FTPList()
     }
     m_listingActive = false;
     discard(m_data);
-    m_busy = false;
     return result;
 }

@@ -11,6 +11,7 @@
 //   100    busy                  101    no host     102 no or bad port
 //   103    no user name          socket error number of the data connection
 //   62     the certificate check refused the server
+// (the client's own numbers are named in FtpError).
 //
 // After the greeting the client asks FEAT; unless the feature list shows no
 // AUTH TLS it sends AUTH TLS, and on 234 it speaks TLS on the control
@@ -34,6 +35,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QSaveFile;
@@ -42,6 +44,17 @@ class QTimer;
 namespace platform {
 class WsSocket;
 }
+
+// The client's own error numbers among those of GetLastError().
+enum class FtpError : int {
+    Greeting120 = 37,
+    TimedOut = 58,
+    Cancelled = 61,
+    Busy = 100,
+    NoHost = 101,
+    BadPort = 102,
+    NoUser = 103,
+};
 
 class KaSenderFTP : public QObject {
     Q_OBJECT
@@ -68,7 +81,7 @@ public:
 
     qint16 FTPEstablishConnection(const QString& Host, const QString& Port);
     qint16 FTPLogin(const QString& strUsername, const QString& strPassword, const QString& strAccount);
-    qint16 FTPPwdNew(); // -1 when a 257 reply named a quoted folder, else 0
+    bool FTPPwdNew(); // true when a 257 reply named a quoted folder
     QString FTPGetCurrentDirectory() const { return m_currentDirectory; }
     qint16 FTPCwd(const QString& strDir);
     qint16 FTPMkd(const QString& strDir);
@@ -88,7 +101,7 @@ public:
 
     // Operations the send job does not use.
     qint16 FTPRein();
-    qint16 FTPLogout(); // -1 on 221
+    bool FTPLogout(); // true on 221
     qint16 FTPQuit();
     QString FTPSyst();
     QString FTPPwd();
@@ -102,10 +115,10 @@ public:
     void setCancelLoop() { m_cancel = true; }
     bool getCancelLoop() const { return m_cancel; }
 
-    qint16 GetControlSocketConnected() const { return m_connected ? -1 : 0; }
-    qint16 CheckControlSckState() const;
-    qint16 GetControlConnectionState() const { return CheckControlSckState(); }
-    qint16 GetWinsockError() const { return m_socketError ? 1 : 0; }
+    bool GetControlSocketConnected() const { return m_connected; }
+    bool CheckControlSckState() const;
+    bool GetControlConnectionState() const { return CheckControlSckState(); }
+    bool GetWinsockError() const { return m_socketError; }
     int GetLastError() const { return m_lastError; }
     QString GetLastErrorText() const { return m_lastErrorText; }
     int GetErrorID() const { return 0; }
@@ -119,6 +132,21 @@ public:
 private:
     enum class WaitEnd { Done, TimedOut, Cancelled, SocketError, ControlClosed };
 
+    // Marks the client busy for one operation: false (error Busy) while
+    // another runs; the mark goes on every way out.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(KaSenderFTP& ftp);
+        ~BusyGuard();
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+        explicit operator bool() const { return m_entered; }
+
+    private:
+        KaSenderFTP& m_ftp;
+        bool m_entered;
+    };
+
     void initSession();
     bool negotiateTls();
     void startUploadIfReady();
@@ -126,6 +154,8 @@ private:
     void onDataClosed();
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
     WaitEnd serveUntil(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError = true);
+    // How the wait ends now; nothing while it goes on.
+    std::optional<WaitEnd> waitEndNow(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError);
     // Sends one command and waits for its final reply on the control timer.
     // Returns the reply code, or -1 when the wait ended otherwise (the error
     // is set; a time-out has closed the connection).

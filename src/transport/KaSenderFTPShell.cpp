@@ -28,7 +28,7 @@ KaSenderFTP* KaSenderFTPShell::clientForUse()
 
 bool KaSenderFTPShell::connected() const
 {
-    return m_client && m_client->GetControlSocketConnected() == -1;
+    return m_client && m_client->GetControlSocketConnected();
 }
 
 qint16 KaSenderFTPShell::ShellConnect(const QString& host, const QString& port)
@@ -52,7 +52,7 @@ QString KaSenderFTPShell::ShellPwd()
 {
     if (!connected())
         return QString();
-    if (m_client->FTPPwdNew() == -1)
+    if (m_client->FTPPwdNew())
         return m_client->FTPGetCurrentDirectory();
     return QString();
 }
@@ -109,12 +109,12 @@ qint16 KaSenderFTPShell::ShellRetr(const QString& fileName, const QString& local
 
 qint16 KaSenderFTPShell::ShellSocketError()
 {
-    return m_client && m_client->GetWinsockError() == 1 ? 1 : 0;
+    return m_client && m_client->GetWinsockError() ? 1 : 0;
 }
 
 qint16 KaSenderFTPShell::ShellIsConnected()
 {
-    return m_client && m_client->CheckControlSckState() == 1 ? 1 : 0;
+    return m_client && m_client->CheckControlSckState() ? 1 : 0;
 }
 
 void KaSenderFTPShell::ShellCloseSockets()

@@ -178,8 +178,8 @@ TEST(FtpClient, ConnectChecksHostAndPortFirst)
     probe.close();
     EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), freePort), 0);
     EXPECT_EQ(ftp.GetLastError(), 6); // refused
-    EXPECT_EQ(ftp.GetWinsockError(), 1);
-    EXPECT_EQ(ftp.GetControlSocketConnected(), 0);
+    EXPECT_TRUE(ftp.GetWinsockError());
+    EXPECT_FALSE(ftp.GetControlSocketConnected());
 }
 
 TEST(FtpClient, GreetingsDecideTheConnection)
@@ -191,8 +191,8 @@ TEST(FtpClient, GreetingsDecideTheConnection)
         KaSenderFTP ftp;
         EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s) + QStringLiteral(".9")),
                   1);
-        EXPECT_EQ(ftp.GetControlSocketConnected(), -1);
-        EXPECT_EQ(ftp.CheckControlSckState(), 1);
+        EXPECT_TRUE(ftp.GetControlSocketConnected());
+        EXPECT_TRUE(ftp.CheckControlSckState());
         EXPECT_EQ(ftp.GetWelcomeMessage(), QStringLiteral("Welcome to the\r\ntest server"));
     }
     const struct {
@@ -205,7 +205,7 @@ TEST(FtpClient, GreetingsDecideTheConnection)
         KaSenderFTP ftp;
         EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
         EXPECT_EQ(ftp.GetLastError(), r.error);
-        EXPECT_EQ(ftp.CheckControlSckState(), 0);
+        EXPECT_FALSE(ftp.CheckControlSckState());
     }
 }
 
@@ -226,8 +226,8 @@ TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
     EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
     EXPECT_EQ(ftp.GetLastError(), 58);
     // A late reply can never be taken for the next command: the connection is gone.
-    EXPECT_EQ(ftp.CheckControlSckState(), 0);
-    EXPECT_EQ(ftp.GetControlSocketConnected(), 0);
+    EXPECT_FALSE(ftp.CheckControlSckState());
+    EXPECT_FALSE(ftp.GetControlSocketConnected());
     EXPECT_EQ(ftp.FTPMkd(QStringLiteral("b")), 0);
     EXPECT_EQ(s.commands.count(QStringLiteral("MKD b")), 0);
 }
@@ -299,14 +299,14 @@ TEST(FtpClient, FolderCommandsAndTheirReplies)
 
     const struct {
         QByteArray reply;
-        qint16 result;
+        bool result;
         QString folder;
     } pwds[] = {
-        {"257 \"/home/user\" is current\r\n", -1, QStringLiteral("/home/user")},
-        {"257 \"C:\\web\\site\" ok\r\n", -1, QStringLiteral("C:/web/site")},
-        {"257 \"/a \"\"q\"\" b\" ok\r\n", -1, QStringLiteral("/a \"q\" b")},
-        {"257 no quotes here\r\n", 0, QStringLiteral("/a \"q\" b")},
-        {"550 no\r\n", 0, QStringLiteral("/a \"q\" b")},
+        {"257 \"/home/user\" is current\r\n", true, QStringLiteral("/home/user")},
+        {"257 \"C:\\web\\site\" ok\r\n", true, QStringLiteral("C:/web/site")},
+        {"257 \"/a \"\"q\"\" b\" ok\r\n", true, QStringLiteral("/a \"q\" b")},
+        {"257 no quotes here\r\n", false, QStringLiteral("/a \"q\" b")},
+        {"550 no\r\n", false, QStringLiteral("/a \"q\" b")},
     };
     for (const auto& p : pwds) {
         s.reply(QStringLiteral("PWD"), p.reply);
@@ -359,7 +359,7 @@ TEST(FtpClient, AbortedTransferReplyAndAClosedConnectionEndTheWait)
     s.reply(QStringLiteral("CWD"), "426 aborted\r\n");
     EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
     EXPECT_EQ(ftp.GetLastError(), 43);
-    EXPECT_EQ(ftp.CheckControlSckState(), 0);
+    EXPECT_FALSE(ftp.CheckControlSckState());
 
     // The server goes away in the middle of a reply: no hang.
     FakeFtpServer t;
@@ -370,7 +370,7 @@ TEST(FtpClient, AbortedTransferReplyAndAClosedConnectionEndTheWait)
         return QByteArray("250-half a rep");
     });
     EXPECT_EQ(ftp2.FTPCwd(QStringLiteral("a")), 0);
-    EXPECT_EQ(ftp2.CheckControlSckState(), 0);
+    EXPECT_FALSE(ftp2.CheckControlSckState());
 }
 
 TEST(FtpClient, CancelEndsTheRunningWait)

@@ -257,7 +257,7 @@ TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
     refusing.accept = false;
     EXPECT_EQ(refusing.ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port())), 0);
     EXPECT_EQ(refusing.ftp.GetLastError(), 62);
-    EXPECT_EQ(refusing.ftp.GetControlSocketConnected(), 0);
+    EXPECT_FALSE(refusing.ftp.GetControlSocketConnected());
     EXPECT_FALSE(commandsIn(log).contains(QStringLiteral("USER")));
 }
 

@@ -198,7 +198,7 @@ TEST(FtpTransfer, PreliminaryAndFinalRepliesInAnyShape)
     server.reply(QStringLiteral("STOR"), "553 Not allowed\r\n");
     EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 0);
     EXPECT_EQ(s.ftp.GetLastError(), 57);
-    EXPECT_EQ(s.ftp.CheckControlSckState(), 1);
+    EXPECT_TRUE(s.ftp.CheckControlSckState());
 }
 
 TEST(FtpTransfer, SilentTransferTimesOutAndClosesEverything)
@@ -211,7 +211,7 @@ TEST(FtpTransfer, SilentTransferTimesOutAndClosesEverything)
     server.reply(QStringLiteral("STOR"), QByteArray()); // no preliminary reply, ever
     EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 0);
     EXPECT_EQ(s.ftp.GetLastError(), 58);
-    EXPECT_EQ(s.ftp.CheckControlSckState(), 0);
+    EXPECT_FALSE(s.ftp.CheckControlSckState());
     EXPECT_FALSE(s.ftp.isBusy());
 }
 
@@ -272,7 +272,7 @@ void roundTrip(int passive)
     EXPECT_EQ(ftp.FTPLogin(ftpd.user(), QStringLiteral("wrong"), QString()), 0);
     EXPECT_EQ(ftp.GetLastError(), 52);
     ASSERT_EQ(ftp.FTPLogin(ftpd.user(), ftpd.password(), QString()), 1);
-    ASSERT_EQ(ftp.FTPPwdNew(), -1);
+    ASSERT_TRUE(ftp.FTPPwdNew());
     EXPECT_EQ(ftp.FTPGetCurrentDirectory(), QStringLiteral("/"));
     EXPECT_EQ(ftp.FTPMkd(QStringLiteral("www")), 1);
     EXPECT_EQ(ftp.FTPCwd(QStringLiteral("www")), 1);
@@ -295,7 +295,7 @@ void roundTrip(int passive)
     EXPECT_EQ(ftp.FTPRmd(QStringLiteral("www")), 1);
     EXPECT_FALSE(QDir(ftpd.home() + QStringLiteral("/www")).exists());
     ftp.CloseFTPSockets();
-    EXPECT_EQ(ftp.GetControlSocketConnected(), 0);
+    EXPECT_FALSE(ftp.GetControlSocketConnected());
 }
 
 TEST(FtpTransfer, PyftpdlibPassive)
