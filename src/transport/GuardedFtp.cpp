@@ -38,7 +38,7 @@ qint16 KaSender::guarded(const std::function<qint16()>& call)
     if (aborted())
         return 0;
     qint16 result = 0;
-    if (m_shell.ShellIsConnected() == 1 && m_ftpLinkUp == -1) {
+    if (m_shell.ShellIsConnected() == 1 && m_linkUp) {
         result = call();
         if (result != 0)
             return result;
@@ -155,6 +155,39 @@ qint32 KaSender::CountRetry(RetryCount& retry, qint32 limit, const QString& ques
     return 0;
 }
 
+bool KaSender::retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question)
+{
+    RetryCount retry;
+    while (m_linkUp && !aborted()) {
+        if (step())
+            return true;
+        if (!m_linkUp)
+            return false;
+        CountRetry(retry, limit, question);
+    }
+    return false;
+}
+
+bool KaSender::tryWhileLinkUp(int times, const std::function<bool()>& step)
+{
+    for (int i = 0; i < times && m_linkUp && !aborted(); ++i)
+        if (step())
+            return true;
+    return false;
+}
+
+bool KaSender::pwdWhileLinkUp(QString& folder)
+{
+    if (!folder.isEmpty())
+        return true;
+    return retryWhileLinkUp(
+        [&]() {
+            folder = GuardedPwd();
+            return !folder.isEmpty();
+        },
+        10, pwdQuestion());
+}
+
 // ---------------------------------------------------------------- connecting
 
 qint16 KaSender::ConnectToServer(qint16 limit)
@@ -262,8 +295,8 @@ qint16 KaSender::OpenFtpSession(qint16 limit)
     if (aborted())
         return 0;
     if (LogInToServer(limit) == 1) {
-        m_ftpLoggedIn = -1;
-        m_ftpLinkUp = -1;
+        m_loggedIn = true;
+        m_linkUp = true;
         return 1;
     }
     m_shell.ShellCloseAfterLoginFailure();
@@ -274,7 +307,7 @@ qint16 KaSender::OpenFtpSession(qint16 limit)
 
 void KaSender::ReadHomeFolder()
 {
-    if (!m_homeFolder.isEmpty() || m_ftpLoggedIn == 0)
+    if (!m_homeFolder.isEmpty() || !m_loggedIn)
         return;
     RetryCount retry;
     while (m_homeFolder.isEmpty() && !aborted()) {
@@ -289,7 +322,7 @@ void KaSender::ReadHomeFolder()
 
 qint16 KaSender::GoToFtpRoot(qint16 limit)
 {
-    if (aborted() || m_ftpLoggedIn == 0)
+    if (aborted() || !m_loggedIn)
         return 0;
     const QString setting = m_ftpRootFolder.trimmed();
     const bool loginFolder
@@ -324,7 +357,7 @@ qint16 KaSender::GoToFtpRoot(qint16 limit)
             path = path.mid(slash + 1);
             if (!part.isEmpty())
                 last = GuardedCwd(part);
-            if (m_ftpLinkUp == 0) {
+            if (!m_linkUp) {
                 lost = true;
                 break;
             }
@@ -373,7 +406,7 @@ qint16 KaSender::GoToCgiFolder(qint16 limit)
             GoToPath(m_ftpRootPath);
         if (aborted())
             return 0;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             continue;
         if (GuardedCwd(path) == 1)
             m_cgiPath = GuardedPwd();
@@ -381,11 +414,11 @@ qint16 KaSender::GoToCgiFolder(qint16 limit)
         linkCheck();
         if (aborted())
             return 0;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             ReturnToFtpRoot();
     }
     if (!m_cgiPath.isEmpty()) {
-        m_cgiFound = -1;
+        m_cgiFound = true;
         return 1;
     }
     const QString question = SenderMessageText(16) + kCrLf + m_cgiFolder + kCrLf + SenderMessageText(17)
@@ -420,28 +453,17 @@ void KaSender::returnTo(const QString& target, bool toHome)
         Reconnect();
         if (aborted())
             return;
-        RetryCount retry;
-        while (current.isEmpty() && m_ftpLinkUp == -1 && !aborted()) {
-            current = GuardedPwd();
-            if (current.isEmpty())
-                CountRetry(retry, 10, pwdQuestion());
-        }
+        pwdWhileLinkUp(current);
         if (aborted())
             return;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             continue;
         if (current == target)
             return;
         const QString question
             = retryQuestion(0, toHome ? m_homeFolder : current, 11, QStringLiteral(" 10 "));
-        RetryCount cwdRetry;
-        while (m_ftpLinkUp == -1 && !aborted()) {
-            if (GuardedCwd(target) != 0)
-                return;
-            if (m_ftpLinkUp == 0)
-                break;
-            CountRetry(cwdRetry, 10, question);
-        }
+        if (retryWhileLinkUp([&]() { return GuardedCwd(target) != 0; }, 10, question))
+            return;
         if (aborted())
             return;
     }
@@ -453,41 +475,34 @@ qint16 KaSender::TryCwd(const QString& folder)
 {
     if (aborted() || folder.trimmed().isEmpty())
         return 0;
-    for (int i = 0; i < 5 && m_ftpLinkUp == -1 && !aborted(); ++i)
-        if (GuardedCwd(folder) != 0)
-            return 1;
-    return 0;
+    return tryWhileLinkUp(5, [&]() { return GuardedCwd(folder) != 0; }) ? 1 : 0;
 }
 
 qint16 KaSender::TryList()
 {
     if (aborted())
         return 0;
-    for (int i = 0; i < 5 && m_ftpLinkUp == -1 && !aborted(); ++i)
-        if (GuardedList() != 0)
-            return 1;
-    return 0;
+    return tryWhileLinkUp(5, [&]() { return GuardedList() != 0; }) ? 1 : 0;
 }
 
 qint16 KaSender::CwdOrMkd(const QString& folder)
 {
     if (aborted() || folder.trimmed().isEmpty())
         return 0;
-    for (int i = 0; i < 5 && m_ftpLinkUp == -1 && !aborted(); ++i) {
+    const bool entered = tryWhileLinkUp(5, [&]() {
         if (GuardedCwd(folder) == 1)
-            return 1;
+            return true;
         // A folder the send makes is one the web server must be able to read.
         if (GuardedMkd(folder) == 1)
             SetRights(QStringLiteral("755"), folder);
-        if (GuardedCwd(folder) == 1)
-            return 1;
-    }
-    return 0;
+        return GuardedCwd(folder) == 1;
+    });
+    return entered ? 1 : 0;
 }
 
 qint16 KaSender::MakePath(const QString& path)
 {
-    if (aborted() || m_ftpLinkUp == 0 || path.isEmpty() || m_ftpLoggedIn == 0)
+    if (aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
     QString rest = ToForwardSlashes(path);
     if (rest.startsWith(QLatin1Char('/')))
@@ -497,18 +512,16 @@ qint16 KaSender::MakePath(const QString& path)
         parts.removeLast();
     qint16 last = 0;
     for (const QString& part : parts) {
-        RetryCount retry;
         const QString question = retryQuestion(6, part, 11, QStringLiteral(" 25 "));
-        for (;;) {
-            last = CwdOrMkd(part);
-            if (m_ftpLinkUp == 0 || aborted())
-                return 0;
-            if (last == 1)
-                break;
-            CountRetry(retry, 5, question);
-            if (m_ftpLinkUp == 0 || aborted())
-                return 0;
-        }
+        // A stopped send ends the tries before the question.
+        const bool entered = retryWhileLinkUp(
+            [&]() {
+                last = CwdOrMkd(part);
+                return last == 1 || aborted();
+            },
+            5, question);
+        if (!entered || !m_linkUp || aborted())
+            return 0;
     }
     return last;
 }
@@ -516,21 +529,15 @@ qint16 KaSender::MakePath(const QString& path)
 void KaSender::GoToPath(const QString& path)
 {
     // A folder that PWD reported is absolute: one CWD reaches it from anywhere.
-    if (aborted() || path.isEmpty() || m_ftpLoggedIn == 0)
+    if (aborted() || path.isEmpty() || !m_loggedIn)
         return;
     const QString question = retryQuestion(0, path, 11, QStringLiteral(" 10 "));
     for (;;) {
         Reconnect();
         if (aborted())
             return;
-        RetryCount retry;
-        while (m_ftpLinkUp == -1 && !aborted()) {
-            if (GuardedCwd(path) != 0)
-                return;
-            if (m_ftpLinkUp == 0)
-                break;
-            CountRetry(retry, 10, question);
-        }
+        if (retryWhileLinkUp([&]() { return GuardedCwd(path) != 0; }, 10, question))
+            return;
         if (aborted())
             return;
     }
@@ -538,7 +545,7 @@ void KaSender::GoToPath(const QString& path)
 
 qint16 KaSender::WalkPath(const QString& path)
 {
-    if (aborted() || m_ftpLinkUp == 0 || path.isEmpty() || m_ftpLoggedIn == 0)
+    if (aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
     QString rest = ToForwardSlashes(path);
     if (rest.startsWith(QLatin1Char('/')))
@@ -548,7 +555,7 @@ qint16 KaSender::WalkPath(const QString& path)
         if (part.isEmpty())
             continue;
         last = TryCwd(part);
-        if (m_ftpLinkUp == 0 || aborted())
+        if (!m_linkUp || aborted())
             return last;
     }
     return last;
@@ -560,7 +567,7 @@ void KaSender::QuickReconnect()
 {
     if (m_shell.ShellConnect(m_ftpHost, m_ftpPort) == 1
         && m_shell.ShellLogin(m_ftpUser, m_ftpPassword, QString()) == 1)
-        m_ftpLinkUp = -1;
+        m_linkUp = true;
 }
 
 void KaSender::CountReconnectFailure(qint32& count)
@@ -582,7 +589,7 @@ qint16 KaSender::ReconnectIfLost()
 {
     m_reconnectTries = 0;
     m_reconnectFailures = 0;
-    while (m_ftpLinkUp == 0 && !aborted()) {
+    while (!m_linkUp && !aborted()) {
         if (m_reconnectTries == 3) {
             m_restoreTickLimit = 10;
             m_restoreTickCount = 0;
@@ -599,7 +606,7 @@ qint16 KaSender::ReconnectIfLost()
             ++m_reconnectTries;
         }
         QuickReconnect();
-        if (m_ftpLinkUp == -1)
+        if (m_linkUp)
             return 1;
         CountReconnectFailure(m_reconnectFailures);
     }

@@ -426,7 +426,7 @@ void KaSender::storeStep(qint16 step)
 void KaSender::SetSendStep(qint16 step)
 {
     m_currentSendStep = step;
-    if (m_sendCancelFlag != -1 && step != 11)
+    if (!m_cancelled && step != 11)
         storeStep(step);
 }
 
@@ -438,7 +438,7 @@ void KaSender::StoreCancelStep(qint16 step)
 
 void KaSender::finishRun()
 {
-    if (m_sendCancelFlag != -1)
+    if (!m_cancelled)
         statusLine(m_finalStatus.isEmpty() ? statusCaption(26) : m_finalStatus);
     if (!m_finalMessage.isEmpty())
         windowMessage(m_finalMessage, QStringLiteral("2243"));
@@ -476,7 +476,7 @@ void KaSender::cleanUpAndFinish()
         reportOutcome();
     if (m_window)
         m_window->setCancelEnabled(false);
-    if (m_sendCancelFlag != -1 && m_window)
+    if (!m_cancelled && m_window)
         m_window->showImage(nobody ? 2 : 1);
     ShowSenderStatus(statusCaption(26));
 }
@@ -536,12 +536,12 @@ void KaSender::endFtpPhase()
 
 void KaSender::ResetFtpState()
 {
-    m_ftpLinkUp = 0;
-    m_ftpLoggedIn = 0;
+    m_linkUp = false;
+    m_loggedIn = false;
     m_homeFolder.clear();
     m_ftpRootPath.clear();
     m_cgiPath.clear();
-    m_cgiFound = 0;
+    m_cgiFound = false;
     m_newsFolderPath.clear();
     m_pictureFolderPath.clear();
     m_scriptFolderPath.clear();
@@ -551,51 +551,49 @@ void KaSender::ResetFtpState()
     QFile::remove(listingPath());
 }
 
-bool KaSender::UploadPhase()
+bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work)
 {
     bool result = false;
-    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete()
-        && FolderHasEntries(m_pictureSourceFolder) && CheckWebCertificate()) {
+    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete() && FolderHasEntries(m_pictureSourceFolder)
+        && (!checkCertificate || CheckWebCertificate())) {
         if (openAndFindFolders()) {
-            ShowSenderStatus(statusCaption(37));
-            if (m_window)
-                m_window->setAnimation(SenderView::Animation::Upload, true);
-            PrepareServerFolders();
-            UploadPictures(m_pictureSourceFolder);
-            UploadJobFiles(m_jobSourceFolder);
-            if (m_window)
-                m_window->setAnimation(SenderView::Animation::Upload, false);
+            work();
             result = true;
         }
         endFtpPhase();
     }
-    if (m_sendCancelFlag != -1)
+    if (!m_cancelled)
         statusLine(statusCaption(16));
     return result;
 }
 
+bool KaSender::UploadPhase()
+{
+    return ftpPhase(true, [this]() {
+        ShowSenderStatus(statusCaption(37));
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Upload, true);
+        PrepareServerFolders();
+        UploadPictures(m_pictureSourceFolder);
+        UploadJobFiles(m_jobSourceFolder);
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Upload, false);
+    });
+}
+
 bool KaSender::CleanUpPhase()
 {
-    bool result = false;
-    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete()
-        && FolderHasEntries(m_pictureSourceFolder)) {
-        if (openAndFindFolders()) {
-            ShowSenderStatus(statusCaption(25));
-            if (m_window) {
-                m_window->setImageIndex(7);
-                m_window->setAnimation(SenderView::Animation::Download, true);
-            }
-            PrepareServerFolders();
-            CleanUpServer(m_jobSourceFolder);
-            if (m_window)
-                m_window->setAnimation(SenderView::Animation::Download, false);
-            result = true;
+    return ftpPhase(false, [this]() {
+        ShowSenderStatus(statusCaption(25));
+        if (m_window) {
+            m_window->setImageIndex(7);
+            m_window->setAnimation(SenderView::Animation::Download, true);
         }
-        endFtpPhase();
-    }
-    if (m_sendCancelFlag != -1)
-        statusLine(statusCaption(16));
-    return result;
+        PrepareServerFolders();
+        CleanUpServer(m_jobSourceFolder);
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Download, false);
+    });
 }
 
 void KaSender::PostJobRequest()
@@ -684,15 +682,53 @@ qint16 KaSender::MailingPhase()
     return m_mailingResult;
 }
 
-void KaSender::RunFullSend()
+bool KaSender::startRun()
 {
-    m_sendCancelFlag = 0;
+    m_cancelled = false;
     m_requestCount = 0;
     m_report = SendReport();
     m_report.readJob(WebUploadDir);
     m_finalStatus.clear();
     m_finalMessage.clear();
-    if (!settingsAllowSending()) {
+    return settingsAllowSending();
+}
+
+void KaSender::mailAndCleanUp()
+{
+    const qint16 mailed = MailingPhase();
+    if (aborted())
+        return;
+    if (mailed == 1 || mailed == 2) {
+        m_confirmed = true;
+        saveRecord();
+    }
+    if (m_confirmed) {
+        cleanUpAndFinish();
+    } else {
+        // The server has not confirmed the job: it stays there for a resume.
+        windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
+    }
+}
+
+void KaSender::uploadMailAndCleanUp()
+{
+    ShowSenderStatus(statusCaption(19));
+    SetSendStep(3);
+    if (UploadPhase()) {
+        SetSendStep(5);
+        ShowSenderStatus(statusCaption(20));
+        SetSendStep(7);
+        mailAndCleanUp();
+    } else {
+        SetSendStep(1);
+        statusLine(statusCaption(18));
+        oneSecondWait(false);
+    }
+}
+
+void KaSender::RunFullSend()
+{
+    if (!startRun()) {
         // Nothing can be sent: said (the letter keeps step 1).
         finishRun();
         return;
@@ -706,42 +742,13 @@ void KaSender::RunFullSend()
     }
     if (m_window)
         m_window->setCancelEnabled(true);
-    ShowSenderStatus(statusCaption(19));
-    SetSendStep(3);
-    if (UploadPhase()) {
-        SetSendStep(5);
-        ShowSenderStatus(statusCaption(20));
-        SetSendStep(7);
-        const qint16 mailed = MailingPhase();
-        if (!aborted()) {
-            if (mailed == 1 || mailed == 2) {
-                m_confirmed = true;
-                saveRecord();
-            }
-            if (m_confirmed) {
-                cleanUpAndFinish();
-            } else {
-                // The server has not confirmed the job: it stays there for a resume.
-                windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
-            }
-        }
-    } else {
-        SetSendStep(1);
-        statusLine(statusCaption(18));
-        oneSecondWait(false);
-    }
+    uploadMailAndCleanUp();
     finishRun();
 }
 
 void KaSender::ResumeSend()
 {
-    m_sendCancelFlag = 0;
-    m_requestCount = 0;
-    m_report = SendReport();
-    m_report.readJob(WebUploadDir);
-    m_finalStatus.clear();
-    m_finalMessage.clear();
-    if (!settingsAllowSending()) {
+    if (!startRun()) {
         finishRun();
         return;
     }
@@ -757,19 +764,6 @@ void KaSender::ResumeSend()
         = qint16(LoadLetterIndexValue(m_job.letterId, QStringLiteral("Send"), QStringLiteral("Resume"))
                      .trimmed()
                      .toInt());
-    const auto mailAndCleanUp = [this]() {
-        const qint16 mailed = MailingPhase();
-        if (aborted())
-            return;
-        if (mailed == 1 || mailed == 2) {
-            m_confirmed = true;
-            saveRecord();
-        }
-        if (m_confirmed)
-            cleanUpAndFinish();
-        else
-            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
-    };
     if (stored == 9) {
         RemoveSendJobRecord(WebUploadDir);
     } else if (m_confirmed || stored == 8) {
@@ -779,25 +773,14 @@ void KaSender::ResumeSend()
         SetSendStep(7);
         mailAndCleanUp();
     } else {
-        ShowSenderStatus(statusCaption(19));
-        SetSendStep(3);
-        if (UploadPhase()) {
-            SetSendStep(5);
-            ShowSenderStatus(statusCaption(20));
-            SetSendStep(7);
-            mailAndCleanUp();
-        } else {
-            SetSendStep(1);
-            statusLine(statusCaption(18));
-            oneSecondWait(false);
-        }
+        uploadMailAndCleanUp();
     }
     finishRun();
 }
 
 void KaSender::RunServerCheck()
 {
-    m_sendCancelFlag = 0;
+    m_cancelled = false;
     if (m_window)
         m_window->setCancelEnabled(true);
     ShowSenderStatus(LangLong(QStringLiteral("2041")));
@@ -829,7 +812,7 @@ void KaSender::CancelSend()
     m_inCancel = true;
     if (m_window)
         m_window->setCancelEnabled(false);
-    m_sendCancelFlag = -1;
+    m_cancelled = true;
     if (m_window) {
         m_window->setAnimation(SenderView::Animation::Upload, false);
         m_window->setAnimation(SenderView::Animation::Download, false);

@@ -95,7 +95,7 @@ public:
 
     // ---- state, for the window and for tests
     qint16 currentSendStep() const { return m_currentSendStep; }
-    qint16 sendCancelFlag() const { return m_sendCancelFlag; }
+    bool sendCancelled() const { return m_cancelled; }
     qint16 mailingResult() const { return m_mailingResult; }
     QString serverReply() const { return m_serverReply; }
     QString jobCode() const { return m_jobCode; }
@@ -138,6 +138,12 @@ private:
     void cleanUpAndFinish();
     void reportOutcome();
     QString lastAnswer() const;
+    // Setting up a run: false (said) when the settings do not allow it.
+    bool startRun();
+    void uploadMailAndCleanUp();
+    void mailAndCleanUp();
+    // An FTP phase: connect and find the folders, `work`, and end the link.
+    bool ftpPhase(bool checkCertificate, const std::function<void()>& work);
     bool UploadPhase();
     qint16 MailingPhase();
     bool CleanUpPhase();
@@ -181,6 +187,14 @@ private:
     qint16 guarded(const std::function<qint16()>& call);
     void linkCheck();
     qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);
+    // Runs `step` until it gives true, while the link is up and the send goes
+    // on; each failure counts towards the question after `limit` tries
+    // (CountRetry). False when the link was lost or the send stopped first.
+    bool retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question);
+    // Up to `times` tries of `step` while the link is up, asking nothing.
+    bool tryWhileLinkUp(int times, const std::function<bool()>& step);
+    // PWD into an empty `folder` (retried as above); true once it is known.
+    bool pwdWhileLinkUp(QString& folder);
     QString retryQuestion(int firstText, const QString& subject, int triedText, const QString& times) const;
     QString pwdQuestion() const;
     qint16 TryCwd(const QString& folder);
@@ -193,10 +207,10 @@ private:
     qint16 ReconnectIfLost();
     void QuickReconnect();
     void CountReconnectFailure(qint32& count);
-    void AbortSend() { m_sendCancelFlag = -1; }
-    void MarkLinkDown() { m_ftpLinkUp = 0; }
+    void AbortSend() { m_cancelled = true; }
+    void MarkLinkDown() { m_linkUp = false; }
     void errorFrame();
-    bool aborted() const { return m_sendCancelFlag != 0; }
+    bool aborted() const { return m_cancelled; }
 
     // link safety and rights (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
@@ -211,6 +225,10 @@ private:
     qint16 FindScriptFolder();
     void UploadPictures(const QString& localFolder);
     void UploadJobFiles(const QString& localFolder);
+    // Stores the folder's files one by one, each with its own retries:
+    // `store` gives -1 for a file that is not stored, else the guarded
+    // step's result. False when the link was lost or the send stopped.
+    bool storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store);
     void UploadScriptPackage();
     void StoreModule(const QString& name, const QString& text);
     void CleanUpServer(const QString& localFolder);
@@ -236,7 +254,7 @@ private:
     bool m_settingsIncompleteShown = false;
 
     // run state
-    qint16 m_sendCancelFlag = 0;
+    bool m_cancelled = false;
     qint16 m_currentSendStep = 0;
     qint16 m_mailingResult = 0;
     QString m_serverReply;
@@ -249,10 +267,10 @@ private:
 
     // FTP session state
     KaSenderFTPShell m_shell;
-    qint16 m_ftpLinkUp = 0;
-    qint16 m_ftpLoggedIn = 0;
+    bool m_linkUp = false;
+    bool m_loggedIn = false;
     QString m_homeFolder, m_ftpRootPath, m_cgiPath;
-    qint16 m_cgiFound = 0;
+    bool m_cgiFound = false;
     QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
     qint16 m_reconnectTries = 0;
     qint32 m_reconnectFailures = 0;

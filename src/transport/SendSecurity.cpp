@@ -80,9 +80,9 @@ bool KaSender::CheckWebCertificate()
 
 void KaSender::SetRights(const QString& rights, const QString& name)
 {
-    if (aborted() || m_ftpLinkUp != -1 || rights.isEmpty())
+    if (aborted() || !m_linkUp || rights.isEmpty())
         return;
-    if (GuardedChmod(rights, name) == 1 || m_ftpLinkUp != -1)
+    if (GuardedChmod(rights, name) == 1 || !m_linkUp)
         return;
     // Refused (a server without SITE CHMOD, or one that sets rights itself):
     // noted, and the send goes on.

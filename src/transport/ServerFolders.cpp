@@ -72,7 +72,6 @@ void KaSender::PreparePictureFolder()
     if (aborted() || m_rizeduzaruFolder.isEmpty() || m_ftpRootPath.isEmpty())
         return;
     ReturnToFtpRoot();
-    const QString pwdAsk = pwdQuestion();
     for (;;) {
         if (aborted())
             return;
@@ -82,17 +81,12 @@ void KaSender::PreparePictureFolder()
             return;
         if (m_newsFolderPath.isEmpty()) {
             if (MakePath(slashForm(m_rizeduzaruFolder)) != 1) {
-                if (m_ftpLinkUp == 0)
+                if (!m_linkUp)
                     continue;
                 return;
             }
-            RetryCount retry;
-            while (m_newsFolderPath.isEmpty() && m_ftpLinkUp == -1 && !aborted()) {
-                m_newsFolderPath = GuardedPwd();
-                if (m_newsFolderPath.isEmpty())
-                    CountRetry(retry, 10, pwdAsk);
-            }
-            if (m_ftpLinkUp == 0)
+            pwdWhileLinkUp(m_newsFolderPath);
+            if (!m_linkUp)
                 continue;
         } else {
             GoToPath(m_newsFolderPath);
@@ -100,25 +94,14 @@ void KaSender::PreparePictureFolder()
         if (aborted() || m_letterFolder.isEmpty() || m_newsFolderPath.isEmpty())
             return;
         // The letter's picture folder, with a bounded number of tries.
-        RetryCount retry;
         const QString question = retryQuestion(6, m_letterFolder, 11, QStringLiteral(" 25 "));
-        bool entered = false;
-        while (!entered && m_ftpLinkUp == -1 && !aborted()) {
-            entered = CwdOrMkd(m_letterFolder) == 1;
-            if (!entered && m_ftpLinkUp == -1)
-                CountRetry(retry, 5, question);
-        }
+        const bool entered = retryWhileLinkUp([&]() { return CwdOrMkd(m_letterFolder) == 1; }, 5, question);
         if (aborted())
             return;
         if (!entered)
             continue; // the link was lost: start again from the FTP root
-        RetryCount pwdRetry;
-        while (m_pictureFolderPath.isEmpty() && m_ftpLinkUp == -1 && !aborted()) {
-            m_pictureFolderPath = GuardedPwd();
-            if (m_pictureFolderPath.isEmpty())
-                CountRetry(pwdRetry, 10, pwdAsk);
-        }
-        if (m_ftpLinkUp == 0 && !aborted())
+        pwdWhileLinkUp(m_pictureFolderPath);
+        if (!m_linkUp && !aborted())
             continue;
         return;
     }
@@ -136,38 +119,32 @@ void KaSender::PrepareScriptFolder()
             GoToPath(m_ftpRootPath);
         if (aborted())
             return;
-        if (m_cgiPath.isEmpty() || m_cgiFound != -1 || m_scriptFolder.isEmpty())
+        if (m_cgiPath.isEmpty() || !m_cgiFound || m_scriptFolder.isEmpty())
             return;
         QString cgi = slashForm(m_cgiPath);
         if (cgi.endsWith(QLatin1Char('/')) && cgi.size() > 1)
             cgi.chop(1);
-        RetryCount retry;
         const QString question = retryQuestion(0, m_cgiPath, 11, QStringLiteral(" 25 "));
         qint16 inCgi = 0;
-        while (m_ftpLinkUp == -1 && !aborted()) {
-            inCgi = TryCwd(cgi);
-            if (inCgi != 0 || m_ftpLinkUp == 0)
-                break;
-            CountRetry(retry, 5, question);
-        }
+        retryWhileLinkUp(
+            [&]() {
+                inCgi = TryCwd(cgi);
+                return inCgi != 0;
+            },
+            5, question);
         if (aborted())
             return;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             continue;
         if (inCgi != 1)
             return;
         if (MakePath(slashForm(m_scriptFolder)) != 1) {
-            if (m_ftpLinkUp == 0)
+            if (!m_linkUp)
                 continue;
             return;
         }
-        RetryCount pwdRetry;
-        while (m_scriptFolderPath.isEmpty() && m_ftpLinkUp == -1 && !aborted()) {
-            m_scriptFolderPath = GuardedPwd();
-            if (m_scriptFolderPath.isEmpty())
-                CountRetry(pwdRetry, 10, pwdQuestion());
-        }
-        if (m_ftpLinkUp == 0 && !aborted())
+        pwdWhileLinkUp(m_scriptFolderPath);
+        if (!m_linkUp && !aborted())
             continue;
         return;
     }
@@ -180,7 +157,7 @@ qint16 KaSender::FindScriptFolder()
     ReturnToFtpRoot();
     if (ReconnectIfLost() == 1)
         GoToPath(m_ftpRootPath);
-    if (aborted() || m_cgiPath.isEmpty() || m_cgiFound != -1 || m_scriptFolder.isEmpty())
+    if (aborted() || m_cgiPath.isEmpty() || !m_cgiFound || m_scriptFolder.isEmpty())
         return 0;
     QString cgi = slashForm(m_cgiPath);
     if (cgi.endsWith(QLatin1Char('/')) && cgi.size() > 1)
@@ -188,14 +165,8 @@ qint16 KaSender::FindScriptFolder()
     if (TryCwd(cgi) != 1)
         return 0;
     const qint16 walked = WalkPath(slashForm(m_scriptFolder));
-    if (walked == 1) {
-        RetryCount retry;
-        while (m_scriptFolderPath.isEmpty() && m_ftpLinkUp == -1 && !aborted()) {
-            m_scriptFolderPath = GuardedPwd();
-            if (m_scriptFolderPath.isEmpty())
-                CountRetry(retry, 10, pwdQuestion());
-        }
-    }
+    if (walked == 1)
+        pwdWhileLinkUp(m_scriptFolderPath);
     return walked;
 }
 
@@ -212,47 +183,52 @@ void KaSender::UploadPictures(const QString& localFolder)
         GoToPath(m_newsFolderPath);
         if (aborted())
             return;
-        RetryCount retry;
         const QString question = retryQuestion(0, m_letterFolder, 11, QStringLiteral(" 25 "));
         qint16 inFolder = 0;
-        while (m_ftpLinkUp == -1 && !aborted()) {
-            inFolder = TryCwd(m_pictureFolderPath);
-            if (inFolder != 0 || m_ftpLinkUp == 0)
-                break;
-            CountRetry(retry, 5, question);
-        }
+        retryWhileLinkUp(
+            [&]() {
+                inFolder = TryCwd(m_pictureFolderPath);
+                return inFolder != 0;
+            },
+            5, question);
         if (aborted())
             return;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             continue;
         if (inFolder != 1)
             return;
-        bool lost = false;
-        for (const QString& name : filesOf(localFolder)) {
+        const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             if (m_names.setOf(name) != UploadSet::Picture)
-                continue;
-            RetryCount fileRetry;
-            const QString fileQuestion = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-            for (;;) {
-                const qint16 r = GuardedStorBinary(name, localFolder);
-                if (r == 1)
-                    SetRights(QStringLiteral("644"), name);
-                if (r != 0 || aborted() || m_ftpLinkUp == 0)
-                    break;
-                CountRetry(fileRetry, 5, fileQuestion);
-                if (m_ftpLinkUp == 0)
-                    break;
-            }
-            if (aborted())
-                return;
-            if (m_ftpLinkUp == 0) {
-                lost = true;
-                break;
-            }
-        }
-        if (!lost)
+                return -1;
+            const qint16 r = GuardedStorBinary(name, localFolder);
+            if (r == 1)
+                SetRights(QStringLiteral("644"), name);
+            return r;
+        });
+        if (whole || aborted())
             return;
     }
+}
+
+bool KaSender::storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store)
+{
+    for (const QString& name : filesOf(localFolder)) {
+        const QString question = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
+        bool skipped = false;
+        // A stopped send ends the tries before the question.
+        retryWhileLinkUp(
+            [&]() {
+                const qint16 r = store(name);
+                skipped = r < 0;
+                return r != 0 || aborted();
+            },
+            5, question);
+        if (skipped)
+            continue;
+        if (aborted() || !m_linkUp)
+            return false;
+    }
+    return true;
 }
 
 void KaSender::UploadJobFiles(const QString& localFolder)
@@ -271,38 +247,25 @@ void KaSender::UploadJobFiles(const QString& localFolder)
             return;
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
-        if (GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && m_ftpLinkUp == 0)
+        if (GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && !m_linkUp)
             continue;
-        bool lost = false;
-        for (const QString& name : filesOf(localFolder)) {
+        const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             const UploadSet set = m_names.setOf(name);
             if (set != UploadSet::StartScript && set != UploadSet::JobFile)
-                continue;
-            RetryCount fileRetry;
-            const QString fileQuestion = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-            for (;;) {
-                const qint16 r = GuardedStorAscii(name, localFolder);
-                if (r == 1 && set == UploadSet::StartScript && !m_chmodValue.isEmpty())
-                    GuardedChmod(m_chmodValue, name);
-                else if (r == 1 && isPageFile(name))
-                    SetRights(QStringLiteral("644"), name);
-                if (r != 0 || aborted() || m_ftpLinkUp == 0)
-                    break;
-                CountRetry(fileRetry, 5, fileQuestion);
-                if (m_ftpLinkUp == 0)
-                    break;
-            }
-            if (aborted())
-                return;
-            if (m_ftpLinkUp == 0) {
-                lost = true;
-                break;
-            }
-        }
-        if (lost)
+                return -1;
+            const qint16 r = GuardedStorAscii(name, localFolder);
+            if (r == 1 && set == UploadSet::StartScript && !m_chmodValue.isEmpty())
+                GuardedChmod(m_chmodValue, name);
+            else if (r == 1 && isPageFile(name))
+                SetRights(QStringLiteral("644"), name);
+            return r;
+        });
+        if (aborted())
+            return;
+        if (!whole)
             continue;
         UploadScriptPackage();
-        if (aborted() || m_ftpLinkUp == -1)
+        if (aborted() || m_linkUp)
             return;
     }
 }
@@ -319,19 +282,18 @@ void KaSender::UploadScriptPackage()
         GoToPath(m_scriptFolderPath);
         if (aborted())
             return;
-        RetryCount retry;
         const QString question = QStringLiteral("Could not get directory listing") + kCrLf
             + QStringLiteral("from server. Tried 25 times.") + kCrLf + QStringLiteral("Keep on trying?");
         qint16 listed = 0;
-        while (m_ftpLinkUp == -1 && !aborted()) {
-            listed = TryList();
-            if (listed != 0 || m_ftpLinkUp == 0)
-                break;
-            CountRetry(retry, 5, question);
-        }
+        retryWhileLinkUp(
+            [&]() {
+                listed = TryList();
+                return listed != 0;
+            },
+            5, question);
         if (aborted())
             return;
-        if (m_ftpLinkUp == 0)
+        if (!m_linkUp)
             continue;
         if (listed != 1 || !QFile::exists(listingPath()))
             return;
@@ -340,7 +302,7 @@ void KaSender::UploadScriptPackage()
             StoreModule(module.name(), module.text());
             if (aborted())
                 return;
-            if (m_ftpLinkUp == 0) {
+            if (!m_linkUp) {
                 lost = true;
                 break;
             }
@@ -352,17 +314,10 @@ void KaSender::UploadScriptPackage()
 
 void KaSender::StoreModule(const QString& name, const QString& text)
 {
-    if (m_ftpLinkUp == 0 || aborted() || name.isEmpty())
+    if (!m_linkUp || aborted() || name.isEmpty())
         return;
-    RetryCount retry;
     const QString question = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-    while (m_ftpLinkUp == -1 && !aborted()) {
-        if (GuardedStorDirect(name, text) != 0)
-            return;
-        if (m_ftpLinkUp == 0)
-            return;
-        CountRetry(retry, 5, question);
-    }
+    retryWhileLinkUp([&]() { return GuardedStorDirect(name, text) != 0; }, 5, question);
 }
 
 void KaSender::fetchAndDeleteJobFiles(const QString& localFolder)
@@ -372,7 +327,7 @@ void KaSender::fetchAndDeleteJobFiles(const QString& localFolder)
         const UploadSet set = m_names.setOf(name);
         if (set != UploadSet::StartScript && set != UploadSet::JobFile)
             continue;
-        if (aborted() || m_ftpLinkUp == 0)
+        if (aborted() || !m_linkUp)
             return;
         // A file whose copy could not be kept stays on the server.
         if (m_names.isCopied(name)) {
@@ -383,14 +338,14 @@ void KaSender::fetchAndDeleteJobFiles(const QString& localFolder)
         GuardedDele(name);
     }
     for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
-        if (aborted() || m_ftpLinkUp == 0)
+        if (aborted() || !m_linkUp)
             return;
         GuardedDele(module.name());
     }
     // What the server scripts made beside the job (its lock and progress
     // files) and the deny rule go with it, so the script folder can go too.
     for (const QString& name : m_names.serverMadeFiles() + QStringList{DenyRuleFileName()}) {
-        if (aborted() || m_ftpLinkUp == 0)
+        if (aborted() || !m_linkUp)
             return;
         GuardedDele(name);
     }
@@ -413,7 +368,7 @@ void KaSender::CleanUpServer(const QString& localFolder)
         if (!FolderHasEntries(localFolder))
             return;
         fetchAndDeleteJobFiles(localFolder);
-        if (aborted() || m_ftpLinkUp == -1)
+        if (aborted() || m_linkUp)
             return;
     }
 }

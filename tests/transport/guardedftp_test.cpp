@@ -101,7 +101,7 @@ TEST(GuardedFtp, RefusedConnectAsksTwiceThenGivesUp)
     EXPECT_EQ(r.prompter.messageKeys(), (QStringList{QStringLiteral("2004"), QStringLiteral("2004")}));
     EXPECT_TRUE(r.view.statuses.contains(r.entry(4) + QStringLiteral(" 127.0.0.1")));
     EXPECT_TRUE(r.view.frames.contains(2));
-    EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+    EXPECT_TRUE(r.sender.sendCancelled());
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("3"));
 
     GuardedRun c;
@@ -120,7 +120,7 @@ TEST(GuardedFtp, RefusedLoginAndMissingRootFolder)
         r.run();
         EXPECT_EQ(r.count(QStringLiteral("PASS")), 2);
         EXPECT_TRUE(r.view.statuses.contains(r.entry(8)));
-        EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+        EXPECT_TRUE(r.sender.sendCancelled());
     }
     {
         GuardedRun r;
@@ -145,7 +145,7 @@ TEST(GuardedFtp, RefusedUploadAsksAndUnattendedRetriesAreBounded)
     EXPECT_EQ(r.count(QStringLiteral("STOR")), 20);
     EXPECT_TRUE(r.view.questions[0].contains(QStringLiteral("a.gif")));
     EXPECT_TRUE(r.view.questions[0].contains(QStringLiteral(" 5 ")));
-    EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+    EXPECT_TRUE(r.sender.sendCancelled());
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("3"));
     EXPECT_EQ(r.sender.requestCount(), 0);
 }
@@ -202,7 +202,7 @@ TEST(GuardedFtp, MissingCgiFolderAsks)
         r.run();
         EXPECT_EQ(r.count(QStringLiteral("STOR")), 0);
         EXPECT_TRUE(r.view.statuses.contains(r.entry(21)));
-        EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+        EXPECT_TRUE(r.sender.sendCancelled());
     }
 }
 

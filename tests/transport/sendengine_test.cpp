@@ -331,7 +331,7 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
         EXPECT_TRUE(pressed) << c.atText;
         EXPECT_EQ(r.setup.letterValue("Send"), QString::fromLatin1(c.stored)) << c.atText;
         EXPECT_EQ(r.loggedSteps(), c.steps) << c.atText;
-        EXPECT_EQ(r.sender.sendCancelFlag(), -1);
+        EXPECT_TRUE(r.sender.sendCancelled());
         EXPECT_TRUE(r.view.statuses.contains(r.text(2030))) << c.atText;
         EXPECT_FALSE(r.view.statuses.contains(r.text(2026))) << c.atText;
         EXPECT_EQ(r.view.closes, 1);
