@@ -1,12 +1,12 @@
-// The guarded FTP work of the send engine: connect and log in, find the
-// login, FTP root and CGI folders, wrap every FTP command so that a lost
-// link is noticed, retry refused commands up to a limit and then ask, and
-// restore a lost link with a back-off.
+#include "transport/GuardedFtp.h"
+
+#include "frame/DivuDudezo.h"
 #include "frame/Lang.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
-#include "transport/KaSender.h"
+#include "transport/KaSenderFTP.h"
 
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -15,17 +15,51 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Countdowns that may go on by themselves for one retried command.
 constexpr int MaxCountdownsByItself = 3;
 
+QString slashForm(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 } // namespace
 
-void KaSender::errorFrame()
+GuardedFtp::GuardedFtp(SendContext& send, const FtpLinkSettings& settings, QObject* timerParent)
+    : m_send(send)
+    , m_settings(settings)
 {
-    if (m_window)
-        m_window->showImage(2);
+    m_tmrRestoreConnection = platform::createTimer(timerParent, 6000, false);
+    QObject::connect(m_tmrRestoreConnection, &QTimer::timeout, m_tmrRestoreConnection, [this]() {
+        ++m_restoreTickCount;
+        if (m_restoreTickCount >= m_restoreTickLimit) {
+            m_restoreTickCount = 0;
+            m_tmrRestoreConnection->stop();
+        }
+    });
+    m_shell.setPassiveSource([this]() { return int(m_settings.passiveMode); });
+}
+
+QString GuardedFtp::listingPath()
+{
+    return ProgramDir.isEmpty() ? QStringLiteral("dirlist.ftp") : ProgramDir + QStringLiteral("/dirlist.ftp");
+}
+
+void GuardedFtp::closeLink()
+{
+    m_shell.ShellClose();
+    m_linkUp = false;
+    m_loggedIn = false;
+    m_homeFolder.clear();
+    m_ftpRootPath.clear();
+    m_cgiPath.clear();
+    m_cgiFound = false;
+    m_reconnectTries = 0;
+    m_reconnectFailures = 0;
+    m_countdownsByItself.clear();
+    QFile::remove(listingPath());
 }
 
 // ---------------------------------------------------------------- guarded operations
 
-void KaSender::linkCheck()
+void GuardedFtp::linkCheck()
 {
     if (m_shell.ShellIsConnected() == 0 || m_shell.ShellSocketError() == 1) {
         m_shell.ShellClose();
@@ -33,9 +67,9 @@ void KaSender::linkCheck()
     }
 }
 
-qint16 KaSender::guarded(const std::function<qint16()>& call)
+qint16 GuardedFtp::guarded(const std::function<qint16()>& call)
 {
-    if (aborted())
+    if (m_send.aborted())
         return 0;
     qint16 result = 0;
     if (m_shell.ShellIsConnected() == 1 && m_linkUp) {
@@ -47,7 +81,7 @@ qint16 KaSender::guarded(const std::function<qint16()>& call)
     return result;
 }
 
-QString KaSender::GuardedPwd()
+QString GuardedFtp::GuardedPwd()
 {
     QString folder;
     guarded([&]() -> qint16 {
@@ -57,72 +91,72 @@ QString KaSender::GuardedPwd()
     return folder;
 }
 
-qint16 KaSender::GuardedCwd(const QString& folder)
+qint16 GuardedFtp::GuardedCwd(const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellCwd(folder); });
 }
 
-qint16 KaSender::GuardedMkd(const QString& folder)
+qint16 GuardedFtp::GuardedMkd(const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellMkd(folder); });
 }
 
-qint16 KaSender::GuardedRmd(const QString& folder)
+qint16 GuardedFtp::GuardedRmd(const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellRmd(folder); });
 }
 
-qint16 KaSender::GuardedDele(const QString& fileName)
+qint16 GuardedFtp::GuardedDele(const QString& fileName)
 {
     return guarded([&]() { return m_shell.ShellDele(fileName); });
 }
 
-qint16 KaSender::GuardedList()
+qint16 GuardedFtp::GuardedList()
 {
     return guarded([&]() { return m_shell.ShellList(); });
 }
 
-qint16 KaSender::GuardedChmod(const QString& rights, const QString& fileName)
+qint16 GuardedFtp::GuardedChmod(const QString& rights, const QString& fileName)
 {
     return guarded([&]() { return m_shell.ShellChmod(rights, fileName); });
 }
 
-qint16 KaSender::GuardedStorBinary(const QString& fileName, const QString& folder)
+qint16 GuardedFtp::GuardedStorBinary(const QString& fileName, const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellStorBinary(fileName, folder); });
 }
 
-qint16 KaSender::GuardedStorAscii(const QString& fileName, const QString& folder)
+qint16 GuardedFtp::GuardedStorAscii(const QString& fileName, const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellStorAscii(fileName, folder); });
 }
 
-qint16 KaSender::GuardedStorDirect(const QString& remoteName, const QString& text)
+qint16 GuardedFtp::GuardedStorDirect(const QString& remoteName, const QString& text)
 {
     return guarded([&]() { return m_shell.ShellStorDirect(remoteName, text); });
 }
 
-qint16 KaSender::GuardedRetr(const QString& fileName, const QString& folder)
+qint16 GuardedFtp::GuardedRetr(const QString& fileName, const QString& folder)
 {
     return guarded([&]() { return m_shell.ShellRetr(fileName, folder); });
 }
 
 // ---------------------------------------------------------------- retries
 
-QString KaSender::retryQuestion(int firstText, const QString& subject, int triedText,
-                                const QString& times) const
+QString GuardedFtp::retryQuestion(int firstText, const QString& subject, int triedText,
+                                  const QString& times) const
 {
-    return SenderMessageText(firstText) + kCrLf + subject + kCrLf + SenderMessageText(triedText) + times
-        + SenderMessageText(13) + kCrLf + SenderMessageText(14);
+    return m_send.SenderMessageText(firstText) + kCrLf + subject + kCrLf + m_send.SenderMessageText(triedText)
+        + times + m_send.SenderMessageText(13) + kCrLf + m_send.SenderMessageText(14);
 }
 
-QString KaSender::pwdQuestion() const
+QString GuardedFtp::pwdQuestion() const
 {
-    return SenderMessageText(5) + kCrLf + SenderMessageText(11) + QStringLiteral(" 10 ")
-        + SenderMessageText(13) + kCrLf + SenderMessageText(14);
+    return m_send.SenderMessageText(5) + kCrLf + m_send.SenderMessageText(11) + QStringLiteral(" 10 ")
+        + m_send.SenderMessageText(13) + kCrLf + m_send.SenderMessageText(14);
 }
 
-qint32 KaSender::CountRetry(RetryCount& retry, qint32 limit, const QString& question)
+qint32 GuardedFtp::CountRetry(RetryCount& retry, qint32 limit, const QString& question)
 {
     if (m_shell.ShellSocketError() == 1 || m_shell.ShellIsConnected() == 0) {
         retry.count = 0;
@@ -133,15 +167,15 @@ qint32 KaSender::CountRetry(RetryCount& retry, qint32 limit, const QString& ques
         return retry.count;
     retry.count = 0;
     SenderView::Countdown answer = SenderView::Countdown::GoOnByItself;
-    if (m_window)
-        answer = m_window->askToGoOn(question, 30);
+    if (SenderView* window = m_send.window())
+        answer = window->askToGoOn(question, 30);
     if (answer == SenderView::Countdown::GoOnByItself
         && ++m_countdownsByItself[question] > MaxCountdownsByItself) {
         // Nobody is there and the server keeps refusing: stop for good.
-        statusLine(statusCaption(21));
-        errorFrame();
-        windowMessage(LangLong(QStringLiteral("2234")), QStringLiteral("2234"));
-        AbortSend();
+        m_send.statusLine(m_send.statusCaption(21));
+        m_send.errorFrame();
+        m_send.windowMessage(LangLong(QStringLiteral("2234")), QStringLiteral("2234"));
+        m_send.AbortSend();
         return 0;
     }
     if (answer != SenderView::Countdown::Stop) {
@@ -149,16 +183,16 @@ qint32 KaSender::CountRetry(RetryCount& retry, qint32 limit, const QString& ques
         MarkLinkDown();
         return 0;
     }
-    statusLine(statusCaption(21));
-    errorFrame();
-    AbortSend();
+    m_send.statusLine(m_send.statusCaption(21));
+    m_send.errorFrame();
+    m_send.AbortSend();
     return 0;
 }
 
-bool KaSender::retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question)
+bool GuardedFtp::retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question)
 {
     RetryCount retry;
-    while (m_linkUp && !aborted()) {
+    while (m_linkUp && !m_send.aborted()) {
         if (step())
             return true;
         if (!m_linkUp)
@@ -168,15 +202,15 @@ bool KaSender::retryWhileLinkUp(const std::function<bool()>& step, qint32 limit,
     return false;
 }
 
-bool KaSender::tryWhileLinkUp(int times, const std::function<bool()>& step)
+bool GuardedFtp::tryWhileLinkUp(int times, const std::function<bool()>& step)
 {
-    for (int i = 0; i < times && m_linkUp && !aborted(); ++i)
+    for (int i = 0; i < times && m_linkUp && !m_send.aborted(); ++i)
         if (step())
             return true;
     return false;
 }
 
-bool KaSender::pwdWhileLinkUp(QString& folder)
+bool GuardedFtp::pwdWhileLinkUp(QString& folder)
 {
     if (!folder.isEmpty())
         return true;
@@ -190,109 +224,111 @@ bool KaSender::pwdWhileLinkUp(QString& folder)
 
 // ---------------------------------------------------------------- connecting
 
-qint16 KaSender::ConnectToServer(qint16 limit)
+qint16 GuardedFtp::ConnectToServer(qint16 limit)
 {
-    if (m_window)
-        m_window->setAnimation(SenderView::Animation::Login, true);
-    statusLine(statusCaption(3) + QLatin1Char(' ') + m_ftpHost);
+    if (SenderView* window = m_send.window())
+        window->setAnimation(SenderView::Animation::Login, true);
+    m_send.statusLine(m_send.statusCaption(3) + QLatin1Char(' ') + m_settings.host);
     const auto stopLogin = [this]() {
-        if (m_window)
-            m_window->setAnimation(SenderView::Animation::Login, false);
+        if (SenderView* window = m_send.window())
+            window->setAnimation(SenderView::Animation::Login, false);
     };
-    if (m_ftpPassword.isEmpty() || m_ftpUser.isEmpty()) {
-        errorFrame();
-        windowMessage(statusCaption(8) + kCrLf + statusCaption(9) + kCrLf + statusCaption(10));
-        statusLine(statusCaption(8));
-        oneSecondWait(false);
+    if (m_settings.password.isEmpty() || m_settings.user.isEmpty()) {
+        m_send.errorFrame();
+        m_send.windowMessage(m_send.statusCaption(8) + kCrLf + m_send.statusCaption(9) + kCrLf
+                             + m_send.statusCaption(10));
+        m_send.statusLine(m_send.statusCaption(8));
+        m_send.oneSecondWait(false);
         stopLogin();
-        AbortSend();
+        m_send.AbortSend();
         return 0;
     }
     int attempts = 0;
     int failures = 0;
     bool connected = false;
     while (attempts < limit && !connected) {
-        if (aborted())
+        if (m_send.aborted())
             return 0;
-        const qint16 r = m_shell.ShellConnect(m_ftpHost, m_ftpPort);
+        const qint16 r = m_shell.ShellConnect(m_settings.host, m_settings.port);
         ++attempts;
         if (r == 1) {
             connected = true;
             break;
         }
-        if (aborted())
+        if (m_send.aborted())
             break; // the server's certificate was refused
 
         if (++failures >= 3)
             break;
-        const platform::Answer answer
-            = platform::messageBox(statusCaption(4) + QLatin1Char(' ') + m_ftpHost + kCrLf + statusCaption(5),
-                                   platform::Buttons::OkCancel, platform::Icon::None,
-                                   m_window ? m_window->caption() : QString(), QStringLiteral("2004"));
+        const platform::Answer answer = platform::messageBox(
+            m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
+            platform::Buttons::OkCancel, platform::Icon::None,
+            m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"));
         if (answer == platform::Answer::Ok) {
             --attempts;
         } else {
-            AbortSend();
+            m_send.AbortSend();
             break;
         }
     }
     if (connected)
         return 1;
     m_shell.ShellCloseAfterConnectFailure();
-    errorFrame();
-    statusLine(statusCaption(4) + QLatin1Char(' ') + m_ftpHost);
-    oneSecondWait(false);
+    m_send.errorFrame();
+    m_send.statusLine(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+    m_send.oneSecondWait(false);
     stopLogin();
-    AbortSend();
+    m_send.AbortSend();
     return 0;
 }
 
-qint16 KaSender::LogInToServer(qint16 limit)
+qint16 GuardedFtp::LogInToServer(qint16 limit)
 {
-    if (aborted())
+    if (m_send.aborted())
         return 0;
-    statusLine(statusCaption(6) + QLatin1Char(' ') + m_ftpHost);
-    oneSecondWait(false);
-    statusLine(statusCaption(7));
+    m_send.statusLine(m_send.statusCaption(6) + QLatin1Char(' ') + m_settings.host);
+    m_send.oneSecondWait(false);
+    m_send.statusLine(m_send.statusCaption(7));
     bool loggedIn = false;
     for (int i = 0; i < limit && !loggedIn; ++i) {
-        if (aborted())
+        if (m_send.aborted())
             return 0;
-        loggedIn = m_shell.ShellLogin(m_ftpUser, m_ftpPassword, QString()) == 1;
+        loggedIn = m_shell.ShellLogin(m_settings.user, m_settings.password, QString()) == 1;
     }
     const auto stopLogin = [this]() {
-        if (m_window)
-            m_window->setAnimation(SenderView::Animation::Login, false);
+        if (SenderView* window = m_send.window())
+            window->setAnimation(SenderView::Animation::Login, false);
     };
     if (loggedIn) {
-        if (aborted())
+        if (m_send.aborted())
             return 0;
-        statusLine(statusCaption(11));
-        oneSecondWait(false);
+        m_send.statusLine(m_send.statusCaption(11));
+        m_send.oneSecondWait(false);
         stopLogin();
         return 1;
     }
-    errorFrame();
+    m_send.errorFrame();
     // The server's own words tell a wrong password from a server that wants
     // something else (encryption, another account).
     const QString refusal = m_shell.ShellLoginRefusal();
-    windowMessage(statusCaption(8) + kCrLf + statusCaption(9) + kCrLf + statusCaption(10)
-                  + (refusal.isEmpty() ? QString()
-                                       : kCrLf + kCrLf + LangStr(QStringLiteral("2449")) + kCrLf + refusal));
-    statusLine(statusCaption(8));
-    oneSecondWait(false);
+    m_send.windowMessage(
+        m_send.statusCaption(8) + kCrLf + m_send.statusCaption(9) + kCrLf + m_send.statusCaption(10)
+        + (refusal.isEmpty() ? QString()
+                             : kCrLf + kCrLf + LangStr(QStringLiteral("2449")) + kCrLf + refusal));
+    m_send.statusLine(m_send.statusCaption(8));
+    m_send.oneSecondWait(false);
     stopLogin();
-    AbortSend();
+    m_send.AbortSend();
     return 0;
 }
 
-qint16 KaSender::OpenFtpSession(qint16 limit)
+qint16 GuardedFtp::OpenFtpSession(qint16 limit)
 {
-    if (aborted())
+    if (m_send.aborted())
         return 0;
     if (ConnectToServer(limit) != 1)
         return 0;
-    if (aborted())
+    if (m_send.aborted())
         return 0;
     if (LogInToServer(limit) == 1) {
         m_loggedIn = true;
@@ -305,14 +341,14 @@ qint16 KaSender::OpenFtpSession(qint16 limit)
 
 // ---------------------------------------------------------------- the three folders
 
-void KaSender::ReadHomeFolder()
+void GuardedFtp::ReadHomeFolder()
 {
     if (!m_homeFolder.isEmpty() || !m_loggedIn)
         return;
     RetryCount retry;
-    while (m_homeFolder.isEmpty() && !aborted()) {
+    while (m_homeFolder.isEmpty() && !m_send.aborted()) {
         Reconnect();
-        if (aborted())
+        if (m_send.aborted())
             return;
         m_homeFolder = GuardedPwd();
         if (m_homeFolder.isEmpty())
@@ -320,17 +356,17 @@ void KaSender::ReadHomeFolder()
     }
 }
 
-qint16 KaSender::GoToFtpRoot(qint16 limit)
+qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
 {
-    if (aborted() || !m_loggedIn)
+    if (m_send.aborted() || !m_loggedIn)
         return 0;
-    const QString setting = m_ftpRootFolder.trimmed();
+    const QString setting = m_settings.rootFolder.trimmed();
     const bool loginFolder
         = setting.isEmpty() || setting == QLatin1String("/") || setting == QLatin1String("\\");
     int count = 0;
     while (m_ftpRootPath.isEmpty() && count < limit) {
         Reconnect();
-        if (aborted())
+        if (m_send.aborted())
             return 0;
         if (loginFolder) {
             if (!m_homeFolder.isEmpty()) {
@@ -340,13 +376,13 @@ qint16 KaSender::GoToFtpRoot(qint16 limit)
             m_ftpRootPath = GuardedPwd();
             ++count;
             linkCheck();
-            if (aborted())
+            if (m_send.aborted())
                 return 0;
             continue;
         }
         // A named folder below the login folder, walked part by part from
         // where the last pass ended.
-        QString path = ToForwardSlashes(setting);
+        QString path = slashForm(setting);
         if (path.startsWith(QLatin1Char('/')))
             path.remove(0, 1);
         qint16 last = 0;
@@ -361,7 +397,7 @@ qint16 KaSender::GoToFtpRoot(qint16 limit)
                 lost = true;
                 break;
             }
-            if (aborted())
+            if (m_send.aborted())
                 return 0;
         }
         if (lost)
@@ -372,39 +408,40 @@ qint16 KaSender::GoToFtpRoot(qint16 limit)
             m_ftpRootPath = GuardedPwd();
         ++count;
         linkCheck();
-        if (aborted())
+        if (m_send.aborted())
             return 0;
     }
     if (!m_ftpRootPath.isEmpty())
         return 1;
-    errorFrame();
+    m_send.errorFrame();
     if (loginFolder)
-        windowMessage(statusCaption(14) + kCrLf + statusCaption(15));
+        m_send.windowMessage(m_send.statusCaption(14) + kCrLf + m_send.statusCaption(15));
     else
-        windowMessage(statusCaption(12) + QLatin1Char(' ') + m_ftpRootFolder + kCrLf + statusCaption(13)
-                      + kCrLf + statusCaption(14) + kCrLf + statusCaption(15));
-    statusLine(statusCaption(13));
-    AbortSend();
+        m_send.windowMessage(m_send.statusCaption(12) + QLatin1Char(' ') + m_settings.rootFolder + kCrLf
+                             + m_send.statusCaption(13) + kCrLf + m_send.statusCaption(14) + kCrLf
+                             + m_send.statusCaption(15));
+    m_send.statusLine(m_send.statusCaption(13));
+    m_send.AbortSend();
     return 0;
 }
 
-qint16 KaSender::GoToCgiFolder(qint16 limit)
+qint16 GuardedFtp::GoToCgiFolder(qint16 limit)
 {
     if (m_ftpRootPath.isEmpty())
         return 0;
     ReturnToFtpRoot();
     int count = 0;
-    QString path = ToForwardSlashes(m_cgiFolder.trimmed());
+    QString path = slashForm(m_settings.cgiFolder.trimmed());
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    if (m_cgiFolder.trimmed().isEmpty())
+    if (m_settings.cgiFolder.trimmed().isEmpty())
         return 0;
     while (m_cgiPath.isEmpty() && count < limit) {
         if (ReconnectIfLost() == 1)
             GoToPath(m_ftpRootPath);
-        if (aborted())
+        if (m_send.aborted())
             return 0;
         if (!m_linkUp)
             continue;
@@ -412,7 +449,7 @@ qint16 KaSender::GoToCgiFolder(qint16 limit)
             m_cgiPath = GuardedPwd();
         ++count;
         linkCheck();
-        if (aborted())
+        if (m_send.aborted())
             return 0;
         if (!m_linkUp)
             ReturnToFtpRoot();
@@ -421,40 +458,41 @@ qint16 KaSender::GoToCgiFolder(qint16 limit)
         m_cgiFound = true;
         return 1;
     }
-    const QString question = SenderMessageText(16) + kCrLf + m_cgiFolder + kCrLf + SenderMessageText(17)
-        + kCrLf + SenderMessageText(18) + kCrLf + SenderMessageText(19) + kCrLf + SenderMessageText(20);
-    const platform::Answer answer
-        = platform::messageBox(question, platform::Buttons::OkCancel, platform::Icon::None,
-                               m_window ? m_window->caption() : QString(), QStringLiteral("2216"));
+    const QString question = m_send.SenderMessageText(16) + kCrLf + m_settings.cgiFolder + kCrLf
+        + m_send.SenderMessageText(17) + kCrLf + m_send.SenderMessageText(18) + kCrLf
+        + m_send.SenderMessageText(19) + kCrLf + m_send.SenderMessageText(20);
+    const platform::Answer answer = platform::messageBox(
+        question, platform::Buttons::OkCancel, platform::Icon::None,
+        m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2216"));
     if (answer == platform::Answer::Ok)
         return 1;
-    statusLine(statusCaption(21));
-    errorFrame();
-    AbortSend();
+    m_send.statusLine(m_send.statusCaption(21));
+    m_send.errorFrame();
+    m_send.AbortSend();
     return 0;
 }
 
-void KaSender::ReturnToFtpRoot()
+void GuardedFtp::ReturnToFtpRoot()
 {
     returnTo(m_ftpRootPath, false);
 }
 
-void KaSender::ReturnToHomeFolder()
+void GuardedFtp::ReturnToHomeFolder()
 {
     returnTo(m_homeFolder, true);
 }
 
-void KaSender::returnTo(const QString& target, bool toHome)
+void GuardedFtp::returnTo(const QString& target, bool toHome)
 {
-    if (aborted() || m_homeFolder.isEmpty() || m_ftpRootPath.isEmpty())
+    if (m_send.aborted() || m_homeFolder.isEmpty() || m_ftpRootPath.isEmpty())
         return;
     QString current;
     for (;;) {
         Reconnect();
-        if (aborted())
+        if (m_send.aborted())
             return;
         pwdWhileLinkUp(current);
-        if (aborted())
+        if (m_send.aborted())
             return;
         if (!m_linkUp)
             continue;
@@ -464,30 +502,30 @@ void KaSender::returnTo(const QString& target, bool toHome)
             = retryQuestion(0, toHome ? m_homeFolder : current, 11, QStringLiteral(" 10 "));
         if (retryWhileLinkUp([&]() { return GuardedCwd(target) != 0; }, 10, question))
             return;
-        if (aborted())
+        if (m_send.aborted())
             return;
     }
 }
 
 // ---------------------------------------------------------------- paths
 
-qint16 KaSender::TryCwd(const QString& folder)
+qint16 GuardedFtp::TryCwd(const QString& folder)
 {
-    if (aborted() || folder.trimmed().isEmpty())
+    if (m_send.aborted() || folder.trimmed().isEmpty())
         return 0;
     return tryWhileLinkUp(5, [&]() { return GuardedCwd(folder) != 0; }) ? 1 : 0;
 }
 
-qint16 KaSender::TryList()
+qint16 GuardedFtp::TryList()
 {
-    if (aborted())
+    if (m_send.aborted())
         return 0;
     return tryWhileLinkUp(5, [&]() { return GuardedList() != 0; }) ? 1 : 0;
 }
 
-qint16 KaSender::CwdOrMkd(const QString& folder)
+qint16 GuardedFtp::CwdOrMkd(const QString& folder)
 {
-    if (aborted() || folder.trimmed().isEmpty())
+    if (m_send.aborted() || folder.trimmed().isEmpty())
         return 0;
     const bool entered = tryWhileLinkUp(5, [&]() {
         if (GuardedCwd(folder) == 1)
@@ -500,11 +538,11 @@ qint16 KaSender::CwdOrMkd(const QString& folder)
     return entered ? 1 : 0;
 }
 
-qint16 KaSender::MakePath(const QString& path)
+qint16 GuardedFtp::MakePath(const QString& path)
 {
-    if (aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
+    if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
-    QString rest = ToForwardSlashes(path);
+    QString rest = slashForm(path);
     if (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     QStringList parts = rest.split(QLatin1Char('/'));
@@ -517,37 +555,37 @@ qint16 KaSender::MakePath(const QString& path)
         const bool entered = retryWhileLinkUp(
             [&]() {
                 last = CwdOrMkd(part);
-                return last == 1 || aborted();
+                return last == 1 || m_send.aborted();
             },
             5, question);
-        if (!entered || !m_linkUp || aborted())
+        if (!entered || !m_linkUp || m_send.aborted())
             return 0;
     }
     return last;
 }
 
-void KaSender::GoToPath(const QString& path)
+void GuardedFtp::GoToPath(const QString& path)
 {
     // A folder that PWD reported is absolute: one CWD reaches it from anywhere.
-    if (aborted() || path.isEmpty() || !m_loggedIn)
+    if (m_send.aborted() || path.isEmpty() || !m_loggedIn)
         return;
     const QString question = retryQuestion(0, path, 11, QStringLiteral(" 10 "));
     for (;;) {
         Reconnect();
-        if (aborted())
+        if (m_send.aborted())
             return;
         if (retryWhileLinkUp([&]() { return GuardedCwd(path) != 0; }, 10, question))
             return;
-        if (aborted())
+        if (m_send.aborted())
             return;
     }
 }
 
-qint16 KaSender::WalkPath(const QString& path)
+qint16 GuardedFtp::WalkPath(const QString& path)
 {
-    if (aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
+    if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
-    QString rest = ToForwardSlashes(path);
+    QString rest = slashForm(path);
     if (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     qint16 last = 0;
@@ -555,7 +593,7 @@ qint16 KaSender::WalkPath(const QString& path)
         if (part.isEmpty())
             continue;
         last = TryCwd(part);
-        if (!m_linkUp || aborted())
+        if (!m_linkUp || m_send.aborted())
             return last;
     }
     return last;
@@ -563,40 +601,40 @@ qint16 KaSender::WalkPath(const QString& path)
 
 // ---------------------------------------------------------------- reconnecting
 
-void KaSender::QuickReconnect()
+void GuardedFtp::QuickReconnect()
 {
-    if (m_shell.ShellConnect(m_ftpHost, m_ftpPort) == 1
-        && m_shell.ShellLogin(m_ftpUser, m_ftpPassword, QString()) == 1)
+    if (m_shell.ShellConnect(m_settings.host, m_settings.port) == 1
+        && m_shell.ShellLogin(m_settings.user, m_settings.password, QString()) == 1)
         m_linkUp = true;
 }
 
-void KaSender::CountReconnectFailure(qint32& count)
+void GuardedFtp::CountReconnectFailure(qint32& count)
 {
     if (count < 1000) {
         ++count;
         return;
     }
-    const platform::Answer answer
-        = platform::messageBox(statusCaption(4) + QLatin1Char(' ') + m_ftpHost + kCrLf + statusCaption(5),
-                               platform::Buttons::OkCancel, platform::Icon::None,
-                               m_window ? m_window->caption() : QString(), QStringLiteral("2004"));
+    const platform::Answer answer = platform::messageBox(
+        m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
+        platform::Buttons::OkCancel, platform::Icon::None,
+        m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"));
     if (answer != platform::Answer::Ok)
-        AbortSend();
+        m_send.AbortSend();
     count = 0;
 }
 
-qint16 KaSender::ReconnectIfLost()
+qint16 GuardedFtp::ReconnectIfLost()
 {
     m_reconnectTries = 0;
     m_reconnectFailures = 0;
-    while (!m_linkUp && !aborted()) {
+    while (!m_linkUp && !m_send.aborted()) {
         if (m_reconnectTries == 3) {
             m_restoreTickLimit = 10;
             m_restoreTickCount = 0;
             platform::setTimerInterval(m_tmrRestoreConnection, 6000, true);
-            platform::waitUntil([this]() { return !m_tmrRestoreConnection->isActive() || aborted(); },
+            platform::waitUntil([this]() { return !m_tmrRestoreConnection->isActive() || m_send.aborted(); },
                                 24 * 3600 * 1000);
-            if (aborted()) {
+            if (m_send.aborted()) {
                 m_tmrRestoreConnection->stop();
                 m_reconnectTries = 0;
                 return 0;
@@ -613,7 +651,24 @@ qint16 KaSender::ReconnectIfLost()
     return 0;
 }
 
-void KaSender::Reconnect()
+void GuardedFtp::Reconnect()
 {
     ReconnectIfLost();
+}
+
+// ---------------------------------------------------------------- rights
+
+void GuardedFtp::SetRights(const QString& rights, const QString& name)
+{
+    if (m_send.aborted() || !m_linkUp || rights.isEmpty())
+        return;
+    if (GuardedChmod(rights, name) == 1 || !m_linkUp)
+        return;
+    // Refused (a server without SITE CHMOD, or one that sets rights itself):
+    // noted, and the send goes on.
+    QString reply;
+    if (KaSenderFTP* client = m_shell.client())
+        reply = client->GetLastServerResponse().trimmed();
+    m_send.NoteInSendLog(LangStr(QStringLiteral("2450")) + QLatin1Char(' ') + rights + QLatin1Char(' ') + name
+                         + (reply.isEmpty() ? QString() : QStringLiteral(": ") + reply));
 }

@@ -139,20 +139,14 @@ QString NewJobCode()
 
 KaSender::KaSender(QObject* parent)
     : QObject(parent)
+    , m_link(*this, m_ftp, this)
+    , m_folders(*this, m_link, m_places, m_names)
 {
     m_timeTimer = platform::createTimer(this, 1000, true);
     m_tmrPatch = platform::createTimer(this, 1500, true);
-    m_tmrRestoreConnection = platform::createTimer(this, 6000, false);
-    connect(m_tmrRestoreConnection, &QTimer::timeout, this, [this]() {
-        ++m_restoreTickCount;
-        if (m_restoreTickCount >= m_restoreTickLimit) {
-            m_restoreTickCount = 0;
-            m_tmrRestoreConnection->stop();
-        }
-    });
     m_http = new KaSenderHTTPConnection(this);
-    m_shell.setPassiveSource([this]() { return int(m_passiveMode); });
-    m_shell.setTlsCheck([this](const QString& host, const FtpTlsState& tls) { return CheckFtpTls(host, tls); });
+    m_link.shell().setTlsCheck(
+        [this](const QString& host, const FtpTlsState& tls) { return CheckFtpTls(host, tls); });
 }
 
 KaSender::~KaSender() = default;
@@ -204,15 +198,6 @@ QString KaSender::ToForwardSlashes(QString path)
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-bool KaSender::FolderHasEntries(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    QDir dir(path);
-    return dir.exists()
-        && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
-}
-
 QString KaSender::JoinScriptUrl(const QString& home, const QString& cgi, const QString& folder,
                                 const QString& script)
 {
@@ -234,9 +219,9 @@ QString KaSender::JoinScriptUrl(const QString& home, const QString& cgi, const Q
 
 bool KaSender::settingsComplete() const
 {
-    return !m_ftpHost.isEmpty() && !m_ftpUser.isEmpty() && !m_ftpPassword.isEmpty()
-        && !m_ftpRootFolder.isEmpty() && !m_rizeduzaruFolder.isEmpty() && !m_letterFolder.isEmpty()
-        && !m_cgiFolder.isEmpty() && !m_scriptFolder.isEmpty();
+    return !m_ftp.host.isEmpty() && !m_ftp.user.isEmpty() && !m_ftp.password.isEmpty()
+        && !m_ftp.rootFolder.isEmpty() && !m_places.pictureRoot.isEmpty() && !m_places.letterFolder.isEmpty()
+        && !m_ftp.cgiFolder.isEmpty() && !m_places.scriptFolder.isEmpty();
 }
 
 bool KaSender::settingsAllowSending()
@@ -246,7 +231,7 @@ bool KaSender::settingsAllowSending()
     int missing = -1;
     for (int field = 0; field < netsettings::FieldCount && missing < 0; ++field) {
         if (field == netsettings::FtpPassword)
-            missing = m_ftpPassword.isEmpty() ? field : -1;
+            missing = m_ftp.password.isEmpty() ? field : -1;
         else if (netsettings::isRequiredForSending(field) && kanet(netsettings::keyName(field)).trimmed().isEmpty())
             missing = field;
     }
@@ -269,6 +254,12 @@ bool KaSender::settingsAllowSending()
     return true;
 }
 
+void KaSender::errorFrame()
+{
+    if (m_window)
+        m_window->showImage(2);
+}
+
 void KaSender::windowMessage(const QString& text, const QString& code)
 {
     platform::messageBox(text, platform::Buttons::Ok, platform::Icon::None,
@@ -278,11 +269,11 @@ void KaSender::windowMessage(const QString& text, const QString& code)
 void KaSender::InitSender(SenderView* window)
 {
     m_window = window;
-    m_ftpHost = kanet(QStringLiteral("00")).trimmed();
-    m_ftpPort = kanet(QStringLiteral("01")).trimmed();
-    if (m_ftpPort.isEmpty())
-        m_ftpPort = QStringLiteral("21");
-    m_ftpUser = kanet(QStringLiteral("02"));
+    m_ftp.host = kanet(QStringLiteral("00")).trimmed();
+    m_ftp.port = kanet(QStringLiteral("01")).trimmed();
+    if (m_ftp.port.isEmpty())
+        m_ftp.port = QStringLiteral("21");
+    m_ftp.user = kanet(QStringLiteral("02"));
 
     // The stored password, or the prompt when there is none that decodes.
     QString password;
@@ -299,18 +290,18 @@ void KaSender::InitSender(SenderView* window)
                                   NetSettingsFile);
         }
     }
-    m_ftpPassword = password;
+    m_ftp.password = password;
 
-    m_passiveMode = qint16(kanet(QStringLiteral("P")).trimmed().toInt());
-    m_ftpRootFolder = kanet(QStringLiteral("04"));
-    m_rizeduzaruFolder = kanet(QStringLiteral("05"));
-    m_cgiFolder = kanet(QStringLiteral("06"));
-    m_scriptFolder = m_rizeduzaruFolder;
-    m_chmodValue = kanet(QStringLiteral("07")).trimmed();
+    m_ftp.passiveMode = qint16(kanet(QStringLiteral("P")).trimmed().toInt());
+    m_ftp.rootFolder = kanet(QStringLiteral("04"));
+    m_places.pictureRoot = kanet(QStringLiteral("05"));
+    m_ftp.cgiFolder = kanet(QStringLiteral("06"));
+    m_places.scriptFolder = m_places.pictureRoot;
+    m_places.chmodValue = kanet(QStringLiteral("07")).trimmed();
     m_jobSourceFolder = WebUploadDir;
     m_pictureSourceFolder = WebUploadDir;
-    if (m_saveCopiesFolder.isEmpty())
-        m_saveCopiesFolder = joined(ProgramDir, QStringLiteral("sav"));
+    if (m_places.saveCopiesFolder.isEmpty())
+        m_places.saveCopiesFolder = joined(ProgramDir, QStringLiteral("sav"));
 
     m_confirmed = false;
     m_names = JobFileNames();
@@ -332,9 +323,9 @@ void KaSender::InitSender(SenderView* window)
         if (ReadSendJobRecord(WebUploadDir, record))
             m_names = JobFileNames(record.jobName);
     }
-    m_letterFolder = m_job.letterId;
+    m_places.letterFolder = m_job.letterId;
     m_scriptUrl
-        = JoinScriptUrl(kanet(QStringLiteral("08")), m_cgiFolder, m_rizeduzaruFolder, VexSendPlName());
+        = JoinScriptUrl(kanet(QStringLiteral("08")), m_ftp.cgiFolder, m_places.pictureRoot, VexSendPlName());
 
     if (m_senderMode == 1) {
         const QString packIndex = m_job.packIndexPath.isEmpty()
@@ -355,7 +346,7 @@ void KaSender::InitSender(SenderView* window)
     m_pauseOn = pause != 0;
     platform::setTimerInterval(m_tmrPatch, m_pauseOn ? m_pauseMs : 1500);
     m_currentSendStep = 1;
-    m_shell.ClearFtpCancel();
+    m_link.shell().ClearFtpCancel();
     m_initialized = true;
 }
 
@@ -462,7 +453,7 @@ void KaSender::cleanUpAndFinish()
     const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
     CleanUpPhase();
     if (!aborted())
-        m_report.takeCopies(m_saveCopiesFolder, since);
+        m_report.takeCopies(m_places.saveCopiesFolder, since);
     const bool nobody = !aborted() && m_report.anyKnown() && m_report.mailed() == 0;
     if (nobody) {
         // Nobody was mailed: the letter is not marked as sent.
@@ -521,40 +512,24 @@ void KaSender::reportOutcome()
 
 bool KaSender::openAndFindFolders()
 {
-    if (OpenFtpSession(2) != 1)
+    if (m_link.OpenFtpSession(2) != 1)
         return false;
-    ReadHomeFolder();
-    return GoToFtpRoot(2) == 1 && GoToCgiFolder(2) == 1;
+    m_link.ReadHomeFolder();
+    return m_link.GoToFtpRoot(2) == 1 && m_link.GoToCgiFolder(2) == 1;
 }
 
 void KaSender::endFtpPhase()
 {
     oneSecondWait(false);
-    m_shell.ShellClose();
-    ResetFtpState();
-}
-
-void KaSender::ResetFtpState()
-{
-    m_linkUp = false;
-    m_loggedIn = false;
-    m_homeFolder.clear();
-    m_ftpRootPath.clear();
-    m_cgiPath.clear();
-    m_cgiFound = false;
-    m_newsFolderPath.clear();
-    m_pictureFolderPath.clear();
-    m_scriptFolderPath.clear();
-    m_reconnectTries = 0;
-    m_reconnectFailures = 0;
-    m_countdownsByItself.clear();
-    QFile::remove(listingPath());
+    m_link.closeLink();
+    m_folders.forget();
 }
 
 bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work)
 {
     bool result = false;
-    if (FolderHasEntries(m_jobSourceFolder) && settingsComplete() && FolderHasEntries(m_pictureSourceFolder)
+    if (ServerFolders::FolderHasEntries(m_jobSourceFolder) && settingsComplete()
+        && ServerFolders::FolderHasEntries(m_pictureSourceFolder)
         && (!checkCertificate || CheckWebCertificate())) {
         if (openAndFindFolders()) {
             work();
@@ -573,9 +548,9 @@ bool KaSender::UploadPhase()
         ShowSenderStatus(statusCaption(37));
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Upload, true);
-        PrepareServerFolders();
-        UploadPictures(m_pictureSourceFolder);
-        UploadJobFiles(m_jobSourceFolder);
+        m_folders.PrepareServerFolders();
+        m_folders.UploadPictures(m_pictureSourceFolder);
+        m_folders.UploadJobFiles(m_jobSourceFolder);
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Upload, false);
     });
@@ -589,8 +564,8 @@ bool KaSender::CleanUpPhase()
             m_window->setImageIndex(7);
             m_window->setAnimation(SenderView::Animation::Download, true);
         }
-        PrepareServerFolders();
-        CleanUpServer(m_jobSourceFolder);
+        m_folders.PrepareServerFolders();
+        m_folders.CleanUpServer(m_jobSourceFolder);
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);
     });
@@ -791,8 +766,8 @@ void KaSender::RunServerCheck()
             m_window->setAnimation(SenderView::Animation::Download, true);
         }
         ShowSenderStatus(LangLong(QStringLiteral("2042")));
-        if (FindScriptFolder() == 1)
-            fetchAndDeleteJobFiles(m_jobSourceFolder);
+        if (m_folders.FindScriptFolder() == 1)
+            m_folders.fetchAndDeleteJobFiles(m_jobSourceFolder);
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);
     }
@@ -821,7 +796,7 @@ void KaSender::CancelSend()
     statusLine(statusCaption(18));
     if (m_senderMode != 3) {
         if (m_currentSendStep == 3 || m_currentSendStep == 11)
-            m_shell.CancelFtpCall();
+            m_link.shell().CancelFtpCall();
         if (m_currentSendStep == 3)
             StoreCancelStep(4);
         else if (m_currentSendStep == 5 || m_currentSendStep == 7)
@@ -829,7 +804,7 @@ void KaSender::CancelSend()
         else if (m_currentSendStep == 11)
             StoreCancelStep(8);
     } else if (m_currentSendStep == 3) {
-        m_shell.CancelFtpCall();
+        m_link.shell().CancelFtpCall();
     }
     oneSecondWait(false);
     statusLine(statusCaption(30));

@@ -10,13 +10,14 @@
 // Modes: 1 full send; 2 resume (from the job record, no job file rewritten);
 // 3 server check (fetch and remove what a job left on the server).
 //
-// The FTP work is guarded (GuardedFtp.cpp): a lost link is restored, a
-// refused command is retried up to a limit and then asked about, and every
-// retry loop is bounded. The folder and file work is in ServerFolders.cpp.
+// The FTP work goes through the guarded link (GuardedFtp): a lost link is
+// restored, a refused command is retried up to a limit and then asked about,
+// and every retry loop is bounded. The folder and file work is ServerFolders'.
+#include "transport/GuardedFtp.h"
 #include "transport/JobFileNames.h"
-#include "transport/KaSenderFTPShell.h"
-#include "transport/SenderView.h"
 #include "transport/SendReport.h"
+#include "transport/SenderView.h"
+#include "transport/ServerFolders.h"
 
 #include <QHash>
 #include <QObject>
@@ -64,7 +65,7 @@ QString StatusWordOf(const QString& reply);
 // A fresh job code: 20 decimal digits from the system's random source.
 QString NewJobCode();
 
-class KaSender : public QObject {
+class KaSender : public QObject, private SendContext {
     Q_OBJECT
 public:
     explicit KaSender(QObject* parent = nullptr);
@@ -81,11 +82,11 @@ public:
     void setPasswordCodec(std::function<bool(const QString&, QString&)> decode,
                           std::function<QString(const QString&)> encode);
     // Where the clean-up puts the copies (default <program folder>/sav).
-    void setSaveCopiesFolder(const QString& folder) { m_saveCopiesFolder = folder; }
+    void setSaveCopiesFolder(const QString& folder) { m_places.saveCopiesFolder = folder; }
 
     // ---- the window's calls
     void SetStatusCaption(int index, const QString& text);
-    QString statusCaption(int index) const;
+    QString statusCaption(int index) const override;
     // Fills the status table from the language file (2000 + i).
     void LoadStatusCaptions();
     void InitSender(SenderView* window);
@@ -110,38 +111,33 @@ public:
     // the setting, and false.
     bool settingsAllowSending();
     static QString ToForwardSlashes(QString path);
-    static bool FolderHasEntries(const QString& path);
-    QString SenderMessageText(int n) const;
+    QString SenderMessageText(int n) const override;
     // The script address: key 08, 06, 05 and "vexsend.pl" joined with one
     // "/" between the parts ("\" becomes "/").
     static QString JoinScriptUrl(const QString& home, const QString& cgi, const QString& folder,
                                  const QString& script);
 
     // The server folders found (empty between connections), for tests.
-    QString homeFolder() const { return m_homeFolder; }
-    QString scriptFolderPath() const { return m_scriptFolderPath; }
+    QString homeFolder() const { return m_link.homeFolder(); }
+    QString scriptFolderPath() const { return m_folders.scriptFolderPath(); }
 
 Q_SIGNALS:
     // A status text shown (also the ones without a pause), for the log of tests.
     void statusShown(const QString& text);
 
 private:
-    struct RetryCount {
-        qint32 count = 0;
-    };
-
-    // engine (KaSender.cpp)
+    // the run (KaSender.cpp)
     void RunFullSend();
     void ResumeSend();
     void RunServerCheck();
-    void finishRun();
-    void cleanUpAndFinish();
-    void reportOutcome();
-    QString lastAnswer() const;
     // Setting up a run: false (said) when the settings do not allow it.
     bool startRun();
     void uploadMailAndCleanUp();
     void mailAndCleanUp();
+    void finishRun();
+    void cleanUpAndFinish();
+    void reportOutcome();
+    QString lastAnswer() const;
     // An FTP phase: connect and find the folders, `work`, and end the link.
     bool ftpPhase(bool checkCertificate, const std::function<void()>& work);
     bool UploadPhase();
@@ -155,85 +151,23 @@ private:
     void StoreCancelStep(qint16 step);
     void storeStep(qint16 step);
     void ShowSenderStatus(const QString& text);
-    void statusLine(const QString& text);
-    void oneSecondWait(bool cancelShortens);
     void waitForTimer(QTimer* timer, bool cancelShortens);
-    void ResetFtpState();
     void saveRecord();
-    void windowMessage(const QString& text, const QString& code = QString());
     QString kanet(const QString& key) const;
 
-    // guarded FTP work (GuardedFtp.cpp)
-    qint16 OpenFtpSession(qint16 limit);
-    qint16 ConnectToServer(qint16 limit);
-    qint16 LogInToServer(qint16 limit);
-    void ReadHomeFolder();
-    qint16 GoToFtpRoot(qint16 limit);
-    qint16 GoToCgiFolder(qint16 limit);
-    void ReturnToFtpRoot();
-    void ReturnToHomeFolder();
-    void returnTo(const QString& target, bool toHome);
-    QString GuardedPwd();
-    qint16 GuardedCwd(const QString& folder);
-    qint16 GuardedMkd(const QString& folder);
-    qint16 GuardedRmd(const QString& folder);
-    qint16 GuardedDele(const QString& fileName);
-    qint16 GuardedList();
-    qint16 GuardedChmod(const QString& rights, const QString& fileName);
-    qint16 GuardedStorBinary(const QString& fileName, const QString& folder);
-    qint16 GuardedStorAscii(const QString& fileName, const QString& folder);
-    qint16 GuardedStorDirect(const QString& remoteName, const QString& text);
-    qint16 GuardedRetr(const QString& fileName, const QString& folder);
-    qint16 guarded(const std::function<qint16()>& call);
-    void linkCheck();
-    qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);
-    // Runs `step` until it gives true, while the link is up and the send goes
-    // on; each failure counts towards the question after `limit` tries
-    // (CountRetry). False when the link was lost or the send stopped first.
-    bool retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question);
-    // Up to `times` tries of `step` while the link is up, asking nothing.
-    bool tryWhileLinkUp(int times, const std::function<bool()>& step);
-    // PWD into an empty `folder` (retried as above); true once it is known.
-    bool pwdWhileLinkUp(QString& folder);
-    QString retryQuestion(int firstText, const QString& subject, int triedText, const QString& times) const;
-    QString pwdQuestion() const;
-    qint16 TryCwd(const QString& folder);
-    qint16 TryList();
-    qint16 CwdOrMkd(const QString& folder);
-    qint16 MakePath(const QString& path);
-    void GoToPath(const QString& path);
-    qint16 WalkPath(const QString& path);
-    void Reconnect();
-    qint16 ReconnectIfLost();
-    void QuickReconnect();
-    void CountReconnectFailure(qint32& count);
-    void AbortSend() { m_cancelled = true; }
-    void MarkLinkDown() { m_linkUp = false; }
-    void errorFrame();
-    bool aborted() const { return m_cancelled; }
+    // what the link and the folder work use (SendContext)
+    bool aborted() const override { return m_cancelled; }
+    void AbortSend() override { m_cancelled = true; }
+    SenderView* window() const override { return m_window; }
+    void statusLine(const QString& text) override;
+    void windowMessage(const QString& text, const QString& code = QString()) override;
+    void errorFrame() override;
+    void oneSecondWait(bool cancelShortens) override;
+    void NoteInSendLog(const QString& text) override;
 
-    // link safety and rights (SendSecurity.cpp)
+    // link safety (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
     bool CheckWebCertificate();
-    void SetRights(const QString& rights, const QString& name);
-    void NoteInSendLog(const QString& text);
-
-    // server folders and file sets (ServerFolders.cpp)
-    void PrepareServerFolders();
-    void PreparePictureFolder();
-    void PrepareScriptFolder();
-    qint16 FindScriptFolder();
-    void UploadPictures(const QString& localFolder);
-    void UploadJobFiles(const QString& localFolder);
-    // Stores the folder's files one by one, each with its own retries:
-    // `store` gives -1 for a file that is not stored, else the guarded
-    // step's result. False when the link was lost or the send stopped.
-    bool storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store);
-    void UploadScriptPackage();
-    void StoreModule(const QString& name, const QString& text);
-    void CleanUpServer(const QString& localFolder);
-    void fetchAndDeleteJobFiles(const QString& localFolder);
-    QString listingPath() const;
 
     // settings and job
     qint16 m_senderMode = 1;
@@ -242,10 +176,9 @@ private:
     std::function<QString(const QString&)> m_encode;
     SenderView* m_window = nullptr;
     std::array<QString, 51> m_statusCaptions;
-    QString m_ftpHost, m_ftpPort, m_ftpUser, m_ftpPassword;
-    qint16 m_passiveMode = 0;
-    QString m_ftpRootFolder, m_rizeduzaruFolder, m_letterFolder, m_cgiFolder, m_scriptFolder, m_chmodValue;
-    QString m_jobSourceFolder, m_pictureSourceFolder, m_saveCopiesFolder;
+    FtpLinkSettings m_ftp;
+    ServerPlaces m_places;
+    QString m_jobSourceFolder, m_pictureSourceFolder;
     QString m_jobCode, m_scriptUrl;
     JobFileNames m_names;
     bool m_pauseOn = false;
@@ -265,24 +198,13 @@ private:
     QString m_finalStatus;  // the counts, shown last
     QString m_finalMessage; // the addresses not mailed, shown before the window closes
 
-    // FTP session state
-    KaSenderFTPShell m_shell;
-    bool m_linkUp = false;
-    bool m_loggedIn = false;
-    QString m_homeFolder, m_ftpRootPath, m_cgiPath;
-    bool m_cgiFound = false;
-    QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
-    qint16 m_reconnectTries = 0;
-    qint32 m_reconnectFailures = 0;
-    // Countdowns that went on by themselves, per question (one retried command).
-    QHash<QString, int> m_countdownsByItself;
+    // the FTP phases' pieces
+    GuardedFtp m_link;
+    ServerFolders m_folders;
 
     // timers (scaled by the platform's time scale)
     QTimer* m_timeTimer = nullptr;
     QTimer* m_tmrPatch = nullptr;
-    QTimer* m_tmrRestoreConnection = nullptr;
-    qint16 m_restoreTickLimit = 10;
-    qint16 m_restoreTickCount = 0;
 
     KaSenderHTTPConnection* m_http = nullptr;
     QString m_lastTlsNote; // the link's security, as last written to the log

@@ -155,7 +155,8 @@ private:
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
     WaitEnd serveUntil(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError = true);
     // How the wait ends now; nothing while it goes on.
-    std::optional<WaitEnd> waitEndNow(const std::function<bool()>& done, QTimer* timer, bool endOnSocketError);
+    std::optional<WaitEnd> waitEndNow(const std::function<bool()>& done, QTimer* timer,
+                                      bool endOnSocketError);
     // Sends one command and waits for its final reply on the control timer.
     // Returns the reply code, or -1 when the wait ended otherwise (the error
     // is set; a time-out has closed the connection).

@@ -1,14 +1,11 @@
-// How safe the send's links are, and the rights of what it puts on the
-// server: the FTP link's TLS and its certificate (remembered per host when
-// it does not verify), the https web address's certificate before anything
-// is uploaded, and rights the web server can use on the folders and files
-// the send makes.
+// How safe the send's links are: the FTP link's TLS and its certificate
+// (remembered per host when it does not verify), and the https web
+// address's certificate before anything is uploaded.
 #include "frame/Lang.h"
 #include "frame/SendStatus.h"
 #include "platform/Prompter.h"
 #include "transport/FtpCertificatePins.h"
 #include "transport/KaSender.h"
-#include "transport/KaSenderFTP.h"
 #include "transport/WebCertificateCheck.h"
 
 namespace {
@@ -76,19 +73,4 @@ bool KaSender::CheckWebCertificate()
     windowMessage(text, QStringLiteral("2451"));
     AbortSend();
     return false;
-}
-
-void KaSender::SetRights(const QString& rights, const QString& name)
-{
-    if (aborted() || !m_linkUp || rights.isEmpty())
-        return;
-    if (GuardedChmod(rights, name) == 1 || !m_linkUp)
-        return;
-    // Refused (a server without SITE CHMOD, or one that sets rights itself):
-    // noted, and the send goes on.
-    QString reply;
-    if (KaSenderFTP* client = m_shell.client())
-        reply = client->GetLastServerResponse().trimmed();
-    NoteInSendLog(LangStr(QStringLiteral("2450")) + QLatin1Char(' ') + rights + QLatin1Char(' ') + name
-                  + (reply.isEmpty() ? QString() : QStringLiteral(": ") + reply));
 }

@@ -1,11 +1,7 @@
-// The folder and file work of the send engine's FTP phases: the picture and
-// script folders on the server, the pictures, the job files, the start
-// script's access rights, the nine server modules, and the clean-up that
-// fetches copies into sav and removes the job from the server.
-#include "frame/DivuDudezo.h"
+#include "transport/ServerFolders.h"
+
 #include "platform/FileSystem.h"
 #include "serverscripts/PerlScriptPackages0100.h"
-#include "transport/KaSender.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,256 +49,273 @@ bool isPageFile(const QString& name)
 
 } // namespace
 
-QString KaSender::listingPath() const
+ServerFolders::ServerFolders(SendContext& send, GuardedFtp& link, const ServerPlaces& places,
+                             const JobFileNames& names)
+    : m_send(send)
+    , m_link(link)
+    , m_places(places)
+    , m_names(names)
 {
-    return ProgramDir.isEmpty() ? QStringLiteral("dirlist.ftp") : ProgramDir + QStringLiteral("/dirlist.ftp");
 }
 
-void KaSender::PrepareServerFolders()
+void ServerFolders::forget()
 {
-    if (aborted())
+    m_newsFolderPath.clear();
+    m_pictureFolderPath.clear();
+    m_scriptFolderPath.clear();
+}
+
+bool ServerFolders::FolderHasEntries(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QDir dir(path);
+    return dir.exists()
+        && !dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+void ServerFolders::PrepareServerFolders()
+{
+    if (m_send.aborted())
         return;
     PreparePictureFolder();
-    if (!aborted())
+    if (!m_send.aborted())
         PrepareScriptFolder();
 }
 
-void KaSender::PreparePictureFolder()
+void ServerFolders::PreparePictureFolder()
 {
-    if (aborted() || m_rizeduzaruFolder.isEmpty() || m_ftpRootPath.isEmpty())
+    if (m_send.aborted() || m_places.pictureRoot.isEmpty() || m_link.ftpRootPath().isEmpty())
         return;
-    ReturnToFtpRoot();
+    m_link.ReturnToFtpRoot();
     for (;;) {
-        if (aborted())
-            return;
-        if (ReconnectIfLost() == 1)
-            GoToPath(m_ftpRootPath);
-        if (aborted())
+        if (!backAtRootIfLost())
             return;
         if (m_newsFolderPath.isEmpty()) {
-            if (MakePath(slashForm(m_rizeduzaruFolder)) != 1) {
-                if (!m_linkUp)
+            if (m_link.MakePath(slashForm(m_places.pictureRoot)) != 1) {
+                if (!m_link.linkUp())
                     continue;
                 return;
             }
-            pwdWhileLinkUp(m_newsFolderPath);
-            if (!m_linkUp)
+            m_link.pwdWhileLinkUp(m_newsFolderPath);
+            if (!m_link.linkUp())
                 continue;
         } else {
-            GoToPath(m_newsFolderPath);
+            m_link.GoToPath(m_newsFolderPath);
         }
-        if (aborted() || m_letterFolder.isEmpty() || m_newsFolderPath.isEmpty())
+        if (m_send.aborted() || m_places.letterFolder.isEmpty() || m_newsFolderPath.isEmpty())
             return;
         // The letter's picture folder, with a bounded number of tries.
-        const QString question = retryQuestion(6, m_letterFolder, 11, QStringLiteral(" 25 "));
-        const bool entered = retryWhileLinkUp([&]() { return CwdOrMkd(m_letterFolder) == 1; }, 5, question);
-        if (aborted())
+        const QString question = m_link.retryQuestion(6, m_places.letterFolder, 11, QStringLiteral(" 25 "));
+        const bool entered = m_link.retryWhileLinkUp(
+            [&]() { return m_link.CwdOrMkd(m_places.letterFolder) == 1; }, 5, question);
+        if (m_send.aborted())
             return;
         if (!entered)
             continue; // the link was lost: start again from the FTP root
-        pwdWhileLinkUp(m_pictureFolderPath);
-        if (!m_linkUp && !aborted())
+        m_link.pwdWhileLinkUp(m_pictureFolderPath);
+        if (!m_link.linkUp() && !m_send.aborted())
             continue;
         return;
     }
 }
 
-void KaSender::PrepareScriptFolder()
+void ServerFolders::PrepareScriptFolder()
 {
-    if (aborted() || m_ftpRootPath.isEmpty())
+    if (m_send.aborted() || m_link.ftpRootPath().isEmpty())
         return;
-    ReturnToFtpRoot();
+    m_link.ReturnToFtpRoot();
     for (;;) {
-        if (aborted())
+        if (!backAtRootIfLost())
             return;
-        if (ReconnectIfLost() == 1)
-            GoToPath(m_ftpRootPath);
-        if (aborted())
+        if (m_link.cgiPath().isEmpty() || !m_link.cgiFound() || m_places.scriptFolder.isEmpty())
             return;
-        if (m_cgiPath.isEmpty() || !m_cgiFound || m_scriptFolder.isEmpty())
+        const QString cgi = cgiForCwd();
+        const qint16 inCgi
+            = retriedTry([&]() { return m_link.TryCwd(cgi); },
+                         m_link.retryQuestion(0, m_link.cgiPath(), 11, QStringLiteral(" 25 ")));
+        if (m_send.aborted())
             return;
-        QString cgi = slashForm(m_cgiPath);
-        if (cgi.endsWith(QLatin1Char('/')) && cgi.size() > 1)
-            cgi.chop(1);
-        const QString question = retryQuestion(0, m_cgiPath, 11, QStringLiteral(" 25 "));
-        qint16 inCgi = 0;
-        retryWhileLinkUp(
-            [&]() {
-                inCgi = TryCwd(cgi);
-                return inCgi != 0;
-            },
-            5, question);
-        if (aborted())
-            return;
-        if (!m_linkUp)
+        if (!m_link.linkUp())
             continue;
         if (inCgi != 1)
             return;
-        if (MakePath(slashForm(m_scriptFolder)) != 1) {
-            if (!m_linkUp)
+        if (m_link.MakePath(slashForm(m_places.scriptFolder)) != 1) {
+            if (!m_link.linkUp())
                 continue;
             return;
         }
-        pwdWhileLinkUp(m_scriptFolderPath);
-        if (!m_linkUp && !aborted())
+        m_link.pwdWhileLinkUp(m_scriptFolderPath);
+        if (!m_link.linkUp() && !m_send.aborted())
             continue;
         return;
     }
 }
 
-qint16 KaSender::FindScriptFolder()
+qint16 ServerFolders::FindScriptFolder()
 {
-    if (aborted() || m_ftpRootPath.isEmpty())
+    if (m_send.aborted() || m_link.ftpRootPath().isEmpty())
         return 0;
-    ReturnToFtpRoot();
-    if (ReconnectIfLost() == 1)
-        GoToPath(m_ftpRootPath);
-    if (aborted() || m_cgiPath.isEmpty() || !m_cgiFound || m_scriptFolder.isEmpty())
+    m_link.ReturnToFtpRoot();
+    if (!backAtRootIfLost() || m_link.cgiPath().isEmpty() || !m_link.cgiFound()
+        || m_places.scriptFolder.isEmpty())
         return 0;
-    QString cgi = slashForm(m_cgiPath);
-    if (cgi.endsWith(QLatin1Char('/')) && cgi.size() > 1)
-        cgi.chop(1);
-    if (TryCwd(cgi) != 1)
+    if (m_link.TryCwd(cgiForCwd()) != 1)
         return 0;
-    const qint16 walked = WalkPath(slashForm(m_scriptFolder));
+    const qint16 walked = m_link.WalkPath(slashForm(m_places.scriptFolder));
     if (walked == 1)
-        pwdWhileLinkUp(m_scriptFolderPath);
+        m_link.pwdWhileLinkUp(m_scriptFolderPath);
     return walked;
 }
 
-void KaSender::UploadPictures(const QString& localFolder)
+void ServerFolders::UploadPictures(const QString& localFolder)
 {
-    if (aborted() || m_newsFolderPath.isEmpty() || m_ftpRootPath.isEmpty() || m_letterFolder.isEmpty()
-        || !FolderHasEntries(localFolder))
+    if (m_send.aborted() || m_newsFolderPath.isEmpty() || m_link.ftpRootPath().isEmpty()
+        || m_places.letterFolder.isEmpty() || !FolderHasEntries(localFolder))
         return;
-    ReturnToHomeFolder();
+    m_link.ReturnToHomeFolder();
     for (;;) {
-        if (aborted())
+        if (!backIn(m_newsFolderPath))
             return;
-        Reconnect();
-        GoToPath(m_newsFolderPath);
-        if (aborted())
+        const qint16 inFolder
+            = retriedTry([&]() { return m_link.TryCwd(m_pictureFolderPath); },
+                         m_link.retryQuestion(0, m_places.letterFolder, 11, QStringLiteral(" 25 ")));
+        if (m_send.aborted())
             return;
-        const QString question = retryQuestion(0, m_letterFolder, 11, QStringLiteral(" 25 "));
-        qint16 inFolder = 0;
-        retryWhileLinkUp(
-            [&]() {
-                inFolder = TryCwd(m_pictureFolderPath);
-                return inFolder != 0;
-            },
-            5, question);
-        if (aborted())
-            return;
-        if (!m_linkUp)
+        if (!m_link.linkUp())
             continue;
         if (inFolder != 1)
             return;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             if (m_names.setOf(name) != UploadSet::Picture)
                 return -1;
-            const qint16 r = GuardedStorBinary(name, localFolder);
+            const qint16 r = m_link.GuardedStorBinary(name, localFolder);
             if (r == 1)
-                SetRights(QStringLiteral("644"), name);
+                m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
-        if (whole || aborted())
+        if (whole || m_send.aborted())
             return;
     }
 }
 
-bool KaSender::storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store)
+qint16 ServerFolders::retriedTry(const std::function<qint16()>& attempt, const QString& question)
+{
+    qint16 last = 0;
+    m_link.retryWhileLinkUp(
+        [&]() {
+            last = attempt();
+            return last != 0;
+        },
+        5, question);
+    return last;
+}
+
+QString ServerFolders::cgiForCwd() const
+{
+    QString cgi = slashForm(m_link.cgiPath());
+    if (cgi.endsWith(QLatin1Char('/')) && cgi.size() > 1)
+        cgi.chop(1);
+    return cgi;
+}
+
+bool ServerFolders::backIn(const QString& path)
+{
+    if (m_send.aborted())
+        return false;
+    m_link.Reconnect();
+    m_link.GoToPath(path);
+    return !m_send.aborted();
+}
+
+bool ServerFolders::backAtRootIfLost()
+{
+    if (m_send.aborted())
+        return false;
+    if (m_link.ReconnectIfLost() == 1)
+        m_link.GoToPath(m_link.ftpRootPath());
+    return !m_send.aborted();
+}
+
+bool ServerFolders::storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store)
 {
     for (const QString& name : filesOf(localFolder)) {
-        const QString question = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
+        const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
         bool skipped = false;
         // A stopped send ends the tries before the question.
-        retryWhileLinkUp(
+        m_link.retryWhileLinkUp(
             [&]() {
                 const qint16 r = store(name);
                 skipped = r < 0;
-                return r != 0 || aborted();
+                return r != 0 || m_send.aborted();
             },
             5, question);
         if (skipped)
             continue;
-        if (aborted() || !m_linkUp)
+        if (m_send.aborted() || !m_link.linkUp())
             return false;
     }
     return true;
 }
 
-void KaSender::UploadJobFiles(const QString& localFolder)
+void ServerFolders::UploadJobFiles(const QString& localFolder)
 {
-    if (aborted() || m_ftpRootPath.isEmpty() || m_scriptFolderPath.isEmpty())
+    if (m_send.aborted() || m_link.ftpRootPath().isEmpty() || m_scriptFolderPath.isEmpty())
         return;
-    ReturnToHomeFolder();
+    m_link.ReturnToHomeFolder();
     for (;;) {
-        if (aborted())
-            return;
-        Reconnect();
-        GoToPath(m_scriptFolderPath);
-        if (aborted())
+        if (!backIn(m_scriptFolderPath))
             return;
         if (!FolderHasEntries(localFolder))
             return;
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
-        if (GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && !m_linkUp)
+        if (m_link.GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && !m_link.linkUp())
             continue;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             const UploadSet set = m_names.setOf(name);
             if (set != UploadSet::StartScript && set != UploadSet::JobFile)
                 return -1;
-            const qint16 r = GuardedStorAscii(name, localFolder);
-            if (r == 1 && set == UploadSet::StartScript && !m_chmodValue.isEmpty())
-                GuardedChmod(m_chmodValue, name);
+            const qint16 r = m_link.GuardedStorAscii(name, localFolder);
+            if (r == 1 && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
+                m_link.GuardedChmod(m_places.chmodValue, name);
             else if (r == 1 && isPageFile(name))
-                SetRights(QStringLiteral("644"), name);
+                m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
-        if (aborted())
+        if (m_send.aborted())
             return;
         if (!whole)
             continue;
         UploadScriptPackage();
-        if (aborted() || m_linkUp)
+        if (m_send.aborted() || m_link.linkUp())
             return;
     }
 }
 
-void KaSender::UploadScriptPackage()
+void ServerFolders::UploadScriptPackage()
 {
-    if (aborted())
+    if (m_send.aborted())
         return;
-    ReturnToHomeFolder();
+    m_link.ReturnToHomeFolder();
     for (;;) {
-        if (aborted())
-            return;
-        Reconnect();
-        GoToPath(m_scriptFolderPath);
-        if (aborted())
+        if (!backIn(m_scriptFolderPath))
             return;
         const QString question = QStringLiteral("Could not get directory listing") + kCrLf
             + QStringLiteral("from server. Tried 25 times.") + kCrLf + QStringLiteral("Keep on trying?");
-        qint16 listed = 0;
-        retryWhileLinkUp(
-            [&]() {
-                listed = TryList();
-                return listed != 0;
-            },
-            5, question);
-        if (aborted())
+        const qint16 listed = retriedTry([&]() { return m_link.TryList(); }, question);
+        if (m_send.aborted())
             return;
-        if (!m_linkUp)
+        if (!m_link.linkUp())
             continue;
-        if (listed != 1 || !QFile::exists(listingPath()))
+        if (listed != 1 || !QFile::exists(GuardedFtp::listingPath()))
             return;
         bool lost = false;
         for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
             StoreModule(module.name(), module.text());
-            if (aborted())
+            if (m_send.aborted())
                 return;
-            if (!m_linkUp) {
+            if (!m_link.linkUp()) {
                 lost = true;
                 break;
             }
@@ -312,63 +325,59 @@ void KaSender::UploadScriptPackage()
     }
 }
 
-void KaSender::StoreModule(const QString& name, const QString& text)
+void ServerFolders::StoreModule(const QString& name, const QString& text)
 {
-    if (!m_linkUp || aborted() || name.isEmpty())
+    if (!m_link.linkUp() || m_send.aborted() || name.isEmpty())
         return;
-    const QString question = retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-    retryWhileLinkUp([&]() { return GuardedStorDirect(name, text) != 0; }, 5, question);
+    const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
+    m_link.retryWhileLinkUp([&]() { return m_link.GuardedStorDirect(name, text) != 0; }, 5, question);
 }
 
-void KaSender::fetchAndDeleteJobFiles(const QString& localFolder)
+void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
 {
-    QDir().mkpath(m_saveCopiesFolder);
+    QDir().mkpath(m_places.saveCopiesFolder);
     for (const QString& name : filesOf(localFolder)) {
         const UploadSet set = m_names.setOf(name);
         if (set != UploadSet::StartScript && set != UploadSet::JobFile)
             continue;
-        if (aborted() || !m_linkUp)
+        if (m_send.aborted() || !m_link.linkUp())
             return;
         // A file whose copy could not be kept stays on the server.
         if (m_names.isCopied(name)) {
-            if (GuardedRetr(name, m_saveCopiesFolder) != 1)
+            if (m_link.GuardedRetr(name, m_places.saveCopiesFolder) != 1)
                 continue;
-            keepCopyAs(m_saveCopiesFolder, name, m_names.copyName(name));
+            keepCopyAs(m_places.saveCopiesFolder, name, m_names.copyName(name));
         }
-        GuardedDele(name);
+        m_link.GuardedDele(name);
     }
     for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
-        if (aborted() || !m_linkUp)
+        if (m_send.aborted() || !m_link.linkUp())
             return;
-        GuardedDele(module.name());
+        m_link.GuardedDele(module.name());
     }
     // What the server scripts made beside the job (its lock and progress
     // files) and the deny rule go with it, so the script folder can go too.
     for (const QString& name : m_names.serverMadeFiles() + QStringList{DenyRuleFileName()}) {
-        if (aborted() || !m_linkUp)
+        if (m_send.aborted() || !m_link.linkUp())
             return;
-        GuardedDele(name);
+        m_link.GuardedDele(name);
     }
-    if (TryCwd(slashForm(m_cgiPath)) == 1)
-        GuardedRmd(m_scriptFolder);
+    if (m_link.TryCwd(slashForm(m_link.cgiPath())) == 1)
+        m_link.GuardedRmd(m_places.scriptFolder);
 }
 
-void KaSender::CleanUpServer(const QString& localFolder)
+void ServerFolders::CleanUpServer(const QString& localFolder)
 {
-    if (aborted() || m_ftpRootPath.isEmpty() || m_scriptFolderPath.isEmpty())
+    if (m_send.aborted() || m_link.ftpRootPath().isEmpty() || m_scriptFolderPath.isEmpty())
         return;
-    ReturnToHomeFolder();
+    m_link.ReturnToHomeFolder();
     for (;;) {
-        if (aborted())
-            return;
-        Reconnect();
-        GoToPath(m_scriptFolderPath);
-        if (aborted())
+        if (!backIn(m_scriptFolderPath))
             return;
         if (!FolderHasEntries(localFolder))
             return;
         fetchAndDeleteJobFiles(localFolder);
-        if (aborted() || m_linkUp)
+        if (m_send.aborted() || m_link.linkUp())
             return;
     }
 }

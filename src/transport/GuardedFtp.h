@@ -1,0 +1,140 @@
+#pragma once
+// The send's FTP link, guarded: connect and log in, find the login, FTP root
+// and CGI folders, run every FTP command so that a lost link is noticed,
+// retry refused commands up to a limit and then ask, and restore a lost link
+// with a back-off. Each FTP phase of a send opens it and ends it.
+#include "transport/KaSenderFTPShell.h"
+#include "transport/SenderView.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QTimer;
+
+// What the pieces of a send need of the send that runs them: whether it goes
+// on, its window, its texts and its log.
+class SendContext {
+public:
+    virtual ~SendContext() = default;
+    virtual bool aborted() const = 0;
+    virtual void AbortSend() = 0;
+    virtual SenderView* window() const = 0;
+    virtual void statusLine(const QString& text) = 0;
+    virtual QString statusCaption(int index) const = 0;
+    virtual QString SenderMessageText(int n) const = 0;
+    virtual void windowMessage(const QString& text, const QString& code = QString()) = 0;
+    virtual void errorFrame() = 0;
+    virtual void oneSecondWait(bool cancelShortens) = 0;
+    virtual void NoteInSendLog(const QString& text) = 0;
+};
+
+// The FTP settings of a send.
+struct FtpLinkSettings {
+    QString host, port, user, password;
+    QString rootFolder; // below the login folder; "", "/" or "\": the login folder
+    QString cgiFolder;
+    qint16 passiveMode = 0;
+};
+
+class GuardedFtp {
+public:
+    // `timerParent` owns the back-off timer.
+    GuardedFtp(SendContext& send, const FtpLinkSettings& settings, QObject* timerParent);
+    GuardedFtp(const GuardedFtp&) = delete;
+    GuardedFtp& operator=(const GuardedFtp&) = delete;
+
+    KaSenderFTPShell& shell() { return m_shell; }
+
+    // Connect and log in (each up to `limit` times); false (said, the send
+    // stopped) when the server cannot be used.
+    qint16 OpenFtpSession(qint16 limit);
+    void ReadHomeFolder();
+    qint16 GoToFtpRoot(qint16 limit);
+    qint16 GoToCgiFolder(qint16 limit);
+    // Ends the link and forgets the folders found.
+    void closeLink();
+
+    bool linkUp() const { return m_linkUp; }
+    bool loggedIn() const { return m_loggedIn; }
+    bool cgiFound() const { return m_cgiFound; }
+    QString homeFolder() const { return m_homeFolder; }
+    QString ftpRootPath() const { return m_ftpRootPath; }
+    QString cgiPath() const { return m_cgiPath; }
+    // Where the FTP client writes a listing.
+    static QString listingPath();
+
+    // Moving about the server, each step guarded and retried.
+    void ReturnToFtpRoot();
+    void ReturnToHomeFolder();
+    void GoToPath(const QString& path);
+    qint16 MakePath(const QString& path);
+    qint16 WalkPath(const QString& path);
+    qint16 TryCwd(const QString& folder);
+    qint16 TryList();
+    qint16 CwdOrMkd(const QString& folder);
+    void Reconnect();
+    qint16 ReconnectIfLost();
+
+    // FTP commands, each run only while the link is up and the send goes on;
+    // a failure checks the link (and marks it down when it is lost).
+    QString GuardedPwd();
+    qint16 GuardedCwd(const QString& folder);
+    qint16 GuardedMkd(const QString& folder);
+    qint16 GuardedRmd(const QString& folder);
+    qint16 GuardedDele(const QString& fileName);
+    qint16 GuardedList();
+    qint16 GuardedChmod(const QString& rights, const QString& fileName);
+    qint16 GuardedStorBinary(const QString& fileName, const QString& folder);
+    qint16 GuardedStorAscii(const QString& fileName, const QString& folder);
+    qint16 GuardedStorDirect(const QString& remoteName, const QString& text);
+    qint16 GuardedRetr(const QString& fileName, const QString& folder);
+    // Rights the web server can use; a refusal is noted and the send goes on.
+    void SetRights(const QString& rights, const QString& name);
+
+    // The question after `times` refused tries: texts 22<firstText>, the
+    // subject, 22<triedText>, times, 2213, 2214.
+    QString retryQuestion(int firstText, const QString& subject, int triedText, const QString& times) const;
+    // Runs `step` until it gives true, while the link is up and the send goes
+    // on; each failure counts towards the question after `limit` tries
+    // (CountRetry). False when the link was lost or the send stopped first.
+    bool retryWhileLinkUp(const std::function<bool()>& step, qint32 limit, const QString& question);
+    // PWD into an empty `folder` (retried as above); true once it is known.
+    bool pwdWhileLinkUp(QString& folder);
+
+private:
+    struct RetryCount {
+        qint32 count = 0;
+    };
+
+    qint16 ConnectToServer(qint16 limit);
+    qint16 LogInToServer(qint16 limit);
+    void returnTo(const QString& target, bool toHome);
+    qint16 guarded(const std::function<qint16()>& call);
+    void linkCheck();
+    qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);
+    // Up to `times` tries of `step` while the link is up, asking nothing.
+    bool tryWhileLinkUp(int times, const std::function<bool()>& step);
+    QString pwdQuestion() const;
+    void QuickReconnect();
+    void CountReconnectFailure(qint32& count);
+    void MarkLinkDown() { m_linkUp = false; }
+
+    SendContext& m_send;
+    const FtpLinkSettings& m_settings;
+    KaSenderFTPShell m_shell;
+    bool m_linkUp = false;
+    bool m_loggedIn = false;
+    QString m_homeFolder, m_ftpRootPath, m_cgiPath;
+    bool m_cgiFound = false;
+    qint16 m_reconnectTries = 0;
+    qint32 m_reconnectFailures = 0;
+    // Countdowns that went on by themselves, per question (one retried command).
+    QHash<QString, int> m_countdownsByItself;
+
+    // The back-off before the link is tried again (scaled by the platform's time scale).
+    QTimer* m_tmrRestoreConnection = nullptr;
+    qint16 m_restoreTickLimit = 10;
+    qint16 m_restoreTickCount = 0;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The folder and file work of a send's FTP phases: the picture and script
+// folders on the server, the pictures, the job files, the start script's
+// access rights, the nine server modules, and the clean-up that fetches
+// copies into sav and removes the job from the server.
+#include "transport/GuardedFtp.h"
+#include "transport/JobFileNames.h"
+
+#include <QString>
+#include <functional>
+
+// Where a send's files go.
+struct ServerPlaces {
+    QString pictureRoot;      // the picture folder below the FTP root
+    QString letterFolder;     // the letter's folder in it
+    QString scriptFolder;     // the job's folder below the CGI folder
+    QString chmodValue;       // rights of the start script ("" none)
+    QString saveCopiesFolder; // where the clean-up keeps copies
+};
+
+class ServerFolders {
+public:
+    ServerFolders(SendContext& send, GuardedFtp& link, const ServerPlaces& places, const JobFileNames& names);
+
+    void PrepareServerFolders();
+    qint16 FindScriptFolder();
+    void UploadPictures(const QString& localFolder);
+    void UploadJobFiles(const QString& localFolder);
+    void CleanUpServer(const QString& localFolder);
+    void fetchAndDeleteJobFiles(const QString& localFolder);
+    // Forgets the folders found (a new link starts again).
+    void forget();
+
+    QString scriptFolderPath() const { return m_scriptFolderPath; }
+    static bool FolderHasEntries(const QString& path);
+
+private:
+    void PreparePictureFolder();
+    void PrepareScriptFolder();
+    void UploadScriptPackage();
+    void StoreModule(const QString& name, const QString& text);
+    // TryCwd/TryList retried while the link is up; the last result.
+    qint16 retriedTry(const std::function<qint16()>& attempt, const QString& question);
+    // The CGI folder found, in the form for TryCwd.
+    QString cgiForCwd() const;
+    // Back in `path`, after a lost link is restored; false when the send stopped.
+    bool backIn(const QString& path);
+    // Back in the FTP root when a lost link had to be restored; false when
+    // the send stopped.
+    bool backAtRootIfLost();
+    // Stores the folder's files one by one, each with its own retries:
+    // `store` gives -1 for a file that is not stored, else the guarded
+    // step's result. False when the link was lost or the send stopped.
+    bool storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store);
+
+    SendContext& m_send;
+    GuardedFtp& m_link;
+    const ServerPlaces& m_places;
+    const JobFileNames& m_names;
+    QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
+};
