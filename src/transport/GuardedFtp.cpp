@@ -67,7 +67,7 @@ void GuardedFtp::linkCheck()
     }
 }
 
-qint16 GuardedFtp::guarded(const std::function<qint16()>& call)
+qint16 GuardedFtp::guardedCall(const std::function<qint16()>& call)
 {
     if (m_send.aborted())
         return 0;
@@ -84,61 +84,11 @@ qint16 GuardedFtp::guarded(const std::function<qint16()>& call)
 QString GuardedFtp::GuardedPwd()
 {
     QString folder;
-    guarded([&]() -> qint16 {
+    guardedCall([&]() -> qint16 {
         folder = m_shell.ShellPwd();
         return folder.isEmpty() ? 0 : 1;
     });
     return folder;
-}
-
-qint16 GuardedFtp::GuardedCwd(const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellCwd(folder); });
-}
-
-qint16 GuardedFtp::GuardedMkd(const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellMkd(folder); });
-}
-
-qint16 GuardedFtp::GuardedRmd(const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellRmd(folder); });
-}
-
-qint16 GuardedFtp::GuardedDele(const QString& fileName)
-{
-    return guarded([&]() { return m_shell.ShellDele(fileName); });
-}
-
-qint16 GuardedFtp::GuardedList()
-{
-    return guarded([&]() { return m_shell.ShellList(); });
-}
-
-qint16 GuardedFtp::GuardedChmod(const QString& rights, const QString& fileName)
-{
-    return guarded([&]() { return m_shell.ShellChmod(rights, fileName); });
-}
-
-qint16 GuardedFtp::GuardedStorBinary(const QString& fileName, const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellStorBinary(fileName, folder); });
-}
-
-qint16 GuardedFtp::GuardedStorAscii(const QString& fileName, const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellStorAscii(fileName, folder); });
-}
-
-qint16 GuardedFtp::GuardedStorDirect(const QString& remoteName, const QString& text)
-{
-    return guarded([&]() { return m_shell.ShellStorDirect(remoteName, text); });
-}
-
-qint16 GuardedFtp::GuardedRetr(const QString& fileName, const QString& folder)
-{
-    return guarded([&]() { return m_shell.ShellRetr(fileName, folder); });
 }
 
 // ---------------------------------------------------------------- retries
@@ -229,19 +179,10 @@ qint16 GuardedFtp::ConnectToServer(qint16 limit)
     if (SenderView* window = m_send.window())
         window->setAnimation(SenderView::Animation::Login, true);
     m_send.statusLine(m_send.statusCaption(3) + QLatin1Char(' ') + m_settings.host);
-    const auto stopLogin = [this]() {
-        if (SenderView* window = m_send.window())
-            window->setAnimation(SenderView::Animation::Login, false);
-    };
     if (m_settings.password.isEmpty() || m_settings.user.isEmpty()) {
         m_send.errorFrame();
-        m_send.windowMessage(m_send.statusCaption(8) + kCrLf + m_send.statusCaption(9) + kCrLf
-                             + m_send.statusCaption(10));
-        m_send.statusLine(m_send.statusCaption(8));
-        m_send.oneSecondWait(false);
-        stopLogin();
-        m_send.AbortSend();
-        return 0;
+        m_send.windowMessage(loginRefusedText(QString()));
+        return loginFailed(m_send.statusCaption(8));
     }
     int attempts = 0;
     int failures = 0;
@@ -260,11 +201,7 @@ qint16 GuardedFtp::ConnectToServer(qint16 limit)
 
         if (++failures >= 3)
             break;
-        const platform::Answer answer = platform::messageBox(
-            m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
-            platform::Buttons::OkCancel, platform::Icon::None,
-            m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"));
-        if (answer == platform::Answer::Ok) {
+        if (askToTryAgain()) {
             --attempts;
         } else {
             m_send.AbortSend();
@@ -275,11 +212,37 @@ qint16 GuardedFtp::ConnectToServer(qint16 limit)
         return 1;
     m_shell.ShellCloseAfterConnectFailure();
     m_send.errorFrame();
-    m_send.statusLine(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+    return loginFailed(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+}
+
+QString GuardedFtp::loginRefusedText(const QString& refusal) const
+{
+    return m_send.statusCaption(8) + kCrLf + m_send.statusCaption(9) + kCrLf + m_send.statusCaption(10)
+        + (refusal.isEmpty() ? QString() : kCrLf + kCrLf + LangStr(QStringLiteral("2449")) + kCrLf + refusal);
+}
+
+void GuardedFtp::stopLoginAnimation()
+{
+    if (SenderView* window = m_send.window())
+        window->setAnimation(SenderView::Animation::Login, false);
+}
+
+qint16 GuardedFtp::loginFailed(const QString& status)
+{
+    m_send.statusLine(status);
     m_send.oneSecondWait(false);
-    stopLogin();
+    stopLoginAnimation();
     m_send.AbortSend();
     return 0;
+}
+
+bool GuardedFtp::askToTryAgain()
+{
+    return platform::messageBox(
+               m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
+               platform::Buttons::OkCancel, platform::Icon::None,
+               m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"))
+        == platform::Answer::Ok;
 }
 
 qint16 GuardedFtp::LogInToServer(qint16 limit)
@@ -295,31 +258,19 @@ qint16 GuardedFtp::LogInToServer(qint16 limit)
             return 0;
         loggedIn = m_shell.ShellLogin(m_settings.user, m_settings.password, QString()) == 1;
     }
-    const auto stopLogin = [this]() {
-        if (SenderView* window = m_send.window())
-            window->setAnimation(SenderView::Animation::Login, false);
-    };
     if (loggedIn) {
         if (m_send.aborted())
             return 0;
         m_send.statusLine(m_send.statusCaption(11));
         m_send.oneSecondWait(false);
-        stopLogin();
+        stopLoginAnimation();
         return 1;
     }
     m_send.errorFrame();
     // The server's own words tell a wrong password from a server that wants
     // something else (encryption, another account).
-    const QString refusal = m_shell.ShellLoginRefusal();
-    m_send.windowMessage(
-        m_send.statusCaption(8) + kCrLf + m_send.statusCaption(9) + kCrLf + m_send.statusCaption(10)
-        + (refusal.isEmpty() ? QString()
-                             : kCrLf + kCrLf + LangStr(QStringLiteral("2449")) + kCrLf + refusal));
-    m_send.statusLine(m_send.statusCaption(8));
-    m_send.oneSecondWait(false);
-    stopLogin();
-    m_send.AbortSend();
-    return 0;
+    m_send.windowMessage(loginRefusedText(m_shell.ShellLoginRefusal()));
+    return loginFailed(m_send.statusCaption(8));
 }
 
 qint16 GuardedFtp::OpenFtpSession(qint16 limit)
@@ -392,7 +343,7 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
             const QString part = path.left(slash);
             path = path.mid(slash + 1);
             if (!part.isEmpty())
-                last = GuardedCwd(part);
+                last = guarded(&KaSenderFTPShell::ShellCwd, part);
             if (!m_linkUp) {
                 lost = true;
                 break;
@@ -403,7 +354,7 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
         if (lost)
             continue;
         if (!path.isEmpty())
-            last = GuardedCwd(path);
+            last = guarded(&KaSenderFTPShell::ShellCwd, path);
         if (last == 1)
             m_ftpRootPath = GuardedPwd();
         ++count;
@@ -445,7 +396,7 @@ qint16 GuardedFtp::GoToCgiFolder(qint16 limit)
             return 0;
         if (!m_linkUp)
             continue;
-        if (GuardedCwd(path) == 1)
+        if (guarded(&KaSenderFTPShell::ShellCwd, path) == 1)
             m_cgiPath = GuardedPwd();
         ++count;
         linkCheck();
@@ -500,7 +451,8 @@ void GuardedFtp::returnTo(const QString& target, bool toHome)
             return;
         const QString question
             = retryQuestion(0, toHome ? m_homeFolder : current, 11, QStringLiteral(" 10 "));
-        if (retryWhileLinkUp([&]() { return GuardedCwd(target) != 0; }, 10, question))
+        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, target) != 0; }, 10,
+                             question))
             return;
         if (m_send.aborted())
             return;
@@ -513,14 +465,14 @@ qint16 GuardedFtp::TryCwd(const QString& folder)
 {
     if (m_send.aborted() || folder.trimmed().isEmpty())
         return 0;
-    return tryWhileLinkUp(5, [&]() { return GuardedCwd(folder) != 0; }) ? 1 : 0;
+    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellCwd, folder) != 0; }) ? 1 : 0;
 }
 
 qint16 GuardedFtp::TryList()
 {
     if (m_send.aborted())
         return 0;
-    return tryWhileLinkUp(5, [&]() { return GuardedList() != 0; }) ? 1 : 0;
+    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellList) != 0; }) ? 1 : 0;
 }
 
 qint16 GuardedFtp::CwdOrMkd(const QString& folder)
@@ -528,12 +480,12 @@ qint16 GuardedFtp::CwdOrMkd(const QString& folder)
     if (m_send.aborted() || folder.trimmed().isEmpty())
         return 0;
     const bool entered = tryWhileLinkUp(5, [&]() {
-        if (GuardedCwd(folder) == 1)
+        if (guarded(&KaSenderFTPShell::ShellCwd, folder) == 1)
             return true;
         // A folder the send makes is one the web server must be able to read.
-        if (GuardedMkd(folder) == 1)
+        if (guarded(&KaSenderFTPShell::ShellMkd, folder) == 1)
             SetRights(QStringLiteral("755"), folder);
-        return GuardedCwd(folder) == 1;
+        return guarded(&KaSenderFTPShell::ShellCwd, folder) == 1;
     });
     return entered ? 1 : 0;
 }
@@ -574,7 +526,7 @@ void GuardedFtp::GoToPath(const QString& path)
         Reconnect();
         if (m_send.aborted())
             return;
-        if (retryWhileLinkUp([&]() { return GuardedCwd(path) != 0; }, 10, question))
+        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, path) != 0; }, 10, question))
             return;
         if (m_send.aborted())
             return;
@@ -614,11 +566,7 @@ void GuardedFtp::CountReconnectFailure(qint32& count)
         ++count;
         return;
     }
-    const platform::Answer answer = platform::messageBox(
-        m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
-        platform::Buttons::OkCancel, platform::Icon::None,
-        m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"));
-    if (answer != platform::Answer::Ok)
+    if (!askToTryAgain())
         m_send.AbortSend();
     count = 0;
 }
@@ -662,7 +610,7 @@ void GuardedFtp::SetRights(const QString& rights, const QString& name)
 {
     if (m_send.aborted() || !m_linkUp || rights.isEmpty())
         return;
-    if (GuardedChmod(rights, name) == 1 || !m_linkUp)
+    if (guarded(&KaSenderFTPShell::ShellChmod, rights, name) == 1 || !m_linkUp)
         return;
     // Refused (a server without SITE CHMOD, or one that sets rights itself):
     // noted, and the send goes on.

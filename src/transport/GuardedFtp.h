@@ -77,19 +77,15 @@ public:
     void Reconnect();
     qint16 ReconnectIfLost();
 
-    // FTP commands, each run only while the link is up and the send goes on;
-    // a failure checks the link (and marks it down when it is lost).
+    // One FTP command of the shell, run only while the link is up and the
+    // send goes on; a failure checks the link (and marks it down when it is
+    // lost). E.g. guarded(&KaSenderFTPShell::ShellCwd, folder).
+    template <typename... Params, typename... Args>
+    qint16 guarded(qint16 (KaSenderFTPShell::*command)(Params...), const Args&... args)
+    {
+        return guardedCall([&]() { return (m_shell.*command)(args...); });
+    }
     QString GuardedPwd();
-    qint16 GuardedCwd(const QString& folder);
-    qint16 GuardedMkd(const QString& folder);
-    qint16 GuardedRmd(const QString& folder);
-    qint16 GuardedDele(const QString& fileName);
-    qint16 GuardedList();
-    qint16 GuardedChmod(const QString& rights, const QString& fileName);
-    qint16 GuardedStorBinary(const QString& fileName, const QString& folder);
-    qint16 GuardedStorAscii(const QString& fileName, const QString& folder);
-    qint16 GuardedStorDirect(const QString& remoteName, const QString& text);
-    qint16 GuardedRetr(const QString& fileName, const QString& folder);
     // Rights the web server can use; a refusal is noted and the send goes on.
     void SetRights(const QString& rights, const QString& name);
 
@@ -110,8 +106,15 @@ private:
 
     qint16 ConnectToServer(qint16 limit);
     qint16 LogInToServer(qint16 limit);
+    // The message of a refused or impossible login, with the server's words.
+    QString loginRefusedText(const QString& refusal) const;
+    void stopLoginAnimation();
+    // A connect or login that failed for good: said, and the send stops.
+    qint16 loginFailed(const QString& status);
+    // "Could not connect to <host>, try again?"
+    bool askToTryAgain();
     void returnTo(const QString& target, bool toHome);
-    qint16 guarded(const std::function<qint16()>& call);
+    qint16 guardedCall(const std::function<qint16()>& call);
     void linkCheck();
     qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);
     // Up to `times` tries of `step` while the link is up, asking nothing.

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -614,20 +615,15 @@ qint16 KaSender::MailingPhase()
             break;
         m_report.takeReply(m_serverReply);
         const QString word = StatusWordOf(m_serverReply);
-        if (word == QLatin1String("OK 200")) {
-            m_mailingResult = 1;
-            break;
-        }
-        if (word == QLatin1String("NOK 601")) {
-            m_mailingResult = 2;
-            break;
-        }
-        if (word == QLatin1String("NOK 600")) {
-            m_mailingResult = 0;
-            break;
-        }
-        if (word == QLatin1String("NOK 602")) {
-            m_mailingResult = 3;
+        // The words that end the mailing, and its result for each.
+        static const struct {
+            const char* word;
+            qint16 result;
+        } ends[] = {{"OK 200", 1}, {"NOK 601", 2}, {"NOK 600", 0}, {"NOK 602", 3}};
+        const auto end = std::find_if(std::begin(ends), std::end(ends),
+                                      [&](const auto& e) { return word == QLatin1String(e.word); });
+        if (end != std::end(ends)) {
+            m_mailingResult = end->result;
             break;
         }
         // A mailer fault counts as a failed request, unless the request

@@ -92,14 +92,11 @@ void ServerFolders::PreparePictureFolder()
         if (!backAtRootIfLost())
             return;
         if (m_newsFolderPath.isEmpty()) {
-            if (m_link.MakePath(slashForm(m_places.pictureRoot)) != 1) {
-                if (!m_link.linkUp())
-                    continue;
-                return;
-            }
-            m_link.pwdWhileLinkUp(m_newsFolderPath);
-            if (!m_link.linkUp())
+            const Made made = makeAndRead(m_places.pictureRoot, m_newsFolderPath);
+            if (made == Made::LinkLost)
                 continue;
+            if (made == Made::Failed)
+                return;
         } else {
             m_link.GoToPath(m_newsFolderPath);
         }
@@ -140,13 +137,7 @@ void ServerFolders::PrepareScriptFolder()
             continue;
         if (inCgi != 1)
             return;
-        if (m_link.MakePath(slashForm(m_places.scriptFolder)) != 1) {
-            if (!m_link.linkUp())
-                continue;
-            return;
-        }
-        m_link.pwdWhileLinkUp(m_scriptFolderPath);
-        if (!m_link.linkUp() && !m_send.aborted())
+        if (makeAndRead(m_places.scriptFolder, m_scriptFolderPath) == Made::LinkLost)
             continue;
         return;
     }
@@ -189,7 +180,7 @@ void ServerFolders::UploadPictures(const QString& localFolder)
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             if (m_names.setOf(name) != UploadSet::Picture)
                 return -1;
-            const qint16 r = m_link.GuardedStorBinary(name, localFolder);
+            const qint16 r = m_link.guarded(&KaSenderFTPShell::ShellStorBinary, name, localFolder);
             if (r == 1)
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
@@ -197,6 +188,14 @@ void ServerFolders::UploadPictures(const QString& localFolder)
         if (whole || m_send.aborted())
             return;
     }
+}
+
+ServerFolders::Made ServerFolders::makeAndRead(const QString& path, QString& found)
+{
+    if (m_link.MakePath(slashForm(path)) != 1)
+        return m_link.linkUp() ? Made::Failed : Made::LinkLost;
+    m_link.pwdWhileLinkUp(found);
+    return m_link.linkUp() ? Made::Done : Made::LinkLost;
 }
 
 qint16 ServerFolders::retriedTry(const std::function<qint16()>& attempt, const QString& question)
@@ -270,15 +269,16 @@ void ServerFolders::UploadJobFiles(const QString& localFolder)
             return;
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
-        if (m_link.GuardedStorDirect(DenyRuleFileName(), DenyRuleText()) == 0 && !m_link.linkUp())
+        if (m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()) == 0
+            && !m_link.linkUp())
             continue;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             const UploadSet set = m_names.setOf(name);
             if (set != UploadSet::StartScript && set != UploadSet::JobFile)
                 return -1;
-            const qint16 r = m_link.GuardedStorAscii(name, localFolder);
+            const qint16 r = m_link.guarded(&KaSenderFTPShell::ShellStorAscii, name, localFolder);
             if (r == 1 && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
-                m_link.GuardedChmod(m_places.chmodValue, name);
+                m_link.guarded(&KaSenderFTPShell::ShellChmod, m_places.chmodValue, name);
             else if (r == 1 && isPageFile(name))
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
@@ -330,7 +330,8 @@ void ServerFolders::StoreModule(const QString& name, const QString& text)
     if (!m_link.linkUp() || m_send.aborted() || name.isEmpty())
         return;
     const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-    m_link.retryWhileLinkUp([&]() { return m_link.GuardedStorDirect(name, text) != 0; }, 5, question);
+    m_link.retryWhileLinkUp(
+        [&]() { return m_link.guarded(&KaSenderFTPShell::ShellStorDirect, name, text) != 0; }, 5, question);
 }
 
 void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
@@ -344,26 +345,26 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
             return;
         // A file whose copy could not be kept stays on the server.
         if (m_names.isCopied(name)) {
-            if (m_link.GuardedRetr(name, m_places.saveCopiesFolder) != 1)
+            if (m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder) != 1)
                 continue;
             keepCopyAs(m_places.saveCopiesFolder, name, m_names.copyName(name));
         }
-        m_link.GuardedDele(name);
+        m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
     for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
         if (m_send.aborted() || !m_link.linkUp())
             return;
-        m_link.GuardedDele(module.name());
+        m_link.guarded(&KaSenderFTPShell::ShellDele, module.name());
     }
     // What the server scripts made beside the job (its lock and progress
     // files) and the deny rule go with it, so the script folder can go too.
     for (const QString& name : m_names.serverMadeFiles() + QStringList{DenyRuleFileName()}) {
         if (m_send.aborted() || !m_link.linkUp())
             return;
-        m_link.GuardedDele(name);
+        m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
     if (m_link.TryCwd(slashForm(m_link.cgiPath())) == 1)
-        m_link.GuardedRmd(m_places.scriptFolder);
+        m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
 }
 
 void ServerFolders::CleanUpServer(const QString& localFolder)
