@@ -438,21 +438,26 @@ void GuardedFtp::returnTo(const QString& target, bool toHome)
     if (m_send.aborted() || m_homeFolder.isEmpty() || m_ftpRootPath.isEmpty())
         return;
     QString current;
-    for (;;) {
+    do {
         Reconnect();
         if (m_send.aborted())
             return;
         pwdWhileLinkUp(current);
         if (m_send.aborted())
             return;
-        if (!m_linkUp)
-            continue;
-        if (current == target)
+    } while (!m_linkUp);
+    if (current != target)
+        cwdAfterEachLoss(target,
+                         retryQuestion(0, toHome ? m_homeFolder : current, 11, QStringLiteral(" 10 ")));
+}
+
+void GuardedFtp::cwdAfterEachLoss(const QString& path, const QString& question)
+{
+    for (;;) {
+        Reconnect();
+        if (m_send.aborted())
             return;
-        const QString question
-            = retryQuestion(0, toHome ? m_homeFolder : current, 11, QStringLiteral(" 10 "));
-        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, target) != 0; }, 10,
-                             question))
+        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, path) != 0; }, 10, question))
             return;
         if (m_send.aborted())
             return;
@@ -521,16 +526,7 @@ void GuardedFtp::GoToPath(const QString& path)
     // A folder that PWD reported is absolute: one CWD reaches it from anywhere.
     if (m_send.aborted() || path.isEmpty() || !m_loggedIn)
         return;
-    const QString question = retryQuestion(0, path, 11, QStringLiteral(" 10 "));
-    for (;;) {
-        Reconnect();
-        if (m_send.aborted())
-            return;
-        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, path) != 0; }, 10, question))
-            return;
-        if (m_send.aborted())
-            return;
-    }
+    cwdAfterEachLoss(path, retryQuestion(0, path, 11, QStringLiteral(" 10 ")));
 }
 
 qint16 GuardedFtp::WalkPath(const QString& path)

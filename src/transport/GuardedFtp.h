@@ -47,17 +47,22 @@ public:
 
     KaSenderFTPShell& shell() { return m_shell; }
 
-    // Connect and log in (each up to `limit` times); false (said, the send
+    // Connect and log in (each up to `limit` times); 0 (said, the send
     // stopped) when the server cannot be used.
     qint16 OpenFtpSession(qint16 limit);
+    // The login folder, by PWD (asked about after 10 refusals).
     void ReadHomeFolder();
+    // The FTP root setting walked from the login folder; 0 (said, the send
+    // stopped) when it is not there after `limit` passes.
     qint16 GoToFtpRoot(qint16 limit);
+    // The CGI folder below the FTP root; when it is not there the user says
+    // whether the send goes on without it (1) or stops (0).
     qint16 GoToCgiFolder(qint16 limit);
     // Ends the link and forgets the folders found.
     void closeLink();
 
+    // The link as the last command left it; the folders found (empty until then).
     bool linkUp() const { return m_linkUp; }
-    bool loggedIn() const { return m_loggedIn; }
     bool cgiFound() const { return m_cgiFound; }
     QString homeFolder() const { return m_homeFolder; }
     QString ftpRootPath() const { return m_ftpRootPath; }
@@ -65,15 +70,22 @@ public:
     // Where the FTP client writes a listing.
     static QString listingPath();
 
-    // Moving about the server, each step guarded and retried.
+    // Back in the FTP root or the login folder (PWD first: no CWD when already there).
     void ReturnToFtpRoot();
     void ReturnToHomeFolder();
+    // One CWD to a folder PWD reported, retried and repeated after a lost link.
     void GoToPath(const QString& path);
+    // Each part of `path` entered or made (rights 755), asked about after 25
+    // failures; 1 when the last part was entered.
     qint16 MakePath(const QString& path);
+    // Each part of `path` entered, nothing made; the last result.
     qint16 WalkPath(const QString& path);
+    // Up to five tries each, asking nothing: CWD, LIST, CWD or else MKD and CWD.
     qint16 TryCwd(const QString& folder);
     qint16 TryList();
     qint16 CwdOrMkd(const QString& folder);
+    // A lost link restored (three quick tries, then a back-off; asked about
+    // after 1000 failures); ReconnectIfLost gives 1 when it was restored.
     void Reconnect();
     qint16 ReconnectIfLost();
 
@@ -114,6 +126,8 @@ private:
     // "Could not connect to <host>, try again?"
     bool askToTryAgain();
     void returnTo(const QString& target, bool toHome);
+    // CWD to `path`, retried (`question`) and started again after each lost link.
+    void cwdAfterEachLoss(const QString& path, const QString& question);
     qint16 guardedCall(const std::function<qint16()>& call);
     void linkCheck();
     qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);

@@ -259,19 +259,12 @@ bool ServerFolders::storeEach(const QString& localFolder, const std::function<qi
 
 void ServerFolders::UploadJobFiles(const QString& localFolder)
 {
-    if (m_send.aborted() || m_link.ftpRootPath().isEmpty() || m_scriptFolderPath.isEmpty())
-        return;
-    m_link.ReturnToHomeFolder();
-    for (;;) {
-        if (!backIn(m_scriptFolderPath))
-            return;
-        if (!FolderHasEntries(localFolder))
-            return;
+    inScriptFolder(localFolder, [&]() {
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
         if (m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()) == 0
             && !m_link.linkUp())
-            continue;
+            return;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             const UploadSet set = m_names.setOf(name);
             if (set != UploadSet::StartScript && set != UploadSet::JobFile)
@@ -283,11 +276,20 @@ void ServerFolders::UploadJobFiles(const QString& localFolder)
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
-        if (m_send.aborted())
+        if (whole && !m_send.aborted())
+            UploadScriptPackage();
+    });
+}
+
+void ServerFolders::inScriptFolder(const QString& localFolder, const std::function<void()>& pass)
+{
+    if (m_send.aborted() || m_link.ftpRootPath().isEmpty() || m_scriptFolderPath.isEmpty())
+        return;
+    m_link.ReturnToHomeFolder();
+    for (;;) {
+        if (!backIn(m_scriptFolderPath) || !FolderHasEntries(localFolder))
             return;
-        if (!whole)
-            continue;
-        UploadScriptPackage();
+        pass();
         if (m_send.aborted() || m_link.linkUp())
             return;
     }
@@ -369,16 +371,5 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
 
 void ServerFolders::CleanUpServer(const QString& localFolder)
 {
-    if (m_send.aborted() || m_link.ftpRootPath().isEmpty() || m_scriptFolderPath.isEmpty())
-        return;
-    m_link.ReturnToHomeFolder();
-    for (;;) {
-        if (!backIn(m_scriptFolderPath))
-            return;
-        if (!FolderHasEntries(localFolder))
-            return;
-        fetchAndDeleteJobFiles(localFolder);
-        if (m_send.aborted() || m_link.linkUp())
-            return;
-    }
+    inScriptFolder(localFolder, [&]() { fetchAndDeleteJobFiles(localFolder); });
 }

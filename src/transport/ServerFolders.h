@@ -22,11 +22,21 @@ class ServerFolders {
 public:
     ServerFolders(SendContext& send, GuardedFtp& link, const ServerPlaces& places, const JobFileNames& names);
 
+    // The picture folder and the letter's folder in it, then the script
+    // folder below the CGI folder: made where missing, their paths read.
     void PrepareServerFolders();
+    // The server check: the script folder walked to (nothing made); 1 when found.
     qint16 FindScriptFolder();
+    // The pictures of the upload folder into the letter's folder (rights 644).
     void UploadPictures(const QString& localFolder);
+    // The deny rule, the job files and start script (its rights), then the
+    // nine server modules into the script folder.
     void UploadJobFiles(const QString& localFolder);
+    // The clean-up of a confirmed job: see fetchAndDeleteJobFiles.
     void CleanUpServer(const QString& localFolder);
+    // Copies of the settings and batch files into sav, then the job's files,
+    // the modules, what the scripts made and the deny rule removed, and the
+    // script folder with them. A file whose copy failed stays on the server.
     void fetchAndDeleteJobFiles(const QString& localFolder);
     // Forgets the folders found (a new link starts again).
     void forget();
@@ -47,6 +57,9 @@ private:
     qint16 retriedTry(const std::function<qint16()>& attempt, const QString& question);
     // The CGI folder found, in the form for TryCwd.
     QString cgiForCwd() const;
+    // While the local folder has files: `pass` in the script folder, again
+    // after each lost link, until the send stops or a pass keeps the link.
+    void inScriptFolder(const QString& localFolder, const std::function<void()>& pass);
     // Back in `path`, after a lost link is restored; false when the send stopped.
     bool backIn(const QString& path);
     // Back in the FTP root when a lost link had to be restored; false when
