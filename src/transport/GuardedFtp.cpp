@@ -20,6 +20,15 @@ QString slashForm(QString path)
     return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
+// A folder setting below the current folder: forward slashes, no leading one.
+QString relativeForm(const QString& path)
+{
+    QString rest = slashForm(path);
+    if (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return rest;
+}
+
 } // namespace
 
 GuardedFtp::GuardedFtp(SendContext& send, const FtpLinkSettings& settings, QObject* timerParent)
@@ -333,9 +342,7 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
         }
         // A named folder below the login folder, walked part by part from
         // where the last pass ended.
-        QString path = slashForm(setting);
-        if (path.startsWith(QLatin1Char('/')))
-            path.remove(0, 1);
+        QString path = relativeForm(setting);
         qint16 last = 0;
         bool lost = false;
         while (path.contains(QLatin1Char('/'))) {
@@ -382,9 +389,7 @@ qint16 GuardedFtp::GoToCgiFolder(qint16 limit)
         return 0;
     ReturnToFtpRoot();
     int count = 0;
-    QString path = slashForm(m_settings.cgiFolder.trimmed());
-    if (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
+    QString path = relativeForm(m_settings.cgiFolder.trimmed());
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (m_settings.cgiFolder.trimmed().isEmpty())
@@ -499,10 +504,7 @@ qint16 GuardedFtp::MakePath(const QString& path)
 {
     if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
-    QString rest = slashForm(path);
-    if (rest.startsWith(QLatin1Char('/')))
-        rest.remove(0, 1);
-    QStringList parts = rest.split(QLatin1Char('/'));
+    QStringList parts = relativeForm(path).split(QLatin1Char('/'));
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
     qint16 last = 0;
@@ -533,11 +535,8 @@ qint16 GuardedFtp::WalkPath(const QString& path)
 {
     if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
         return 0;
-    QString rest = slashForm(path);
-    if (rest.startsWith(QLatin1Char('/')))
-        rest.remove(0, 1);
     qint16 last = 0;
-    for (const QString& part : rest.split(QLatin1Char('/'))) {
+    for (const QString& part : relativeForm(path).split(QLatin1Char('/'))) {
         if (part.isEmpty())
             continue;
         last = TryCwd(part);

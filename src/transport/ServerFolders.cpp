@@ -128,14 +128,11 @@ void ServerFolders::PrepareScriptFolder()
         if (m_link.cgiPath().isEmpty() || !m_link.cgiFound() || m_places.scriptFolder.isEmpty())
             return;
         const QString cgi = cgiForCwd();
-        const qint16 inCgi
-            = retriedTry([&]() { return m_link.TryCwd(cgi); },
-                         m_link.retryQuestion(0, m_link.cgiPath(), 11, QStringLiteral(" 25 ")));
-        if (m_send.aborted())
-            return;
-        if (!m_link.linkUp())
+        const Made inCgi = retried([&]() { return m_link.TryCwd(cgi); },
+                                   m_link.retryQuestion(0, m_link.cgiPath(), 11, QStringLiteral(" 25 ")));
+        if (inCgi == Made::LinkLost)
             continue;
-        if (inCgi != 1)
+        if (inCgi == Made::Failed)
             return;
         if (makeAndRead(m_places.scriptFolder, m_scriptFolderPath) == Made::LinkLost)
             continue;
@@ -168,14 +165,12 @@ void ServerFolders::UploadPictures(const QString& localFolder)
     for (;;) {
         if (!backIn(m_newsFolderPath))
             return;
-        const qint16 inFolder
-            = retriedTry([&]() { return m_link.TryCwd(m_pictureFolderPath); },
-                         m_link.retryQuestion(0, m_places.letterFolder, 11, QStringLiteral(" 25 ")));
-        if (m_send.aborted())
-            return;
-        if (!m_link.linkUp())
+        const Made inFolder
+            = retried([&]() { return m_link.TryCwd(m_pictureFolderPath); },
+                      m_link.retryQuestion(0, m_places.letterFolder, 11, QStringLiteral(" 25 ")));
+        if (inFolder == Made::LinkLost)
             continue;
-        if (inFolder != 1)
+        if (inFolder == Made::Failed)
             return;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
             if (m_names.setOf(name) != UploadSet::Picture)
@@ -198,7 +193,7 @@ ServerFolders::Made ServerFolders::makeAndRead(const QString& path, QString& fou
     return m_link.linkUp() ? Made::Done : Made::LinkLost;
 }
 
-qint16 ServerFolders::retriedTry(const std::function<qint16()>& attempt, const QString& question)
+ServerFolders::Made ServerFolders::retried(const std::function<qint16()>& attempt, const QString& question)
 {
     qint16 last = 0;
     m_link.retryWhileLinkUp(
@@ -207,7 +202,11 @@ qint16 ServerFolders::retriedTry(const std::function<qint16()>& attempt, const Q
             return last != 0;
         },
         5, question);
-    return last;
+    if (m_send.aborted())
+        return Made::Failed;
+    if (!m_link.linkUp())
+        return Made::LinkLost;
+    return last == 1 ? Made::Done : Made::Failed;
 }
 
 QString ServerFolders::cgiForCwd() const
@@ -305,12 +304,10 @@ void ServerFolders::UploadScriptPackage()
             return;
         const QString question = QStringLiteral("Could not get directory listing") + kCrLf
             + QStringLiteral("from server. Tried 25 times.") + kCrLf + QStringLiteral("Keep on trying?");
-        const qint16 listed = retriedTry([&]() { return m_link.TryList(); }, question);
-        if (m_send.aborted())
-            return;
-        if (!m_link.linkUp())
+        const Made listed = retried([&]() { return m_link.TryList(); }, question);
+        if (listed == Made::LinkLost)
             continue;
-        if (listed != 1 || !QFile::exists(GuardedFtp::listingPath()))
+        if (listed == Made::Failed || !QFile::exists(GuardedFtp::listingPath()))
             return;
         bool lost = false;
         for (const PerlScriptPackage& module : PerlScriptPackageTable()) {

@@ -45,16 +45,17 @@ public:
     static bool FolderHasEntries(const QString& path);
 
 private:
+    enum class Made { Done, Failed, LinkLost };
     void PreparePictureFolder();
     void PrepareScriptFolder();
     void UploadScriptPackage();
     void StoreModule(const QString& name, const QString& text);
-    enum class Made { Done, Failed, LinkLost };
     // Makes `path` (parts below the current folder) and reads where it ends
     // into an empty `found`.
     Made makeAndRead(const QString& path, QString& found);
-    // TryCwd/TryList retried while the link is up; the last result.
-    qint16 retriedTry(const std::function<qint16()>& attempt, const QString& question);
+    // TryCwd/TryList retried while the link is up; Failed also when the
+    // send stopped.
+    Made retried(const std::function<qint16()>& attempt, const QString& question);
     // The CGI folder found, in the form for TryCwd.
     QString cgiForCwd() const;
     // While the local folder has files: `pass` in the script folder, again
