@@ -2,6 +2,7 @@
 #include "FakeHttpServer.h"
 #include "SenderFixture.h"
 #include "frame/Lang.h"
+#include "transport/GuardedFtp.h"
 #include "transport/KaSender.h"
 
 #include <QTcpServer>
@@ -207,3 +208,76 @@ TEST(GuardedFtp, MissingCgiFolderAsks)
 }
 
 } // namespace
+
+namespace {
+
+// The send as the link sees it: a window that records the questions, and a
+// stop flag.
+struct LinkContext : SendContext {
+    RecordingView view;
+    bool stopped = false;
+    bool aborted() const override { return stopped; }
+    void AbortSend() override { stopped = true; }
+    SenderView* window() const override { return const_cast<RecordingView*>(&view); }
+    void statusLine(const QString&) override { }
+    QString statusCaption(int) const override { return QString(); }
+    QString SenderMessageText(int n) const override { return QString::number(n); }
+    void windowMessage(const QString&, const QString&) override { }
+    void errorFrame() override { }
+    void oneSecondWait(bool) override { }
+    void NoteInSendLog(const QString&) override { }
+};
+
+} // namespace
+
+// The retry helper on a live link: it ends at the first success, asks after
+// `limit` failures, and stops without a further try when the send stops or
+// the link is dropped (a countdown that answers "go on" drops it for a
+// reconnect).
+TEST(GuardedFtp, RetryWhileLinkUpEndsAtSuccessStopAndLostLink)
+{
+    TimeScale fast{0.01};
+    FakeFtpServer server;
+    LinkContext send;
+    const FtpLinkSettings settings{QStringLiteral("127.0.0.1"),
+                                   QString::number(server.port()),
+                                   QStringLiteral("user"),
+                                   QStringLiteral("pw"),
+                                   QString(),
+                                   QString(),
+                                   1};
+    QObject owner;
+    GuardedFtp link(send, settings, &owner);
+    ASSERT_EQ(link.OpenFtpSession(1), 1);
+    ASSERT_TRUE(link.linkUp());
+
+    int tries = 0;
+    EXPECT_TRUE(link.retryWhileLinkUp([&]() { return ++tries == 3; }, 5, QStringLiteral("q")));
+    EXPECT_EQ(tries, 3);
+    EXPECT_TRUE(send.view.questions.isEmpty());
+
+    // The send stops during a failed try: no further try and no question.
+    tries = 0;
+    EXPECT_FALSE(link.retryWhileLinkUp(
+        [&]() {
+            ++tries;
+            send.stopped = true;
+            return false;
+        },
+        5, QStringLiteral("q")));
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(send.view.questions.isEmpty());
+    EXPECT_TRUE(link.linkUp());
+    send.stopped = false;
+
+    // Two failures reach the question; "go on" drops the link for a
+    // reconnect, which ends the tries.
+    send.view.answers = {SenderView::Countdown::GoOn};
+    tries = 0;
+    EXPECT_FALSE(link.retryWhileLinkUp([&]() { return ++tries > 5; }, 2, QStringLiteral("q")));
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(send.view.questions, QStringList{QStringLiteral("q")});
+    EXPECT_FALSE(link.linkUp());
+    EXPECT_FALSE(link.retryWhileLinkUp([&]() { return ++tries > 0; }, 2, QStringLiteral("q")));
+    EXPECT_EQ(tries, 2);
+}
