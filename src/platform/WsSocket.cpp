@@ -280,6 +280,9 @@ void WsSocket::onEncrypted()
 {
     m_tlsVerified = m_tlsProblem.isEmpty();
     Q_EMIT connected();
+    // Data that came in the handshake's last records is announced too.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        Q_EMIT dataArrival(m_socket->bytesAvailable());
 }
 
 bool WsSocket::isEncrypted() const
@@ -448,8 +451,14 @@ void WsSocket::onQtError(int qtError)
     if (!m_socket)
         return;
     const int number = winsockNumber(qtError);
-    if (number == 0)
-        return; // the peer closed: the disconnected signal makes it a Close
+    if (number == 0) {
+        // The peer closed. Over TLS this is its close_notify: the TCP link
+        // stays up (many servers wait for our end of the shutdown before
+        // they close it or answer the transfer), so no disconnected signal
+        // comes and the Close is given here.
+        onDisconnected();
+        return;
+    }
     const QString text = m_socket->errorString();
     m_tlsFailed = qtError == int(QAbstractSocket::SslHandshakeFailedError);
     const bool stillConnecting = !m_linkSeen;
@@ -482,6 +491,11 @@ void WsSocket::failWith(int number, const QString& description)
 
 void WsSocket::onDisconnected()
 {
+    if (!m_socket || m_peerClosed)
+        return;
+    // What came with the end and was never announced is announced first.
+    if (m_socket->bytesAvailable() > 0)
+        Q_EMIT dataArrival(m_socket->bytesAvailable());
     if (!m_socket || m_peerClosed)
         return;
     m_peerClosed = true;
