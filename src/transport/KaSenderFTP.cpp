@@ -22,8 +22,7 @@ namespace {
 
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
-// Whether data connections are asked to use TLS too (see negotiateTls).
-constexpr bool kProtectData = false;
+
 QString withoutLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -385,10 +384,7 @@ bool KaSenderFTP::negotiateTls()
             m_tls.verified = m_control->tlsVerified();
             m_tls.problem = m_control->tlsProblem();
             m_tls.fingerprint = m_control->peerFingerprint();
-            // Protected data connections (PBSZ 0, PROT P) are not asked for
-            // yet: a listing over them does not end with every server.
-            if (!kProtectData)
-                break;
+            // Data connections are protected too (PBSZ 0, PROT P).
             code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
             if (code < 0)
                 return false;

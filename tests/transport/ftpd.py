@@ -13,7 +13,7 @@ there and "SILENT CMD N" when a command went unanswered.
 --log-files FILE appends "CMD ARGUMENT" for every STOR, RETR, DELE and SITE.
 --host ADDR listens there instead of 127.0.0.1 (for example ::1).
 --tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
-control connection.
+control connection and protected (TLS) data connections.
 """
 import argparse
 import logging
@@ -92,7 +92,7 @@ Handler.permit_foreign_addresses = False
 if args.tls:
     Handler.certfile = args.tls
     Handler.tls_control_required = True
-    Handler.tls_data_required = False
+    Handler.tls_data_required = True
 server = FTPServer((args.host, args.port), Handler)
 print("PORT %d" % server.address[1], flush=True)
 server.serve_forever(handle_exit=True)

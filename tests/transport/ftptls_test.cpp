@@ -223,11 +223,12 @@ TEST(FtpTls, TlsServerEncryptsTheControlConnectionBeforeTheLogin)
         EXPECT_FALSE(c.seen.verified); // self-signed
         EXPECT_FALSE(c.seen.problem.isEmpty());
         EXPECT_EQ(c.seen.fingerprint, fingerprintOf(certs.filePath(QStringLiteral("cert.pem"))));
-        EXPECT_FALSE(c.seen.dataProtected); // data connections stay plain for now
+        EXPECT_TRUE(c.seen.dataProtected);
+        // The server refuses plain data connections: the upload (longer than
+        // one TLS buffer), the download and the listing all go over TLS.
         c.roundTrip(server.home());
         const QStringList words = commandsIn(log);
-        const QStringList start = words.mid(0, 5);
-        EXPECT_EQ(start.mid(0, 3), (QStringList{"FEAT", "AUTH", "USER"})) << words.join(' ').toStdString();
+        EXPECT_EQ(words.mid(0, 5), (QStringList{"FEAT", "AUTH", "PBSZ", "PROT", "USER"})) << words.join(' ').toStdString();
     }
 }
 
