@@ -670,6 +670,7 @@ bool KaSenderFTP::openDataConnection()
         return false;
     discard(m_data);
     discard(m_setup);
+    m_preliminary = false; // the coming transfer command's reply is awaited
     return m_passive != 0 ? pasvStep() : portStep();
 }
 
@@ -695,17 +696,13 @@ bool KaSenderFTP::pasvStep()
     m_data->connectToHost(m_controlPeer, port);
     platform::setTimerInterval(m_pasvConn, TransferTimeOutMs, true);
     m_cancel = false;
-    // A TLS handshake on the data connection ends only after the transfer
-    // command (the server starts it then): here the link itself is enough.
+    // A protected data connection's TLS starts after the transfer command's
+    // preliminary reply (startDataTls): here the link itself is enough.
     const WaitEnd end = serveUntil([this]() { return m_data && m_data->isLinkUp(); }, m_pasvConn);
     m_pasvConn->stop();
     if (end == WaitEnd::TimedOut)
         m_lastError = 58;
     if (end != WaitEnd::Done) {
-        discard(m_data);
-        return false;
-    }
-    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control->tlsSession(), false)) {
         discard(m_data);
         return false;
     }
@@ -771,14 +768,25 @@ void KaSenderFTP::onConnectionRequest()
     setup->disconnect(this);
     setup->close();
     setup->deleteLater();
-    // The client speaks first on a protected data connection, whichever
-    // side opened it.
-    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control ? m_control->tlsSession() : QByteArray(), false)) {
-        onDataError(WsSocket::ConnectionAborted, QStringLiteral("TLS could not be started."));
-        return;
-    }
+    // The server may have sent its preliminary reply before it connected.
+    startDataTls();
     // An upload whose preliminary reply came first starts now.
     startUploadIfReady();
+}
+
+void KaSenderFTP::startDataTls()
+{
+    // We are the TLS client on every protected data connection, whichever
+    // side opened it. The handshake starts once the connection is there and
+    // the server has answered the transfer command with its preliminary
+    // reply: only then is every server ready for it (some close a data
+    // connection on which anything arrives before the command). A link not
+    // yet encrypted that counts as connected has not started TLS.
+    if (!m_tls.dataProtected || !m_preliminary || !m_data || m_data->isEncrypted()
+        || m_data->state() != WsSocket::Connected)
+        return;
+    if (!m_data->startTls(m_host, m_control ? m_control->tlsSession() : QByteArray(), false))
+        onDataError(WsSocket::ConnectionAborted, QStringLiteral("TLS could not be started."));
 }
 
 void KaSenderFTP::onDataClosed()
@@ -930,6 +938,7 @@ int KaSenderFTP::transferExchange(const QString& line, const QString& argument, 
                     m_activity = true;
                     if (!m_preliminary) {
                         m_preliminary = true;
+                        startDataTls();
                         // The first block goes out once both the reply and
                         // the data connection are there.
                         if (upload)

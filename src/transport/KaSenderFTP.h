@@ -122,6 +122,7 @@ private:
     void initSession();
     bool negotiateTls();
     void startUploadIfReady();
+    void startDataTls();
     void onDataReady();
     void onDataClosed();
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);
