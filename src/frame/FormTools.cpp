@@ -8,6 +8,7 @@
 #include "frame/TextBasics.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QColor>
@@ -115,9 +116,8 @@ void addLines(Box* box, const QString& text, TextAt textAt, Add add)
 
 qint32 linesToTwips(int lines, const QFont& font)
 {
-    // The height of one line of text ("Xy": ascent and descent) in twips, at
-    // 15 twips to the pixel.
-    const double lineTwips = QFontMetricsF(font).height() * 15.0;
+    // The height of one line of text ("Xy": ascent and descent) in twips.
+    const double lineTwips = QFontMetricsF(font).height() * platform::kTwipsPerPixel;
     const double height = std::round(lines * (lineTwips + 30.0));
     return height > 2147483647.0 ? 2147483647 : qint32(height);
 }

@@ -7,6 +7,7 @@
 #include "frame/KaLogo.h"
 #include "frame/Lang.h"
 
+#include "platform/Twips.h"
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,8 +29,7 @@ KaAbout::KaAbout(QWidget* parent)
 {
     InitFrameArtwork();
     setObjectName(QStringLiteral("KaAbout"));
-    // Designed as 4515 x 5895 twips.
-    setFixedSize(301, 393);
+    setFixedSize(platform::px(4515), platform::px(5895));
     m_background = QPixmap(QStringLiteral(":/frame/res/about-back.png"));
     imgOK[0] = QPixmap(QStringLiteral(":/frame/res/ok-up.png"));
     imgOK[1] = QPixmap(QStringLiteral(":/frame/res/ok-down.png"));

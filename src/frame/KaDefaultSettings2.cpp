@@ -15,6 +15,7 @@
 #include "platform/LineBreaks.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,11 +29,7 @@
 
 namespace {
 
-// Designed in twips; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
+using platform::px;
 // Controls on a tab are placed from the tab control's top edge, which the
 // tab strip takes up to about 330 twips.
 constexpr int kTabStrip = 330;

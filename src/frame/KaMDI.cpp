@@ -23,6 +23,7 @@
 #include "platform/ShellOpener.h"
 #include "platform/SoundHost.h"
 #include "platform/Timers.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,8 +42,8 @@ namespace {
 KaMDI* g_main = nullptr;
 
 // Designed size 11880 x 8310 twips.
-constexpr int kWidth = 792;
-constexpr int kHeight = 554;
+constexpr int kWidth = platform::px(11880);
+constexpr int kHeight = platform::px(8310);
 
 // The path of a sound in the program's "aud" folder, or the empty text when
 // there is no such file. The name comes from the settings file, so it must be

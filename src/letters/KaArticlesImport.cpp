@@ -9,6 +9,7 @@
 #include "letters/KaArticlesImportFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
+#include "platform/Twips.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -19,15 +20,7 @@
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect at(int l, int t, int w, int h)
-{
-    return QRect(px(l), px(t), px(w), px(h));
-}
+using platform::px;
 
 } // namespace
 
@@ -43,7 +36,7 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
     dialogFont.setPointSize(8);
     setFont(dialogFont);
     setModal(true);
-    const QRect captions[3] = {at(270, 135, 1905, 240), at(3015, 3195, 1905, 240), at(3015, 135, 1905, 240)};
+    const QRect captions[3] = {px(270, 135, 1905, 240), px(3015, 3195, 1905, 240), px(3015, 135, 1905, 240)};
     for (int i = 0; i < 3; ++i) {
         lblCaption[i] = new QLabel(this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
@@ -51,11 +44,11 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
     }
     lstLetters = new QListWidget(this);
     lstLetters->setObjectName(QStringLiteral("lstLetters"));
-    lstLetters->setGeometry(at(270, 360, 2625, 5325));
+    lstLetters->setGeometry(px(270, 360, 2625, 5325));
     lstLetters->setSortingEnabled(true);
     lstArticles = new QListWidget(this);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
-    lstArticles->setGeometry(at(3015, 360, 2805, 2790));
+    lstArticles->setGeometry(px(3015, 360, 2805, 2790));
     lstArticles->setEnabled(false);
     // The lists draw the names and captions alone, uncut: a long one can be
     // scrolled to.
@@ -66,24 +59,24 @@ KaArticlesImport::KaArticlesImport(const QString& openLetterId, QWidget* parent)
     txtLetterName = new QLineEdit(this);
     txtLetterName->setObjectName(QStringLiteral("txtLetterName"));
     txtLetterName->setReadOnly(true);
-    txtLetterName->setGeometry(at(3015, 3420, 2805, 285));
+    txtLetterName->setGeometry(px(3015, 3420, 2805, 285));
     for (int i = 0; i < 2; ++i) {
         optCopyMode[i] = new QRadioButton(this);
         optCopyMode[i]->setObjectName(QStringLiteral("optCopyMode(%1)").arg(i));
-        optCopyMode[i]->setGeometry(at(i == 0 ? 3015 : 4500, 3825, 1400, 240));
+        optCopyMode[i]->setGeometry(px(i == 0 ? 3015 : 4500, 3825, 1400, 240));
         connect(optCopyMode[i], &QRadioButton::clicked, this, &KaArticlesImport::CheckCopyMode);
     }
     lblHelp = new QLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setGeometry(at(3015, 4095, 2850, 915));
+    lblHelp->setGeometry(px(3015, 4095, 2850, 915));
     lblHelp->setWordWrap(true);
     lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(at(3015, 5130, 1320, 375));
+    cmdCancel->setGeometry(px(3015, 5130, 1320, 375));
     cmdCopy = new QPushButton(this);
     cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
-    cmdCopy->setGeometry(at(4500, 5130, 1320, 375));
+    cmdCopy->setGeometry(px(4500, 5130, 1320, 375));
     cmdCopy->setEnabled(false);
     connect(lstLetters, &QListWidget::currentRowChanged, this, &KaArticlesImport::letterClicked);
     connect(lstArticles, &QListWidget::currentRowChanged, this, &KaArticlesImport::articleClicked);

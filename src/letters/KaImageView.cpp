@@ -6,18 +6,12 @@
 #include "frame/Paths.h"
 #include "platform/Modal.h"
 #include "platform/PictureView.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QResizeEvent>
 
-namespace {
-
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-} // namespace
+using platform::px;
 
 QString imageViewLine(const QString& path, int width, int height)
 {

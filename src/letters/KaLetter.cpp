@@ -605,12 +605,12 @@ void KaLetter::ResetTextBoxProperties(int n)
 
 int KaLetter::boxTop(int n) const
 {
-    return box(n)->y() * 15;
+    return platform::twipsOf(box(n)->y());
 }
 
 int KaLetter::boxHeight(int n) const
 {
-    return box(n)->height() * 15;
+    return platform::twipsOf(box(n)->height());
 }
 
 void KaLetter::setBoxGeometry(int n, int top, int height)
@@ -623,12 +623,12 @@ void KaLetter::MakeTextBoxes(int n)
 {
     if (n == 2) {
         PlaceBoxes();
-        const int containerHeight = picContainer->height() * 15;
+        const int containerHeight = platform::twipsOf(picContainer->height());
         setBoxGeometry(2, boxTop(2), containerHeight - boxTop(2) - 90);
     } else {
         auto* plain = static_cast<QPlainTextEdit*>(box(n));
         // The lines and the document's margins above and below them.
-        const int margins = int(2 * plain->document()->documentMargin()) * 15;
+        const int margins = platform::twipsOf(int(2 * plain->document()->documentMargin()));
         setBoxGeometry(n, boxTop(n), TextHeightOfTextBox(plain) + margins);
         // Tall enough for all its lines: nothing is scrolled out of sight.
         plain->verticalScrollBar()->setValue(0);
@@ -650,7 +650,7 @@ void KaLetter::PlaceBoxes()
     }
     if (!txtText->isHidden()) {
         const int top = boxTop(above) + boxHeight(above) + 90;
-        const int bottom = picContainer->height() * 15 - 90;
+        const int bottom = platform::twipsOf(picContainer->height()) - 90;
         setBoxGeometry(2, top, std::max(bottom - top, boxHeight(2) > 0 ? kMinBoxHeight : kMinBoxHeight));
     }
     MakeTextLabelFrames();

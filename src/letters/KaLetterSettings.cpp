@@ -18,6 +18,7 @@
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
+#include "platform/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,15 +35,7 @@
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect at(int l, int t, int w, int h)
-{
-    return QRect(px(l), px(t), px(w), px(h));
-}
+using platform::px;
 
 TemplatePicker g_templatePicker;
 
@@ -129,23 +122,23 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
     };
 
     // Text fields: one row per part.
-    QGroupBox* fields = group(0, this, at(90, 90, 7125, 6135));
+    QGroupBox* fields = group(0, this, px(90, 90, 7125, 6135));
     const char* const listNames[4] = {"cmbCaptionFS", "cmbPreambleFS", "cmbTextFS", "cmbImageTextFS"};
     QComboBox** lists[4] = {&cmbCaptionFS, &cmbPreambleFS, &cmbTextFS, &cmbImageTextFS};
     const int rowTop[4] = {180, 1125, 2070, 3015};
     for (int n = 0; n < 4; ++n) {
         auto* row = new QWidget(fields);
-        row->setGeometry(at(135, rowTop[n] + 90, 6810, 945));
-        chkTextField[n] = checkBox(row, QStringLiteral("chkTextField(%1)").arg(n), at(0, 330, 1500, 300));
-        chkBold[n] = checkBox(row, QStringLiteral("chkBold(%1)").arg(n), at(1560, 150, 1000, 300));
-        chkItalic[n] = checkBox(row, QStringLiteral("chkItalic(%1)").arg(n), at(1560, 510, 1000, 300));
-        label(n, row, at(2600, 150, 900, 240));
+        row->setGeometry(px(135, rowTop[n] + 90, 6810, 945));
+        chkTextField[n] = checkBox(row, QStringLiteral("chkTextField(%1)").arg(n), px(0, 330, 1500, 300));
+        chkBold[n] = checkBox(row, QStringLiteral("chkBold(%1)").arg(n), px(1560, 150, 1000, 300));
+        chkItalic[n] = checkBox(row, QStringLiteral("chkItalic(%1)").arg(n), px(1560, 510, 1000, 300));
+        label(n, row, px(2600, 150, 900, 240));
         *lists[n] = new QComboBox(row);
         (*lists[n])->setObjectName(QLatin1String(listNames[n]));
-        (*lists[n])->setGeometry(at(2600, 420, 900, 315));
+        (*lists[n])->setGeometry(px(2600, 420, 900, 315));
         picBgr[n] = new QLabel(row);
         picBgr[n]->setObjectName(QStringLiteral("picBgr(%1)").arg(n));
-        picBgr[n]->setGeometry(at(3700, 120, 2400, 645));
+        picBgr[n]->setGeometry(px(3700, 120, 2400, 645));
         picBgr[n]->setAutoFillBackground(true);
         picBgr[n]->setFrameShape(QFrame::Box);
         picBgr[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -158,85 +151,85 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
         connect(*lists[n], &QComboBox::currentIndexChanged, this, [this] { MakeExampleLabels(); });
     }
     connect(chkTextField[1], &QCheckBox::stateChanged, this, [this] { CheckIfReset(); });
-    QGroupBox* font = group(4, fields, at(135, 4050 + 90, 4425, 1005));
+    QGroupBox* font = group(4, fields, px(135, 4050 + 90, 4425, 1005));
     for (int i = 0; i < 2; ++i) {
         optFN[i] = new QRadioButton(font);
         optFN[i]->setObjectName(QStringLiteral("optFN(%1)").arg(i));
-        optFN[i]->setGeometry(at(135, 300 + i * 330, 4200, 300));
+        optFN[i]->setGeometry(px(135, 300 + i * 330, 4200, 300));
         connect(optFN[i], &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 MakeExampleLabels();
         });
     }
-    cmdReset = button(fields, QStringLiteral("cmdReset"), at(4770, 4140 + 90, 2100, 375));
+    cmdReset = button(fields, QStringLiteral("cmdReset"), px(4770, 4140 + 90, 2100, 375));
     auto* link = new QWidget(fields);
-    link->setGeometry(at(135, 5040 + 90, 6855, 960));
-    chkAHREF = checkBox(link, QStringLiteral("chkAHREF"), at(0, 0, 3000, 300));
+    link->setGeometry(px(135, 5040 + 90, 6855, 960));
+    chkAHREF = checkBox(link, QStringLiteral("chkAHREF"), px(0, 0, 3000, 300));
     txtAHREF = new QLineEdit(link);
     txtAHREF->setObjectName(QStringLiteral("txtAHREF"));
-    txtAHREF->setGeometry(at(0, 360, 5400, 315));
+    txtAHREF->setGeometry(px(0, 360, 5400, 315));
     platform::guardCp1252(txtAHREF);
-    cmdLinkTest = button(link, QStringLiteral("cmdLinkTest"), at(5520, 345, 1200, 345));
+    cmdLinkTest = button(link, QStringLiteral("cmdLinkTest"), px(5520, 345, 1200, 345));
 
-    QGroupBox* unsubscribe = group(3, this, at(90, 6300, 7125, 1725));
+    QGroupBox* unsubscribe = group(3, this, px(90, 6300, 7125, 1725));
     txtCancelSubscription = new QPlainTextEdit(unsubscribe);
     txtCancelSubscription->setObjectName(QStringLiteral("txtCancelSubscription"));
-    txtCancelSubscription->setGeometry(at(135, 300, 4300, 1000));
+    txtCancelSubscription->setGeometry(px(135, 300, 4300, 1000));
     txtCancelSubscription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCancelSubscription->setTabChangesFocus(true);
     platform::guardCp1252(txtCancelSubscription);
-    chkNoCancelTxt = checkBox(unsubscribe, QStringLiteral("chkNoCancelTxt"), at(135, 1350, 4300, 300));
+    chkNoCancelTxt = checkBox(unsubscribe, QStringLiteral("chkNoCancelTxt"), px(135, 1350, 4300, 300));
     cmdResetCancelSubscription
-        = button(unsubscribe, QStringLiteral("cmdResetCancelSubscription"), at(4550, 300, 2400, 375));
+        = button(unsubscribe, QStringLiteral("cmdResetCancelSubscription"), px(4550, 300, 2400, 375));
     lblHelp[1] = new QLabel(unsubscribe);
-    lblHelp[1]->setGeometry(at(4550, 720, 2450, 950));
+    lblHelp[1]->setGeometry(px(4550, 720, 2450, 950));
 
-    QGroupBox* correction = group(6, this, at(7335, 90, 3390, 2130));
-    label(4, correction, at(135, 330, 1700, 240));
+    QGroupBox* correction = group(6, this, px(7335, 90, 3390, 2130));
+    label(4, correction, px(135, 330, 1700, 240));
     cmbAutoCorrection = new QComboBox(correction);
     cmbAutoCorrection->setObjectName(QStringLiteral("cmbAutoCorrection"));
-    cmbAutoCorrection->setGeometry(at(1850, 290, 700, 315));
-    label(5, correction, at(2650, 330, 700, 240));
+    cmbAutoCorrection->setGeometry(px(1850, 290, 700, 315));
+    label(5, correction, px(2650, 330, 700, 240));
     cmdResetAutoCorrection
-        = button(correction, QStringLiteral("cmdResetAutoCorrection"), at(135, 700, 1500, 345));
+        = button(correction, QStringLiteral("cmdResetAutoCorrection"), px(135, 700, 1500, 345));
     lblHelp[0] = new QLabel(correction);
-    lblHelp[0]->setGeometry(at(135, 1110, 3150, 960));
+    lblHelp[0]->setGeometry(px(135, 1110, 3150, 960));
     connect(cmbAutoCorrection, &QComboBox::currentIndexChanged, this, [this] { CheckAutoCorrectionReset(); });
 
     // Wider to the left than the frames above it: the Swedish caption needs the room.
-    QGroupBox* wrap = group(8, this, at(7230, 2250, 3495, 735));
-    chkWrap = checkBox(wrap, QStringLiteral("chkWrap"), at(105, 330, 3345, 300));
+    QGroupBox* wrap = group(8, this, px(7230, 2250, 3495, 735));
+    chkWrap = checkBox(wrap, QStringLiteral("chkWrap"), px(105, 330, 3345, 300));
     connect(chkWrap, &QCheckBox::stateChanged, this, [this] { CheckIfReset(); });
 
-    QGroupBox* sides = group(9, this, at(7335, 3015, 3390, 2310));
-    label(11, sides, at(135, 270, 3150, 240));
-    label(6, sides, at(135, 600, 1700, 240));
-    label(7, sides, at(135, 960, 1700, 240));
+    QGroupBox* sides = group(9, this, px(7335, 3015, 3390, 2310));
+    label(11, sides, px(135, 270, 3150, 240));
+    label(6, sides, px(135, 600, 1700, 240));
+    label(7, sides, px(135, 960, 1700, 240));
     for (int i = 0; i < 2; ++i) {
         txtLongSide[i] = new QLineEdit(sides);
         txtLongSide[i]->setObjectName(QStringLiteral("txtLongSide(%1)").arg(i));
-        txtLongSide[i]->setGeometry(at(1900, 570 + i * 360, 900, 315));
+        txtLongSide[i]->setGeometry(px(1900, 570 + i * 360, 900, 315));
         platform::guardCp1252(txtLongSide[i]);
     }
     Image1 = new QLabel(sides);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(at(135, 1350, 1800, 900));
+    Image1->setGeometry(px(135, 1350, 1800, 900));
     Image1->setPixmap(pictureArt(QStringLiteral("sides")).scaled(px(1800), px(900), Qt::KeepAspectRatio));
-    label(8, sides, at(1950, 1350, 1400, 240));
-    label(9, sides, at(1950, 1800, 1400, 240));
+    label(8, sides, px(1950, 1350, 1400, 240));
+    label(9, sides, px(1950, 1800, 1400, 240));
 
-    QGroupBox* templ = group(10, this, at(7335, 5355, 3345, 1230));
+    QGroupBox* templ = group(10, this, px(7335, 5355, 3345, 1230));
     txtTemplateName = new QLineEdit(templ);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
     txtTemplateName->setReadOnly(true);
-    txtTemplateName->setGeometry(at(135, 330, 3075, 315));
-    cmdPickMeasures = button(templ, QStringLiteral("cmdPickMeasures"), at(135, 720, 3075, 375));
+    txtTemplateName->setGeometry(px(135, 330, 3075, 315));
+    cmdPickMeasures = button(templ, QStringLiteral("cmdPickMeasures"), px(135, 720, 3075, 375));
     imgBgr = new QLabel(this);
     imgBgr->setObjectName(QStringLiteral("imgBgr"));
     imgBgr->hide();
 
-    cmdCancel = button(this, QStringLiteral("cmdCancel"), at(7560, 6930, 1455, 330));
-    cmdSaveDocSet = button(this, QStringLiteral("cmdSaveDocSet"), at(9135, 6930, 1455, 330));
+    cmdCancel = button(this, QStringLiteral("cmdCancel"), px(7560, 6930, 1455, 330));
+    cmdSaveDocSet = button(this, QStringLiteral("cmdSaveDocSet"), px(9135, 6930, 1455, 330));
     cmdSaveDocSet->setDefault(true);
 
     connect(cmdSaveDocSet, &QPushButton::clicked, this, &KaLetterSettings::saveClicked);

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the letters' windows: places in twips, the pictures of
 // buttons and marks, and dialogs whose Escape is their Cancel.
+#include "platform/Twips.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QPixmap>
@@ -9,11 +11,8 @@
 class QAbstractButton;
 class QWidget;
 
-// Twips to pixels (15 twips a pixel).
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
+// The letters' windows turn twips into pixels by the platform's rule.
+using platform::px;
 
 // Places a control at left, top, width and height given in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);

@@ -6,25 +6,14 @@
 #include "frame/TextBasics.h"
 #include "letters/PictureRequest.h"
 #include "platform/Modal.h"
+#include "platform/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
-namespace {
-
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect at(int l, int t, int w, int h)
-{
-    return QRect(px(l), px(t), px(w), px(h));
-}
-
-} // namespace
+using platform::px;
 
 qint32 jpegLevelOf(const QString& stored)
 {
@@ -47,15 +36,15 @@ MIPJpegQuality::MIPJpegQuality(QWidget* parent)
     txtQ->setObjectName(QStringLiteral("txtQ"));
     txtQ->setReadOnly(true);
     txtQ->setAlignment(Qt::AlignCenter);
-    txtQ->setGeometry(at(1710, 135, 825, 285));
+    txtQ->setGeometry(px(1710, 135, 825, 285));
     scrQ = new QScrollBar(Qt::Horizontal, this);
     scrQ->setObjectName(QStringLiteral("scrQ"));
-    scrQ->setGeometry(at(135, 540, 4020, 240));
+    scrQ->setGeometry(px(135, 540, 4020, 240));
     scrQ->setRange(0, 100);
     scrQ->setSingleStep(1);
     scrQ->setPageStep(5);
-    const QRect places[4] = {at(135, 855, 1140, 645), at(3015, 855, 1140, 645), at(135, 90, 1500, 450),
-                             at(2610, 90, 1545, 450)};
+    const QRect places[4] = {px(135, 855, 1140, 645), px(3015, 855, 1140, 645), px(135, 90, 1500, 450),
+                             px(2610, 90, 1545, 450)};
     for (int i = 0; i < 4; ++i) {
         lblCaption[i] = new QLabel(this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
@@ -67,15 +56,15 @@ MIPJpegQuality::MIPJpegQuality(QWidget* parent)
     lblCaption[3]->lower();
     lblHelp = new QLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setGeometry(at(1395, 855, 1500, 780));
+    lblHelp->setGeometry(px(1395, 855, 1500, 780));
     lblHelp->setWordWrap(true);
     lblHelp->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(at(540, 1755, 1455, 330));
+    cmdCancel->setGeometry(px(540, 1755, 1455, 330));
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(at(2295, 1755, 1455, 330));
+    cmdOK->setGeometry(px(2295, 1755, 1455, 330));
     cmdOK->setDefault(true);
     connect(scrQ, &QScrollBar::valueChanged, this, [this](int v) { txtQ->setText(QString::number(v)); });
     connect(cmdOK, &QPushButton::clicked, this, &MIPJpegQuality::okClicked);

@@ -13,6 +13,7 @@
 #include "platform/PictureView.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,20 +30,12 @@
 
 namespace {
 
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
+using platform::px;
 
 // The help text of each size frame wraps over up to seven lines of the 8-point
 // font: the frames are that much taller than the original layout, and what
 // stands under them moves down by as much.
 constexpr int kHelpRoom = 690;
-
-QRect at(int l, int t, int w, int h)
-{
-    return QRect(px(l), px(t), px(w), px(h));
-}
 
 // Spinner value and size are tied: value = 3000 - size.
 constexpr int kSpinTop = 3000;
@@ -112,21 +105,21 @@ MIPMain::MIPMain(QWidget* parent)
 
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(at(135, 135, 2490, 4770 + 2 * kHelpRoom));
+    File1->setGeometry(px(135, 135, 2490, 4770 + 2 * kHelpRoom));
     Dir1 = new QListWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(at(135, 4995 + 2 * kHelpRoom, 2490, 1890));
+    Dir1->setGeometry(px(135, 4995 + 2 * kHelpRoom, 2490, 1890));
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(at(135, 6975 + 2 * kHelpRoom, 2490, 315));
+    Drive1->setGeometry(px(135, 6975 + 2 * kHelpRoom, 2490, 315));
     imaView = new platform::PictureView(this);
-    imaView->setGeometry(at(2745, 135, 4545, 4530 + 2 * kHelpRoom));
+    imaView->setGeometry(px(2745, 135, 4545, 4530 + 2 * kHelpRoom));
     imaView->setFrameShape(QFrame::StyledPanel);
     const int zoomLeft[9] = {2745, 3105, 3825, 3465, 4185, 4545, 4905, 5265, 5625};
     for (int n = 0; n < 9; ++n) {
         cmdZoom[n] = new QPushButton(this);
         cmdZoom[n]->setObjectName(QStringLiteral("cmdZoom(%1)").arg(n));
-        cmdZoom[n]->setGeometry(at(zoomLeft[n], 4680 + 2 * kHelpRoom, 330, 330));
+        cmdZoom[n]->setGeometry(px(zoomLeft[n], 4680 + 2 * kHelpRoom, 330, 330));
         cmdZoom[n]->setIcon(art(QLatin1String(kZoomIcons[n])));
         cmdZoom[n]->setAutoDefault(false);
         connect(cmdZoom[n], &QPushButton::clicked, this, [this, n] { zoomCommand(n); });
@@ -137,35 +130,35 @@ MIPMain::MIPMain(QWidget* parent)
         l->setGeometry(place);
         return l;
     };
-    lblCaption[2] = label(this, 2, at(2745, 5115 + 2 * kHelpRoom, 1050, 285));
+    lblCaption[2] = label(this, 2, px(2745, 5115 + 2 * kHelpRoom, 1050, 285));
     txtFilename = new QLineEdit(this);
     txtFilename->setObjectName(QStringLiteral("txtFilename"));
     // Shows the loaded file's name; a file name or path typed here and
     // confirmed with Enter is loaded as if clicked in the file list.
-    txtFilename->setGeometry(at(3780, 5085 + 2 * kHelpRoom, 3480, 285));
+    txtFilename->setGeometry(px(3780, 5085 + 2 * kHelpRoom, 3480, 285));
 
     for (int i = 0; i < 2; ++i) {
         frameSave[i] = new QGroupBox(this);
         frameSave[i]->setObjectName(QStringLiteral("frameSave(%1)").arg(i));
-        frameSave[i]->setGeometry(at(7380, i == 0 ? 45 : 2160 + kHelpRoom, 2265, 2040 + kHelpRoom));
-        lblCaption[i == 0 ? 0 : 5] = label(frameSave[i], i == 0 ? 0 : 5, at(135, 300, 700, 240));
-        lblCaption[i == 0 ? 1 : 4] = label(frameSave[i], i == 0 ? 1 : 4, at(135, 660, 700, 240));
+        frameSave[i]->setGeometry(px(7380, i == 0 ? 45 : 2160 + kHelpRoom, 2265, 2040 + kHelpRoom));
+        lblCaption[i == 0 ? 0 : 5] = label(frameSave[i], i == 0 ? 0 : 5, px(135, 300, 700, 240));
+        lblCaption[i == 0 ? 1 : 4] = label(frameSave[i], i == 0 ? 1 : 4, px(135, 660, 700, 240));
         txtWidth[i] = new QLineEdit(frameSave[i]);
         txtWidth[i]->setObjectName(QStringLiteral("txtWidth(%1)").arg(i));
-        txtWidth[i]->setGeometry(at(855, 270, 690, 285));
+        txtWidth[i]->setGeometry(px(855, 270, 690, 285));
         txtHeight[i] = new QLineEdit(frameSave[i]);
         txtHeight[i]->setObjectName(QStringLiteral("txtHeight(%1)").arg(i));
-        txtHeight[i]->setGeometry(at(855, 630, 690, 285));
+        txtHeight[i]->setGeometry(px(855, 630, 690, 285));
         for (QLineEdit* box : {txtWidth[i], txtHeight[i]}) {
             UseDigitKeyFilter(box);
             box->setMaxLength(9);
         }
         scrW[i] = new QScrollBar(Qt::Vertical, frameSave[i]);
         scrW[i]->setObjectName(QStringLiteral("scrW(%1)").arg(i));
-        scrW[i]->setGeometry(at(1530, 270, 150, 285));
+        scrW[i]->setGeometry(px(1530, 270, 150, 285));
         scrH[i] = new QScrollBar(Qt::Vertical, frameSave[i]);
         scrH[i]->setObjectName(QStringLiteral("scrH(%1)").arg(i));
-        scrH[i]->setGeometry(at(1530, 630, 150, 285));
+        scrH[i]->setGeometry(px(1530, 630, 150, 285));
         for (QScrollBar* bar : {scrW[i], scrH[i]}) {
             bar->setRange(10, kSpinTop);
             bar->setSingleStep(1);
@@ -173,15 +166,15 @@ MIPMain::MIPMain(QWidget* parent)
         }
         imgIconSaveSize[i] = new QLabel(frameSave[i]);
         imgIconSaveSize[i]->setObjectName(QStringLiteral("imgIconSaveSize(%1)").arg(i));
-        imgIconSaveSize[i]->setGeometry(at(1755, 270, 420, 645));
+        imgIconSaveSize[i]->setGeometry(px(1755, 270, 420, 645));
         lblHelp[i] = new QLabel(frameSave[i]);
         lblHelp[i]->setObjectName(QStringLiteral("lblHelp(%1)").arg(i));
-        lblHelp[i]->setGeometry(at(135, 990, 2040, 645 + kHelpRoom));
+        lblHelp[i]->setGeometry(px(135, 990, 2040, 645 + kHelpRoom));
         lblHelp[i]->setWordWrap(true);
         lblHelp[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         chkAspect[i] = new QCheckBox(frameSave[i]);
         chkAspect[i]->setObjectName(QStringLiteral("chkAspect(%1)").arg(i));
-        chkAspect[i]->setGeometry(at(90, 1665 + kHelpRoom, 2130, 285));
+        chkAspect[i]->setGeometry(px(90, 1665 + kHelpRoom, 2130, 285));
         connect(scrW[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, false); });
         connect(scrH[i], &QScrollBar::valueChanged, this, [this, i] { spinnerChanged(i, true); });
         connect(txtWidth[i], &QLineEdit::editingFinished, this, [this, i] { sizeBoxLeft(i, false); });
@@ -191,54 +184,54 @@ MIPMain::MIPMain(QWidget* parent)
 
     frameSize = new QGroupBox(this);
     frameSize->setObjectName(QStringLiteral("frameSize"));
-    frameSize->setGeometry(at(7380, 4275 + 2 * kHelpRoom, 2265, 1095));
-    lblCaption[3] = label(frameSize, 3, at(135, 330, 900, 240));
-    lblCaption[6] = label(frameSize, 6, at(135, 690, 900, 240));
+    frameSize->setGeometry(px(7380, 4275 + 2 * kHelpRoom, 2265, 1095));
+    lblCaption[3] = label(frameSize, 3, px(135, 330, 900, 240));
+    lblCaption[6] = label(frameSize, 6, px(135, 690, 900, 240));
     for (int i = 0; i < 2; ++i) {
         txtImageSize[i] = new QLineEdit(frameSize);
         txtImageSize[i]->setObjectName(QStringLiteral("txtImageSize(%1)").arg(i));
         txtImageSize[i]->setReadOnly(true);
-        txtImageSize[i]->setGeometry(at(1080, i == 0 ? 300 : 660, 825, 285));
+        txtImageSize[i]->setGeometry(px(1080, i == 0 ? 300 : 660, 825, 285));
     }
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
-    Frame1->setGeometry(at(2745, 5400 + 2 * kHelpRoom, 6900, 1905));
+    Frame1->setGeometry(px(2745, 5400 + 2 * kHelpRoom, 6900, 1905));
     auto* Line1 = new QFrame(Frame1);
     Line1->setFrameShape(QFrame::VLine);
-    Line1->setGeometry(at(2925, 60, 15, 1785));
+    Line1->setGeometry(px(2925, 60, 15, 1785));
     cmdCancel = new QPushButton(Frame1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(at(810, 1215, 1320, 375));
+    cmdCancel->setGeometry(px(810, 1215, 1320, 375));
     cmdCancel->setAutoDefault(false);
     for (int i = 0; i < 2; ++i) {
         imgIconSave[i] = new QLabel(Frame1);
         imgIconSave[i]->setObjectName(QStringLiteral("imgIconSave(%1)").arg(i));
-        imgIconSave[i]->setGeometry(at(3240, i == 0 ? 315 : 675, 480, 330));
+        imgIconSave[i]->setGeometry(px(3240, i == 0 ? 315 : 675, 480, 330));
         chkSaveType[i] = new QCheckBox(Frame1);
         chkSaveType[i]->setObjectName(QStringLiteral("chkSaveType(%1)").arg(i));
-        chkSaveType[i]->setGeometry(at(3780, i == 0 ? 330 : 690, 2175, 255));
+        chkSaveType[i]->setGeometry(px(3780, i == 0 ? 330 : 690, 2175, 255));
         cmbSaveFormat[i] = new QComboBox(Frame1);
         cmbSaveFormat[i]->setObjectName(QStringLiteral("cmbSaveFormat(%1)").arg(i));
-        cmbSaveFormat[i]->setGeometry(at(5940, i == 0 ? 315 : 675, 735, 315));
+        cmbSaveFormat[i]->setGeometry(px(5940, i == 0 ? 315 : 675, 735, 315));
         connect(chkSaveType[i], &QCheckBox::clicked, this, [this, i] { saveTypeClicked(i); });
     }
     frameJPG = new QGroupBox(Frame1);
     frameJPG->setObjectName(QStringLiteral("frameJPG"));
-    frameJPG->setGeometry(at(3240, 1035, 1995, 690));
+    frameJPG->setGeometry(px(3240, 1035, 1995, 690));
     frameJPG->hide();
-    lblCaption[7] = label(frameJPG, 7, at(90, 300, 900, 240));
+    lblCaption[7] = label(frameJPG, 7, px(90, 300, 900, 240));
     lblJpgQ = new QLabel(frameJPG);
     lblJpgQ->setObjectName(QStringLiteral("lblJpgQ"));
-    lblJpgQ->setGeometry(at(1000, 300, 420, 240));
+    lblJpgQ->setGeometry(px(1000, 300, 420, 240));
     cmdJpegQ = new QPushButton(frameJPG);
     cmdJpegQ->setObjectName(QStringLiteral("cmdJpegQ"));
-    cmdJpegQ->setGeometry(at(1440, 255, 480, 330));
+    cmdJpegQ->setGeometry(px(1440, 255, 480, 330));
     cmdJpegQ->setAutoDefault(false);
     cmdOK = new QPushButton(Frame1);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(at(5355, 1215, 1320, 375));
+    cmdOK->setGeometry(px(5355, 1215, 1320, 375));
     cmdOK->setEnabled(false);
     cmdOK->setAutoDefault(false);
 

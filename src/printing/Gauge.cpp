@@ -1,5 +1,6 @@
 #include "printing/Gauge.h"
 
+#include "platform/Twips.h"
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -42,17 +43,17 @@ GaugeBox::GaugeBox(QWidget* parent)
 
 int GaugeBox::widthTwips() const
 {
-    return width() * gauge::kTwipsPerPixel;
+    return platform::twipsOf(width());
 }
 
 int GaugeBox::heightTwips() const
 {
-    return height() * gauge::kTwipsPerPixel;
+    return platform::twipsOf(height());
 }
 
 void GaugeBox::setSizeTwips(int widthTwips, int heightTwips)
 {
-    setFixedSize(widthTwips / gauge::kTwipsPerPixel, heightTwips / gauge::kTwipsPerPixel);
+    setFixedSize(platform::px(widthTwips), platform::px(heightTwips));
 }
 
 void GaugeBox::setBackColour(const QColor& colour)
@@ -92,7 +93,7 @@ void GaugeBox::printText(const QString& text)
 {
     const QStringList lines
         = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
-    const int lineTwips = fontMetrics().height() * gauge::kTwipsPerPixel;
+    const int lineTwips = platform::twipsOf(fontMetrics().height());
     QPoint at = m_position;
     for (const QString& line : lines) {
         if (!line.isEmpty())
@@ -118,7 +119,7 @@ void GaugeBox::paintEvent(QPaintEvent*)
     // Blocks are narrower than a pixel: each covers every pixel it touches, so
     // the bar looks continuous as it should.
     const auto toPixels = [](const QRect& twips) {
-        const int k = gauge::kTwipsPerPixel;
+        const int k = platform::kTwipsPerPixel;
         const int left = static_cast<int>(std::floor(twips.x() / double(k)));
         const int top = static_cast<int>(std::floor(twips.y() / double(k)));
         const int right = static_cast<int>(std::ceil((twips.x() + twips.width()) / double(k)));
@@ -139,8 +140,8 @@ void GaugeBox::paintEvent(QPaintEvent*)
     const int ascent = fontMetrics().ascent();
     for (const TextItem& item : m_textItems) {
         painter.setPen(item.colour);
-        painter.drawText(QPointF(item.at.x() / double(gauge::kTwipsPerPixel),
-                                 item.at.y() / double(gauge::kTwipsPerPixel) + ascent),
+        painter.drawText(QPointF(item.at.x() / double(platform::kTwipsPerPixel),
+                                 item.at.y() / double(platform::kTwipsPerPixel) + ascent),
                          item.text);
     }
     if (m_border) {

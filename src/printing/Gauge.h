@@ -15,7 +15,6 @@
 
 namespace gauge {
 
-inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kBlockWidth = 4; // twips
 inline constexpr int kBlockPitch = 7; // twips from one block's left edge to the next
 

@@ -10,6 +10,7 @@
 #include "platform/PrintSurface.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
+#include "platform/Twips.h"
 #include "printing/KaLabelWriterPrintLog.h"
 #include "printing/LabelLog.h"
 #include "printing/LabelSheet.h"
@@ -277,10 +278,10 @@ void KaLabelWriter::fitGauges()
         LangStr(QStringLiteral("981")) + QStringLiteral(" 99999 ") + LangStr(QStringLiteral("982")),
         LangStr(QStringLiteral("983")) + QStringLiteral(" 999999 ") + LangStr(QStringLiteral("984")),
         LangStr(QStringLiteral("9801")) + QStringLiteral(" 999999/999999")};
-    int width = 2715 / 15;
+    int width = platform::px(2715);
     for (const QString& line : lines)
         width = qMax(width, fm.horizontalAdvance(line) + 4);
-    picGauge[1]->setFixedSize(width, qMax(420 / 15, 2 * fm.height() + 2));
+    picGauge[1]->setFixedSize(width, qMax(platform::px(420), 2 * fm.height() + 2));
 }
 
 void KaLabelWriter::LoadSettings()

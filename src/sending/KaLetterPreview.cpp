@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1252Guard.h"
 #include "platform/ShellOpener.h"
+#include "platform/Twips.h"
 #include "sending/HtmlDesign.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ KaLetterPreview::KaLetterPreview(const QStringList& articleItems, QWidget* paren
     connect(cmdShow, &QPushButton::clicked, this, &KaLetterPreview::showClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(5085 / 15, 2730 / 15);
+    setFixedSize(platform::px(5085), platform::px(2730));
     CenterForm(this);
     SetFormIcon(this);
     QString edition

@@ -13,6 +13,7 @@
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "templates/ClickLabel.h"
 #include "templates/DraftLoading.h"
 #include "templates/DraftStore.h"
@@ -79,13 +80,13 @@ KaLetterEditBasicTemplate::KaLetterEditBasicTemplate(QWidget* parent)
     connectHandlers();
 
     // Loading, in its order.
-    setFixedSize(10860 / templates::kTwipsPerPixel, 8835 / templates::kTwipsPerPixel);
+    setFixedSize(platform::px(10860), platform::px(8835));
     CenterForm(this);
     SetFormIcon(this);
     FormLoading = 1;
     MakeClickBorder();
     scrV->hide();
-    picPrinter->setFixedSize(5440 / templates::kTwipsPerPixel, 780 / templates::kTwipsPerPixel);
+    picPrinter->setFixedSize(platform::px(5440), platform::px(780));
     picBgr->header = m_exampleHeader;
     txtAImgWidth->setText(QStringLiteral("300"));
     ResizeLetter();
@@ -330,9 +331,9 @@ void KaLetterEditBasicTemplate::connectHandlers()
 void KaLetterEditBasicTemplate::ResizeLetter()
 {
     const QImage& header = picBgr->header;
-    const int t = templates::kTwipsPerPixel;
-    const templates::PreviewLayout layout = templates::layoutPreview(
-        header.width() * t, header.height() * t, leadingInt32(txtAImgWidth->text()), scrV->value());
+    const templates::PreviewLayout layout
+        = templates::layoutPreview(platform::twipsOf(header.width()), platform::twipsOf(header.height()),
+                                   leadingInt32(txtAImgWidth->text()), scrV->value());
     scrV->blockSignals(true);
     if (layout.scrollVisible) {
         scrV->setRange(0, layout.scrollMaximum);
@@ -685,10 +686,9 @@ void KaLetterEditBasicTemplate::SizePrinterPicture()
         imgPrinterPic->resize(0, 0);
         return;
     }
-    const int t = templates::kTwipsPerPixel;
-    const QSize shown
-        = templates::fitPrinterPicture(m_printerOriginal.width() * t, m_printerOriginal.height() * t);
-    imgPrinterPic->resize(shown.width() / t, shown.height() / t);
+    const QSize shown = templates::fitPrinterPicture(platform::twipsOf(m_printerOriginal.width()),
+                                                     platform::twipsOf(m_printerOriginal.height()));
+    imgPrinterPic->resize(platform::px(shown.width()), platform::px(shown.height()));
     imgPrinterPic->setPixmap(QPixmap::fromImage(m_printerOriginal));
     lblPrinterPicSize->setText(cap(QStringLiteral("2219")) + QLatin1Char(' ')
                                + QString::number(m_printerOriginal.width()) + QStringLiteral(" x ")

@@ -1,5 +1,7 @@
 #include "templates/PreviewLayout.h"
 
+#include "platform/Twips.h"
+
 #include <algorithm>
 
 namespace templates {
@@ -16,8 +18,8 @@ PreviewLayout layoutPreview(qint32 headerWidth, qint32 headerHeight, qint32 pict
     const qint32 pictureTop = textTop + 60;
 
     const qint32 w = std::max<qint32>(0, pictureWidthPixels);
-    const qint32 frameWidth = (w + 8) * kTwipsPerPixel;
-    const qint32 imageWidth = w * kTwipsPerPixel;
+    const qint32 frameWidth = platform::twipsOf(w + 8);
+    const qint32 imageWidth = platform::twipsOf(w);
     const qint32 frameLeft = l.textFrame.left() + l.textFrame.width() - frameWidth - 60;
     l.pictureFrame = QRect(frameLeft, pictureTop, frameWidth, 1185);
     l.articleImage = QRect(frameLeft + (frameWidth - imageWidth) / 2, pictureTop + 60, imageWidth, 705);

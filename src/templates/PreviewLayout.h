@@ -27,7 +27,6 @@ struct PreviewLayout {
     qint32 scrollMaximum = 0;
 };
 
-constexpr qint32 kTwipsPerPixel = 15;
 constexpr qint32 kVisiblePageHeight = 2820;
 
 // The layout for a header picture of `headerWidth` x `headerHeight` twips

@@ -1,17 +1,10 @@
 #include "templates/TemplatePreview.h"
 
+#include "platform/Twips.h"
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-QRect px(const QRect& twips)
-{
-    const int t = templates::kTwipsPerPixel;
-    return QRect(twips.x() / t, twips.y() / t, twips.width() / t, twips.height() / t);
-}
-
-} // namespace
+using platform::px;
 
 TemplatePreview::TemplatePreview(QWidget* parent)
     : QWidget(parent)
@@ -32,8 +25,7 @@ TemplatePreview::TemplatePreview(QWidget* parent)
 void TemplatePreview::applyLayout(const templates::PreviewLayout& layout)
 {
     m_layout = layout;
-    const int t = templates::kTwipsPerPixel;
-    setGeometry(layout.pageLeft / t, layout.pageTop / t, layout.pageWidth / t, layout.pageHeight / t);
+    setGeometry(px(layout.pageLeft, layout.pageTop, layout.pageWidth, layout.pageHeight));
     update();
 }
 
@@ -59,13 +51,12 @@ QRect TemplatePreview::sampleRect(int i) const
     // Samples are labels that size themselves to their text; the font's point
     // size turns into pixels at 20 twips a point.
     QFont f = sampleFont[i];
-    f.setPixelSize(qMax(1, qRound(f.pointSizeF() * 20.0 / templates::kTwipsPerPixel)));
+    f.setPixelSize(qMax(1, qRound(f.pointSizeF() * 20.0 / platform::kTwipsPerPixel)));
     const QFontMetrics metrics(f);
-    const int t = templates::kTwipsPerPixel;
-    const int left = (i == 3 ? m_layout.pictureTextLeft : m_layout.textLeft) / t;
+    const int left = px(i == 3 ? m_layout.pictureTextLeft : m_layout.textLeft);
     const int tops[4]
         = {m_layout.captionTop, m_layout.preambleTop, m_layout.bodyTop, m_layout.pictureTextTop};
-    return QRect(left, tops[i] / t, metrics.horizontalAdvance(sampleText[i]) + 2, metrics.height());
+    return QRect(left, px(tops[i]), metrics.horizontalAdvance(sampleText[i]) + 2, metrics.height());
 }
 
 QRect TemplatePreview::elementRect(const QString& name) const
@@ -114,7 +105,7 @@ void TemplatePreview::paintEvent(QPaintEvent*)
         p.drawImage(px(m_layout.articleImage), articleImage);
     for (int i = 0; i < 4; ++i) {
         QFont f = sampleFont[i];
-        f.setPixelSize(qMax(1, qRound(f.pointSizeF() * 20.0 / templates::kTwipsPerPixel)));
+        f.setPixelSize(qMax(1, qRound(f.pointSizeF() * 20.0 / platform::kTwipsPerPixel)));
         p.setFont(f);
         p.setPen(sampleColor[i]);
         p.drawText(sampleRect(i), Qt::AlignLeft | Qt::AlignTop, sampleText[i]);

@@ -5,6 +5,7 @@
 #include "frame/Lang.h"
 #include "platform/Modal.h"
 #include "platform/Timers.h"
+#include "platform/Twips.h"
 #include "printing/Gauge.h"
 #include "transport/KaSender.h"
 #include "transport/KaSenderAskPassword.h"
@@ -30,10 +31,7 @@ static void initTransportArtwork()
 
 namespace {
 
-int px(int twips)
-{
-    return twips / 15;
-}
+using platform::px;
 
 QPixmap framePixmap(int frame)
 {

@@ -3,6 +3,7 @@
 #include "frame/FormTools.h"
 #include "frame/Lang.h"
 #include "platform/Timers.h"
+#include "platform/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -10,12 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-int px(int twips)
-{
-    return twips / 15;
-}
-} // namespace
+using platform::px;
 
 KaSenderMessageBox::KaSenderMessageBox(const QString& message, qint16 seconds, QWidget* parent)
     : QDialog(parent)

@@ -9,33 +9,62 @@
 #include <QList>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace qptest {
 
 // Gives a global a value for the scope and puts the old value back at its
 // end, also when an assertion ends the test early. The one way a test changes
-// a global that no TempProgramFolder looks after.
+// a global that no TempProgramFolder looks after:
+//   GlobalScope<QString> mode{DateInput, "2026-03-01 10:00"};  // a variable
+//   GlobalScope dialogs{DialogStrings};  // an array, all of it kept
+//   GlobalScope<LetterWindows> joins{setLetterWindows, windows};  // one the
+//       program keeps behind a setter: set now, set back to `restored` (by
+//       default the empty value) at the end
 template <typename T> class GlobalScope {
 public:
     explicit GlobalScope(T& global)
-        : m_global(global)
-        , m_old(global)
+        : m_restore([&global, old = global]() mutable { global = std::move(old); })
     {
     }
     GlobalScope(T& global, T value)
         : GlobalScope(global)
     {
-        m_global = std::move(value);
+        global = std::move(value);
     }
-    ~GlobalScope() { m_global = std::move(m_old); }
+    GlobalScope(const std::function<void(const T&)>& set, const T& value, T restored = T{})
+        : m_restore([set, restored = std::move(restored)] { set(restored); })
+    {
+        set(value);
+    }
+    ~GlobalScope() { m_restore(); }
     GlobalScope(const GlobalScope&) = delete;
     GlobalScope& operator=(const GlobalScope&) = delete;
 
 private:
-    T& m_global;
-    T m_old;
+    std::function<void()> m_restore;
+};
+
+// The same for an array (the dialogs' slots DialogStrings[10], ...).
+template <typename T, std::size_t N> class GlobalScope<T[N]> {
+public:
+    explicit GlobalScope(T (&global)[N])
+        : m_global(global)
+    {
+        std::copy(std::begin(global), std::end(global), m_old.begin());
+    }
+    ~GlobalScope() { std::copy(m_old.begin(), m_old.end(), std::begin(m_global)); }
+    GlobalScope(const GlobalScope&) = delete;
+    GlobalScope& operator=(const GlobalScope&) = delete;
+
+private:
+    T (&m_global)[N];
+    std::array<T, N> m_old;
 };
 
 // Fixes the clock while it lives.

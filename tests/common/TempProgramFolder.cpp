@@ -2,11 +2,13 @@
 
 #include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
+#include "frame/FileIds.h"
 #include "frame/IniFiles.h"
 #include "frame/RecordFiles.h"
 #include "frame/StartUp.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserSettings.h"
+#include "subscribers/SubscriberIds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -108,6 +110,8 @@ TempProgramFolder::TempProgramFolder(bool withShippedData)
         QDir().mkpath(file(QStringLiteral("data")));
     }
     setPathGlobals();
+    fileids::resetRunState();
+    subscriberids::resetRunState();
 }
 
 TempProgramFolder::~TempProgramFolder()
@@ -119,6 +123,8 @@ TempProgramFolder::~TempProgramFolder()
     platform::resetProgramFolder();
     platform::setUserSettingsFolder(QString());
     m_saved->restore();
+    fileids::resetRunState();
+    subscriberids::resetRunState();
 }
 
 QString TempProgramFolder::file(const QString& relative) const

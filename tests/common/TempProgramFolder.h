@@ -5,7 +5,9 @@
 // put back and deleted when the object goes out of scope: the path globals,
 // and every other global of the frame too (the main window's values, the
 // letter and article records, the dialog slots), so a test may change them
-// freely while its folder lives.
+// freely while its folder lives. A folder is a run of its own: the IDs given
+// so far (letters and articles, subscribers) are forgotten when it is made and
+// again when it goes.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>

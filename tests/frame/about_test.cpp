@@ -52,7 +52,6 @@ TEST(AboutBox, HeadingGetsOneColonAndTheNameMayBeEmpty)
         EXPECT_EQ(s(about.windowTitle()), "About it");
         EXPECT_EQ(s(about.lblVer->text()), "Version: " QP_PROJECT_VERSION);
     }
-    UserName.clear();
 }
 
 TEST(AboutBox, ThePictureButtonShowsItsPressedPictureAndCloses)

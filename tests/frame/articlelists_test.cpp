@@ -251,8 +251,8 @@ TEST(RemoveAmpersands, TakesOutSingleAndDoubledAmpersands)
 
 TEST(ShowNetHelp, AppendsThePageCodeOfAKnownContext)
 {
-    const QString savedHelp = WebAddresses.HelpUrl;
-    WebAddresses.HelpUrl = QStringLiteral("https://help.example.org/go?pID=102&page=");
+    qptest::GlobalScope<QString> helpUrl{WebAddresses.HelpUrl,
+                                         QStringLiteral("https://help.example.org/go?pID=102&page=")};
     qptest::RecordingLauncher launcher;
     const char* const contexts[][2] = {
         {"LetterWin", "01"},
@@ -269,7 +269,6 @@ TEST(ShowNetHelp, AppendsThePageCodeOfAKnownContext)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(launcher.opened[i].toString(), WebAddresses.HelpUrl + QLatin1String(contexts[i][1]))
             << contexts[i][0];
-    WebAddresses.HelpUrl = savedHelp;
 }
 
 class ImageLinksTest : public ArticleListsTest {

@@ -107,11 +107,9 @@ protected:
 
     void SetUp() override
     {
-        fileids::resetRunState();
         ASSERT_TRUE(QDir().mkpath(LettersDir));
         home.write(QStringLiteral("data/english.lng"), "[Str]\r\n045=Unreadable:\r\n000=No folder.\r\n");
     }
-    void TearDown() override { fileids::resetRunState(); }
 
     void writeUsedIds(qint64 from, int count)
     {

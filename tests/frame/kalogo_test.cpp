@@ -76,8 +76,6 @@ QString visiblePictures(const KaLogo& logo)
 
 class LogoTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::setSoundHost(&host); }
-    void TearDown() override { platform::setSoundHost(nullptr); }
     qptest::GlobalScope<qint16> soundOff{SoundOff, 0};
     qptest::GlobalScope<qint16> noFlyIn{NoFlyIn, 0};
     qptest::GlobalScope<qint16> soundFinished{SoundFinished, 0};
@@ -122,6 +120,7 @@ protected:
     }
 
     FakeSoundHost host;
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &host};
 };
 
 const QString flyIn0 = QStringLiteral("imgFlyIn(0)");

@@ -128,11 +128,9 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::setSoundHost(&host);
         SoundOff = NoFlyIn = SoundFinished = 0;
         LogoShownBefore = 0;
     }
-    void TearDown() override { platform::setSoundHost(nullptr); }
     void setLetIn(const QString& section, const QString& key, const QString& value)
     {
         WriteIni(section, key, value, folder.file(QStringLiteral("data/let.in")));
@@ -141,6 +139,7 @@ protected:
     qptest::TempProgramFolder folder{true};
     qptest::ScriptedPrompter prompter;
     RecordingSoundHost host;
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &host};
     int LogoShownBefore = 0;
 };
 

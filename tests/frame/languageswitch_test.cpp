@@ -48,9 +48,6 @@ QString mainMenu(KaMDI& w)
 
 class LanguageSwitch : public ::testing::Test {
 protected:
-    void SetUp() override { platform::setSoundHost(&host); }
-    void TearDown() override { platform::setSoundHost(nullptr); }
-
     // Opens the settings dialog from the main window's menu, notes what it
     // shows, picks the language file `file` and saves.
     void switchTo(KaMDI& w, const QString& file)
@@ -79,6 +76,7 @@ protected:
     qptest::TempProgramFolder folder{true};
     qptest::ScriptedPrompter prompter;
     platform::QtSoundHost host{platform::QtSoundHost::Device::Silent};
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &host};
     QString dialogTitle, dialogTabs, dialogButtons, selectedLanguage;
 };
 
@@ -138,11 +136,7 @@ TEST_F(LanguageSwitch, CancellingTheDialogKeepsTheLanguage)
 // the program's message box answers in the language chosen in the settings.
 class MessageBoxButtons : public LanguageSwitch {
 protected:
-    void TearDown() override
-    {
-        platform::useQtTranslations(QStringLiteral("en"));
-        LanguageSwitch::TearDown();
-    }
+    void TearDown() override { platform::useQtTranslations(QStringLiteral("en")); }
 
     // The texts of the buttons of a Yes/No question box, mnemonics removed.
     static QStringList questionButtons()

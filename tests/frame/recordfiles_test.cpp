@@ -285,6 +285,8 @@ TEST_F(RecordFilesTest, LoadingAMissingArticleEmptiesTheRecordWithOneMessage)
 
 TEST(RecordResets, EmptyTheRecords)
 {
+    qptest::GlobalScope<LetterRecord> letterChoice{LetterChoice};
+    qptest::GlobalScope<ArticleRecord> newArticle{NewArticle};
     LetterChoice = {QStringLiteral("A"), QStringLiteral("2026-01-01"), QStringLiteral("N"), 1};
     NewArticle.ID = QStringLiteral("X");
     NewArticle.Status = -1;

@@ -3,6 +3,7 @@
 // (copied and deleted at once, deletes kept to their own copies in "aud"),
 // and the language list.
 #include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
@@ -265,7 +266,7 @@ TEST_F(SettingsDialogTest, TheFileDialogStartsInTheRememberedFolderOrTheProgramF
         {folder.file(QStringLiteral("gone")), folder.path()},
         {mine, mine},
     };
-    platform::setPrompter(&spy);
+    qptest::GlobalScope<platform::Prompter*> spyScope{platform::setPrompter, &spy, &prompter};
     for (const Row& row : rows) {
         SCOPED_TRACE(s(row.remembered));
         WriteIni(QStringLiteral("LastP"), QStringLiteral("Audio"), row.remembered, SettingsFile);
@@ -275,7 +276,6 @@ TEST_F(SettingsDialogTest, TheFileDialogStartsInTheRememberedFolderOrTheProgramF
         EXPECT_EQ(s(spy.request.filters.join(QLatin1Char(';'))), "Wave Audio (*.wav)");
         EXPECT_TRUE(dialog.txtSoundFile[0]->text().isEmpty());
     }
-    platform::setPrompter(&prompter);
 }
 
 TEST_F(SettingsDialogTest, ACopyThatFailsIsReportedAndTheNameStays)

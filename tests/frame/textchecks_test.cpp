@@ -1,6 +1,7 @@
 // E-mail check, splitting, replacing, colour conversion and the leading-number
 // reader used for settings values.
 #include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
 #include "frame/Colors.h"
 #include "frame/DivuDudezo.h"
 #include "frame/TextBasics.h"
@@ -85,8 +86,7 @@ TEST(AddressRule, GivesTheSharedTablesVerdictForEveryRow)
 
 TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)
 {
-    const QString savedLanguage = LanguageFile;
-    LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/english.lng");
+    qptest::GlobalScope<QString> language{LanguageFile, QStringLiteral(QP_SOURCE_DIR "/data/english.lng")};
     {
         qptest::ScriptedPrompter prompter; // fails on any box
         EXPECT_EQ(CheckEMailAddress(QStringLiteral("a b"), 0), EMailNotOneAt);
@@ -102,7 +102,6 @@ TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)
     EXPECT_EQ(box.icon, platform::Icon::None);
     EXPECT_TRUE(box.title.isEmpty()); // the application title
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("This is not a valid e-mail address.\r\n\r\n")));
-    LanguageFile = savedLanguage;
 }
 
 TEST(StrCutToken, CutsThePieceBeforeTheFirstDelimiter)

@@ -1,4 +1,5 @@
 // Font tables and the bold/italic flags read from a letter's index.
+#include "common/Seams.h"
 #include "frame/DivuDudezo.h"
 #include "frame/RecordFiles.h"
 #include "frame/TextStyles.h"
@@ -55,14 +56,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedLettersDir = LettersDir;
-        LettersDir = m_dir.path() + QStringLiteral("/ltrs");
         ASSERT_TRUE(QDir().mkpath(LettersDir + QStringLiteral("/L1")));
     }
-    void TearDown() override { LettersDir = m_savedLettersDir; }
 
     QTemporaryDir m_dir;
-    QString m_savedLettersDir;
+    qptest::GlobalScope<QString> m_lettersDir{LettersDir, m_dir.path() + QStringLiteral("/ltrs")};
 };
 
 TEST_F(FontFlagsTest, ReadOneAndZeroAndFallBackPerPartForOtherNumbers)

@@ -1,5 +1,6 @@
 // Form, list and file-name helpers.
 #include "common/ScriptedPrompter.h"
+#include "common/Seams.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Paths.h"
@@ -28,17 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Points the language lookups at the shipped English file for one test.
-struct ShippedLanguage {
-    ShippedLanguage()
-        : saved(LanguageFile)
-    {
-        LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/english.lng");
-    }
-    ~ShippedLanguage() { LanguageFile = saved; }
-    QString saved;
-};
 
 QStringList itemsOf(const QListWidget& list)
 {
@@ -185,13 +175,7 @@ TEST(TryKillFile, DeletesFilesOnlyAndReportsFailureAsMinusOne)
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_savedSettings = SettingsFile;
-        SettingsFile = m_dir.filePath(QStringLiteral("let.in"));
-    }
-    void TearDown() override { SettingsFile = m_savedSettings; }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     void writeSettings(const QString& text)
     {
@@ -201,7 +185,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_savedSettings;
+    qptest::GlobalScope<QString> m_settingsFile{SettingsFile, m_dir.filePath(QStringLiteral("let.in"))};
 };
 
 TEST_F(SettingsTest, HelpColourComesFromTheSettingsFile)
@@ -236,7 +220,8 @@ TEST_F(SettingsTest, HelpColourComesFromTheSettingsFile)
 
 TEST(DeleteSelectedListItems, AsksAndKeepsTheUnselectedItemsInOrder)
 {
-    ShippedLanguage language;
+    // The language lookups read the shipped English file.
+    qptest::GlobalScope<QString> language{LanguageFile, QStringLiteral(QP_SOURCE_DIR "/data/english.lng")};
     QListWidget list;
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     list.addItems({"a", "b", "c", "d"});
@@ -262,7 +247,8 @@ TEST(DeleteSelectedListItems, AsksAndKeepsTheUnselectedItemsInOrder)
 
 TEST(DeleteSelectedListItems, TellsWhenNothingIsSelectedAndSkipsAnEmptyList)
 {
-    ShippedLanguage language;
+    // The language lookups read the shipped English file.
+    qptest::GlobalScope<QString> language{LanguageFile, QStringLiteral(QP_SOURCE_DIR "/data/english.lng")};
     QListWidget list;
     list.setSelectionMode(QAbstractItemView::MultiSelection);
     {

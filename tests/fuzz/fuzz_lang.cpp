@@ -4,6 +4,7 @@
 #include "FuzzHarness.h"
 #include "FuzzTargets.h"
 
+#include "common/Seams.h"
 #include "frame/DivuDudezo.h"
 #include "frame/Lang.h"
 
@@ -25,10 +26,9 @@ bool onlyCrLfBreaks(const QString& text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     qpfuzz::Harness& h = qpfuzz::harness();
-    const QString saved = LanguageFile;
     h.home().write(QStringLiteral("data/fuzz.lng"),
                    QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    LanguageFile = h.home().file(QStringLiteral("data/fuzz.lng"));
+    qptest::GlobalScope<QString> language{LanguageFile, h.home().file(QStringLiteral("data/fuzz.lng"))};
     h.begin();
     QStringList codes{QStringLiteral("088"), QStringLiteral("001")};
     for (const auto& [section, key] : qpfuzz::namedKeys(qpfuzz::text(data, size)))
@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QP_FUZZ_CHECK(onlyCrLfBreaks(longText), code + QStringLiteral(": ") + longText);
         QP_FUZZ_CHECK(cap.size() - cap.count(QStringLiteral("\r\n")) <= 127, code);
     }
-    LanguageFile = saved;
     h.end(0);
     return 0;
 }

@@ -43,7 +43,6 @@ protected:
     {
         MakeDirs();
         MakeTrashIndex();
-        fileids::resetRunState();
         MakeIDCompareFile();
         OrderNoticeMode = 0;
     }
@@ -95,19 +94,6 @@ protected:
     bool has(const QString& relative) const { return folder.exists(relative); }
 
     qptest::TempProgramFolder folder{true};
-};
-
-} // namespace lettertest
-
-#include "letters/LetterWindows.h"
-
-namespace lettertest {
-
-// Gives the letter windows their factories while it lives.
-class WindowsScope {
-public:
-    explicit WindowsScope(const LetterWindows& windows) { setLetterWindows(windows); }
-    ~WindowsScope() { setLetterWindows(LetterWindows{}); }
 };
 
 } // namespace lettertest

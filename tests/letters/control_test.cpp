@@ -6,6 +6,7 @@
 #include "frame/Lang.h"
 #include "letters/KaNewLetter.h"
 #include "letters/KaOpen.h"
+#include "letters/LetterWindows.h"
 #include "platform/Timers.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@ protected:
         NewLetterMode = 0;
         DialogStringSlot.clear();
     }
-    ~LetterControl() override { NewLetterMode = 0; }
 
     QStringList names(QListWidget* list) const
     {
@@ -247,10 +247,10 @@ TEST_F(LetterControl, SentMarkLogButtonAndTheSendLogViewer)
         EXPECT_FALSE(control.lblSent->isHidden());
     }
     QString slot;
-    WindowsScope windows(LetterWindows{{}, {}, {}, {}, {}, {}, [&] {
-                                           slot = DialogStringSlot;
-                                           return new QWidget;
-                                       }});
+    qptest::GlobalScope<LetterWindows> windows(setLetterWindows, LetterWindows{{}, {}, {}, {}, {}, {}, [&] {
+                                                                                   slot = DialogStringSlot;
+                                                                                   return new QWidget;
+                                                                               }});
     qptest::ModalHookScope hook([](QWidget*) { return 0; });
     KaOpen control;
     choose(control.lstLetters, QStringLiteral("Draft"));

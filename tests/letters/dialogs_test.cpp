@@ -29,12 +29,10 @@ namespace {
 
 class DatePicker : public LetterFolder {
 protected:
-    DatePicker()
-    {
-        DateMode = 0;
-        DateResult.clear();
-        TimeResult.clear();
-    }
+    qptest::GlobalScope<qint16> dateMode{DateMode, 0};
+    qptest::GlobalScope<QString> dateInput{DateInput};
+    qptest::GlobalScope<QString> dateResult{DateResult, QString()};
+    qptest::GlobalScope<QString> timeResult{TimeResult, QString()};
     void key(QWidget* w, int k)
     {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);

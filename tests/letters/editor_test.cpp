@@ -13,6 +13,7 @@
 #include "letters/KaDate.h"
 #include "letters/KaLetter.h"
 #include "letters/KaLetterChangeName.h"
+#include "letters/LetterWindows.h"
 #include "platform/LineBreaks.h"
 #include "platform/Timers.h"
 
@@ -156,7 +157,8 @@ TEST_F(LetterEditor, TheTrashIsReadOnlyAndItsHiddenCommandsAreInert)
         return 0;
     });
     int pictureCommands = 0;
-    WindowsScope windows(LetterWindows{{}, {}, {}, {}, [&](KaLetter*, int) { ++pictureCommands; }, {}, {}});
+    qptest::GlobalScope<LetterWindows> windows(
+        setLetterWindows, LetterWindows{{}, {}, {}, {}, [&](KaLetter*, int) { ++pictureCommands; }, {}, {}});
     auto editor = openEditor(trash(), "Trash");
     EXPECT_TRUE(editor->txtTextB[0]->isReadOnly());
     EXPECT_TRUE(editor->txtTextB[1]->isReadOnly());
@@ -478,7 +480,8 @@ TEST_F(ArticleEditing, SwitchingToAMissingPictureOffersThePictureCommandWhenTher
         EXPECT_EQ(editor->ShownPicture, 1);
     }
     QList<int> asked;
-    WindowsScope windows(LetterWindows{{}, {}, {}, {}, [&](KaLetter*, int n) { asked.append(n); }, {}, {}});
+    qptest::GlobalScope<LetterWindows> windows(
+        setLetterWindows, LetterWindows{{}, {}, {}, {}, [&](KaLetter*, int n) { asked.append(n); }, {}, {}});
     auto editor = openEditor(QStringLiteral("L1"));
     EXPECT_TRUE(editor->cmdPicture[0]->isEnabled());
     prompter.answer(QStringLiteral("071"), Answer::No);
@@ -529,7 +532,8 @@ TEST_F(EditorCommands, TheTrashCommandMovesTheArticleAndItsPictures)
     letter(QStringLiteral("L1"), "L", {"A1"});
     article(QStringLiteral("L1"), QStringLiteral("A1"), "One", rec("NetIma", "n.png"));
     picture(QStringLiteral("L1"), QStringLiteral("n.png"));
-    WindowsScope windows(
+    qptest::GlobalScope<LetterWindows> windows(
+        setLetterWindows,
         LetterWindows{[] { return new QWidget; }, [](KaLetter*) { return new QWidget; }, {}, {}, {}, {}, {}});
     auto editor = openEditor(QStringLiteral("L1"));
     EXPECT_TRUE(editor->cmdPreview->isEnabled());
@@ -578,7 +582,7 @@ TEST_F(EditorCommands, RenameAndDateWorkOnTheEditorsOwnLetter)
     EXPECT_TRUE(DialogStringSlot.isEmpty());
 
     CurrentLetter.ID = QStringLiteral("L2");
-    DateInput = QStringLiteral("2026-03-01 10:00");
+    qptest::GlobalScope<QString> dateInput{DateInput, QStringLiteral("2026-03-01 10:00")};
     {
         qptest::ModalHookScope hook([&](QWidget* w) {
             auto* dialog = qobject_cast<KaDate*>(w);
@@ -656,28 +660,30 @@ TEST_F(EditorCommands, CommandsWithoutTheirWindowsStayDisabled)
     QStringList shown;
     QString printSlot;
     QString viewerSlot;
-    WindowsScope windows(LetterWindows{[&] {
-                                           printSlot = DialogStringSlot;
-                                           return new QWidget;
-                                       },
-                                       [&](KaLetter* e) {
-                                           shown << QStringLiteral("preview %1").arg(e->cmbArticles->count());
-                                           return new QWidget;
-                                       },
-                                       [&](KaLetter*) {
-                                           shown << QStringLiteral("import");
-                                           return new QWidget;
-                                       },
-                                       [&] {
-                                           shown << QStringLiteral("settings ") + CurrentLetter.ID;
-                                           return new QWidget;
-                                       },
-                                       [&](KaLetter*, int) {},
-                                       [&] {
-                                           viewerSlot = DialogStringSlot;
-                                           return new QWidget;
-                                       },
-                                       {}});
+    qptest::GlobalScope<LetterWindows> windows(
+        setLetterWindows,
+        LetterWindows{[&] {
+                          printSlot = DialogStringSlot;
+                          return new QWidget;
+                      },
+                      [&](KaLetter* e) {
+                          shown << QStringLiteral("preview %1").arg(e->cmbArticles->count());
+                          return new QWidget;
+                      },
+                      [&](KaLetter*) {
+                          shown << QStringLiteral("import");
+                          return new QWidget;
+                      },
+                      [&] {
+                          shown << QStringLiteral("settings ") + CurrentLetter.ID;
+                          return new QWidget;
+                      },
+                      [&](KaLetter*, int) {},
+                      [&] {
+                          viewerSlot = DialogStringSlot;
+                          return new QWidget;
+                      },
+                      {}});
     qptest::ModalHookScope hook([](QWidget*) { return 0; });
     auto editor = openEditor(QStringLiteral("L1"));
     for (QWidget* w :

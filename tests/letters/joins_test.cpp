@@ -16,6 +16,7 @@
 #include "letters/KaLetter.h"
 #include "letters/KaLetterSettings.h"
 #include "letters/KaOpen.h"
+#include "letters/LetterWindows.h"
 #include "letters/MIPMain.h"
 #include "letters/PictureCommand.h"
 #include "letters/PictureRequest.h"
@@ -71,14 +72,12 @@ protected:
         // The joins the program makes at its start.
         joinProgramWindows(mainWindow);
     }
-    ~JoinedWindows() override
-    {
-        setLetterWindows(LetterWindows{});
-        setLetterSettingsTemplatePicker({});
-        KaPrinter::letterSettingsWindow() = {};
-        setAddressSources(nullptr);
-        PickerRequest = PictureRequest();
-    }
+    // Empty until the joins are made; empty again at the end.
+    qptest::GlobalScope<LetterWindows> windows{setLetterWindows, LetterWindows{}};
+    qptest::GlobalScope<TemplatePicker> templatePicker{setLetterSettingsTemplatePicker, TemplatePicker{}};
+    qptest::GlobalScope<std::function<QWidget*()>> printerSettings{KaPrinter::letterSettingsWindow()};
+    qptest::GlobalScope<AddressSources*> sources{setAddressSources, nullptr};
+    qptest::GlobalScope<PictureRequest> pickerRequest{PickerRequest};
 
     std::unique_ptr<KaLetter> openEditor()
     {

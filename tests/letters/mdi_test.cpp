@@ -30,9 +30,6 @@ namespace {
 
 class LetterEditorInMainWindow : public LetterFolder {
 protected:
-    LetterEditorInMainWindow() { platform::setSoundHost(&silent); }
-    ~LetterEditorInMainWindow() override { platform::setSoundHost(nullptr); }
-
     KaLetter* editorOf(KaMDI& w)
     {
         for (QWidget* child : w.childWindows()) {
@@ -43,6 +40,7 @@ protected:
     }
 
     platform::QtSoundHost silent{platform::QtSoundHost::Device::Silent};
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &silent};
     qptest::ScriptedPrompter prompter;
 };
 

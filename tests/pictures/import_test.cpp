@@ -32,7 +32,6 @@ class ArticleImport : public PictureFixture {
 protected:
     ArticleImport()
     {
-        fileids::resetRunState();
         folder.write(QStringLiteral("data/usedid"), "iempty");
         writeIndex(C,
                    {{QStringLiteral("Name"), QStringLiteral("Open letter")},

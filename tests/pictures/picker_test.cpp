@@ -34,14 +34,13 @@ protected:
     PicturePicker()
     {
         CurrentLetter.ID = QStringLiteral("L1");
-        PickerRequest = PictureRequest();
         PickerRequest.NetPictureTarget = letterFile(QStringLiteral("L1"), QStringLiteral("A1n"));
         PickerRequest.PrintPictureTarget = letterFile(QStringLiteral("L1"), QStringLiteral("A1p"));
         PickerRequest.WantNetPicture = 1;
         PickerRequest.WantPrintPicture = 1;
         sides(300, 1200);
     }
-    ~PicturePicker() override { PickerRequest = PictureRequest(); }
+    qptest::GlobalScope<PictureRequest> pickerRequest{PickerRequest, PictureRequest()};
     void sides(int net, int print)
     {
         writeIndex(QStringLiteral("L1"),

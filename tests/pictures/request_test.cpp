@@ -42,9 +42,8 @@ protected:
         article.ID = QStringLiteral("A1");
         article.NetIma = QStringLiteral("A1n.jpg");
         writeAll(letterFile(QStringLiteral("L1"), QStringLiteral("A1n.jpg")), "picture");
-        PickerRequest = PictureRequest();
     }
-    ~PictureRequestTest() override { PickerRequest = PictureRequest(); }
+    qptest::GlobalScope<PictureRequest> pickerRequest{PickerRequest, PictureRequest()};
     QString key(const char* name)
     {
         return LoadArticleValue(QStringLiteral("L1"), QStringLiteral("A1"), QLatin1String(name));
@@ -221,7 +220,7 @@ TEST_F(PictureRequestTest, SidesComeFromTheLetterOrFromLetIn)
 namespace {
 class JpegQuality : public PictureFixture {
 protected:
-    JpegQuality() { PickerIniPath = SettingsFile; }
+    qptest::GlobalScope<QString> iniPath{PickerIniPath, SettingsFile};
 };
 } // namespace
 

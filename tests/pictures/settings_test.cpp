@@ -434,15 +434,15 @@ TEST_F(TemplateValues, PickerAnswersThatChangeNothing)
         EXPECT_TRUE(DialogStringSlot.isEmpty());
     }
     // A registered picker enables the button; its answer is taken.
-    setLetterSettingsTemplatePicker([](const QString& current, bool* closedByBox) {
-        EXPECT_TRUE(current.isEmpty());
-        *closedByBox = false;
-        return QStringLiteral("Blue");
-    });
+    qptest::GlobalScope<TemplatePicker> picker{setLetterSettingsTemplatePicker,
+                                               [](const QString& current, bool* closedByBox) {
+                                                   EXPECT_TRUE(current.isEmpty());
+                                                   *closedByBox = false;
+                                                   return QStringLiteral("Blue");
+                                               }};
     KaLetterSettings withPicker;
     ASSERT_TRUE(withPicker.cmdPickMeasures->isEnabled());
     withPicker.cmdPickMeasures->click();
-    setLetterSettingsTemplatePicker({});
     EXPECT_EQ(s(withPicker.txtTemplateName->text()), "Blue");
     EXPECT_EQ(withPicker.cmbCaptionFS->currentIndex(), 5);
     // An empty answer (no template folder at all) empties the name and reads defaults.

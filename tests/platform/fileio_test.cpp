@@ -1,6 +1,8 @@
 #include "platform/FileIo.h"
 #include "platform/ProgramFolder.h"
 
+#include "common/TempProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,14 +41,6 @@ protected:
         QDir().mkpath(outside());
         useHome(home());
     }
-    void TearDown() override
-    {
-        if (m_old.isNull())
-            qunsetenv("QUILLPOST_HOME");
-        else
-            qputenv("QUILLPOST_HOME", m_old);
-        resetProgramFolder();
-    }
     void useHome(const QString& path)
     {
         qputenv("QUILLPOST_HOME", QFile::encodeName(path));
@@ -58,7 +52,8 @@ protected:
 
 private:
     QTemporaryDir m_root;
-    QByteArray m_old = qgetenv("QUILLPOST_HOME");
+    // Puts QUILLPOST_HOME and the program folder back at the end.
+    qptest::TempProgramFolder m_restore;
 };
 
 using SaveThroughLinks = ProgramFolderScope;

@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
 #include "platform/Timers.h"
+#include "platform/Twips.h"
 #include "platform/UserSettings.h"
 
 #include "common/ScriptedPrompter.h"
@@ -27,6 +28,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -47,6 +52,42 @@ TEST(LineBreaks, WidgetBreaksBecomeCrLfAndBack)
     for (const auto& c : cases)
         EXPECT_EQ(toCrLf(c.widget), c.file) << c.widget.toStdString();
     EXPECT_EQ(fromCrLf(QStringLiteral("a\r\nb\rc")), QStringLiteral("a\nb\nc"));
+}
+
+TEST(Twips, ToTheNearestPixelAndNegativesAsTheirPositiveTwins)
+{
+    const struct {
+        int twips;
+        int pixels;
+    } cases[] = {{0, 0},      {7, 0},      {8, 1},  {15, 1},  {22, 1},   {23, 2},
+                 {2725, 182}, {5440, 363}, {-7, 0}, {-8, -1}, {-15, -1}, {-23, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(px(c.twips), c.pixels) << c.twips;
+    // A place: each number on its own; and back to twips.
+    EXPECT_EQ(px(8, -8, 2725, 7), QRect(1, -1, 182, 0));
+    EXPECT_EQ(px(QRect(-330, 90, 5440, 22)), QRect(-22, 6, 363, 1));
+    EXPECT_EQ(twipsOf(-3), -45);
+    static_assert(px(11880) == 792, "usable where a constant is needed");
+}
+
+TEST(GlobalScope, PutsAVariableAnArrayAndASettersValueBack)
+{
+    static QString name = QStringLiteral("old");
+    static qint16 numbers[3] = {1, 2, 3};
+    static int set = 7;
+    const std::function<void(const int&)> setter = [](const int& v) { set = v; };
+    {
+        qptest::GlobalScope<QString> nameScope{name, QStringLiteral("new")};
+        qptest::GlobalScope numbersScope{numbers};
+        qptest::GlobalScope<int> setScope{setter, 9};
+        EXPECT_EQ(name, QStringLiteral("new"));
+        EXPECT_EQ(set, 9);
+        numbers[0] = numbers[2] = 0;
+        name.clear();
+    }
+    EXPECT_EQ(name, QStringLiteral("old"));
+    EXPECT_EQ(std::vector<qint16>(std::begin(numbers), std::end(numbers)), (std::vector<qint16>{1, 2, 3}));
+    EXPECT_EQ(set, 0) << "a setter's global goes back to the empty value";
 }
 
 TEST(ProgramFolder, FollowsQuillpostHomeAndJoinsWithSlashes)

@@ -236,7 +236,8 @@ TEST_F(PrinterWindowTest, LetterSettingsWorkOnTheChosenLetterAndPutCurrentLetter
     CurrentLetter.Name = QStringLiteral("In the editor");
     DialogStringSlot = QStringLiteral("L1");
     QString seenId, seenName;
-    KaPrinter::letterSettingsWindow() = [] { return new QDialog; };
+    qptest::GlobalScope<std::function<QWidget*()>> settingsWindow{KaPrinter::letterSettingsWindow(),
+                                                                  [] { return new QDialog; }};
     qptest::ModalHookScope hook([&](QWidget*) {
         seenId = CurrentLetter.ID;
         seenName = CurrentLetter.Name;
@@ -247,12 +248,10 @@ TEST_F(PrinterWindowTest, LetterSettingsWorkOnTheChosenLetterAndPutCurrentLetter
         ASSERT_TRUE(w.cmdLetterSettings->isEnabled());
         w.cmdLetterSettings_Click();
     }
-    KaPrinter::letterSettingsWindow() = nullptr;
     EXPECT_EQ(seenId, QStringLiteral("L1"));
     EXPECT_EQ(seenName, QStringLiteral("First letter"));
     EXPECT_EQ(CurrentLetter.ID, QStringLiteral("EDIT"));
     EXPECT_EQ(CurrentLetter.Name, QStringLiteral("In the editor"));
-    ResetLetterChoice();
 }
 
 TEST_F(PrinterWindowTest, TheProgramsLetterSettingsSaveTheChosenLetter)
@@ -260,7 +259,8 @@ TEST_F(PrinterWindowTest, TheProgramsLetterSettingsSaveTheChosenLetter)
     CurrentLetter.ID = QStringLiteral("EDIT");
     CurrentLetter.Name = QStringLiteral("In the editor");
     DialogStringSlot = QStringLiteral("L1");
-    KaPrinter::letterSettingsWindow() = [] { return new KaLetterSettings; };
+    qptest::GlobalScope<std::function<QWidget*()>> settingsWindow{KaPrinter::letterSettingsWindow(),
+                                                                  [] { return new KaLetterSettings; }};
     QString title;
     qptest::ModalHookScope hook([&](QWidget* window) {
         auto* settings = qobject_cast<KaLetterSettings*>(window);
@@ -277,13 +277,11 @@ TEST_F(PrinterWindowTest, TheProgramsLetterSettingsSaveTheChosenLetter)
         ASSERT_TRUE(w.cmdLetterSettings->isEnabled());
         w.cmdLetterSettings->click();
     }
-    KaPrinter::letterSettingsWindow() = nullptr;
     EXPECT_TRUE(title.contains(QStringLiteral("First letter"))) << title.toStdString();
     EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("L1"), QStringLiteral("CFS"), QStringLiteral("t")),
               QStringLiteral("4"));
     EXPECT_EQ(CurrentLetter.ID, QStringLiteral("EDIT"));
     EXPECT_EQ(CurrentLetter.Name, QStringLiteral("In the editor"));
-    ResetLetterChoice();
 }
 
 } // namespace

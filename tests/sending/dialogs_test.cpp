@@ -176,10 +176,7 @@ TEST(LetterPreviewTest, TheEditorsPreviewCommandShowsItsOwnLetterInItsOrder)
     // The program's join: the preview gets the editor's article list.
     LetterWindows windows;
     windows.preview = [](KaLetter* editor) { return new KaLetterPreview(editor->articleItems()); };
-    setLetterWindows(windows);
-    struct WindowsReset {
-        ~WindowsReset() { setLetterWindows(LetterWindows{}); }
-    } reset;
+    qptest::GlobalScope<LetterWindows> joins{setLetterWindows, windows};
 
     CurrentLetter.ID = QStringLiteral("L1");
     DialogStringSlot.clear();

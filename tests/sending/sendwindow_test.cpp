@@ -50,12 +50,6 @@ std::string s(const QString& text)
     return text.toStdString();
 }
 
-class SourcesScope {
-public:
-    explicit SourcesScope(AddressSources* sources) { setAddressSources(sources); }
-    ~SourcesScope() { setAddressSources(nullptr); }
-};
-
 QString indexValue(const QString& letter, const char* key)
 {
     return records::valueOf(QString::fromLatin1(readBytes(records::letterIndexPath(letter))),
@@ -100,7 +94,7 @@ protected:
     qptest::FakeClock clock{QDateTime(QDate(2026, 3, 5), QTime(9, 30))};
     qptest::ScriptedPrompter prompter;
     SubscriberAddressSources sources;
-    SourcesScope sourcesScope{&sources};
+    qptest::GlobalScope<AddressSources*> sourcesScope{setAddressSources, &sources};
     int transfers = 0;
     QByteArray jobIndex;
     QString settingsLetter;
@@ -369,10 +363,7 @@ TEST_F(SendWindowTest, LetterSettingsPutCurrentLetterBack)
 TEST_F(SendWindowTest, TheRealLetterSettingsTakeThePickersAnswerAndPutCurrentLetterBack)
 {
     // The program's joins: the letter settings dialog, and its template picker.
-    setLetterSettingsTemplatePicker(pickTemplateName);
-    struct PickerScope {
-        ~PickerScope() { setLetterSettingsTemplatePicker({}); }
-    } pickerScope;
+    qptest::GlobalScope<TemplatePicker> pickerScope{setLetterSettingsTemplatePicker, pickTemplateName};
     writeFixtureTemplate(QStringLiteral("second"));
     SendWindowHooks h = hooks();
     h.letterSettings = [] { return new KaLetterSettings; };

@@ -37,11 +37,6 @@ protected:
         DialogStringSlot.clear();
         DialogResultSlot.clear();
     }
-    ~DialogTest() override
-    {
-        DialogStringSlot.clear();
-        DialogResultSlot.clear();
-    }
     // Enter and Escape: the dialog stays open and nothing is pressed.
     static void pressEnterAndEscape(QDialog& d, QWidget* focus)
     {

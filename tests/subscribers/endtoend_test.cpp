@@ -43,14 +43,6 @@ protected:
         subtest::installEmptyRegister(folder);
         WriteIni(QStringLiteral("Audio"), QStringLiteral("NoPlay"), QStringLiteral("1"),
                  folder.file(QStringLiteral("data/let.in")));
-        fileids::resetRunState();
-        subscriberids::resetRunState();
-    }
-    ~SubscribersEndToEnd() override
-    {
-        fileids::resetRunState();
-        subscriberids::resetRunState();
-        SoundOff = 0;
     }
     QString path() const { return folder.file(QStringLiteral("data/sbscrs")); }
     static void type(KaSubscribers* w, const QStringList& six)

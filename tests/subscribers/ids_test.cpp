@@ -30,13 +30,6 @@ protected:
     {
         folder.setPathGlobals();
         QDir().mkpath(folder.file(QStringLiteral("data")));
-        fileids::resetRunState();
-        subscriberids::resetRunState();
-    }
-    ~SubscriberIdsTest() override
-    {
-        fileids::resetRunState();
-        subscriberids::resetRunState();
     }
     QString draw(const std::function<bool(const QString&)>& rowHasId = {})
     {

@@ -52,14 +52,7 @@ protected:
         subtest::installEmptyRegister(folder);
         folder.setPathGlobals();
         QDir().mkpath(MailListDir);
-        fileids::resetRunState();
         MakeIDCompareFile();
-        subscriberids::resetRunState();
-    }
-    ~KaSubscribersTest() override
-    {
-        fileids::resetRunState();
-        subscriberids::resetRunState();
     }
     QString path() const { return folder.file(QStringLiteral("data/sbscrs")); }
     void rows(const QList<QStringList>& r) { subtest::pythonInsertRows(path(), r); }

@@ -116,7 +116,7 @@ TEST_F(TemplateEditorSettings, PrinterPictureOf1000By100)
     const QString chosen = picture(QStringLiteral("wide.bmp"), 1000, 100, "BMP");
     prompter.chooseFile(QStringLiteral("Printer picture"), chosen);
     editor.cmdPrinterPic[0]->click();
-    EXPECT_EQ(editor.imgPrinterPic->size(), QSize(5440 / 15, 544 / 15));
+    EXPECT_EQ(editor.imgPrinterPic->size(), QSize(363, 36)); // 5440 x 544 twips, to the nearest pixel
     EXPECT_EQ(editor.imgPrinterPic->pos(), QPoint(0, 0));
     EXPECT_EQ(s(editor.lblPrinterPicSize->text()), "Picture size: 1000 x 100");
     EXPECT_EQ(editor.PicPath[2], platform::joinPath(TempTemplateDir, QStringLiteral("printerpic.bmp")));

@@ -2,6 +2,7 @@
 // is changed, a picture imported, the draft saved and built into a template;
 // the picker finds the template, and the editor's template remover removes it.
 #include "EditorTestSupport.h"
+#include "common/Seams.h"
 #include "frame/Colors.h"
 #include "frame/IniFiles.h"
 #include "frame/KaMDI.h"
@@ -23,11 +24,10 @@ namespace {
 
 class TemplateEditorRoundTrip : public ::testing::Test {
 protected:
-    TemplateEditorRoundTrip() { platform::setSoundHost(&host); }
-    ~TemplateEditorRoundTrip() override { platform::setSoundHost(nullptr); }
     TemplateFolder home;
     ScriptedPrompter prompter;
     platform::QtSoundHost host{platform::QtSoundHost::Device::Silent};
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &host};
 };
 
 } // namespace

@@ -108,7 +108,6 @@ class TextsFitTest : public LetterFolder {
 protected:
     void SetUp() override
     {
-        platform::setSoundHost(&host);
         letter(QStringLiteral("L1"), "Spring news", {"A1", "A2"});
         article(QStringLiteral("L1"), QStringLiteral("A1"), "The first article of the spring");
         article(QStringLiteral("L1"), QStringLiteral("A2"), "Second");
@@ -119,7 +118,6 @@ protected:
         prompter.setFailOnUnexpected(false);
         prompter.setFailOnUnused(false);
     }
-    void TearDown() override { platform::setSoundHost(nullptr); }
 
     void useLetter()
     {
@@ -263,6 +261,7 @@ protected:
     }
 
     platform::QtSoundHost host{platform::QtSoundHost::Device::Silent};
+    qptest::GlobalScope<platform::SoundHost*> soundHost{platform::setSoundHost, &host};
     qptest::ScriptedPrompter prompter;
     qptest::ModalHookScope modal{[](QWidget*) { return int(QDialog::Rejected); }};
     qptest::TimeScale fast{0.001};
