@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <QWindow>
 
 #include <memory>
 
@@ -232,39 +231,18 @@ void KaMDI::setEndHandler(std::function<void()> handler)
 
 bool KaMDI::event(QEvent* e)
 {
-    if (e->type() == QEvent::Show && !m_shown && windowHandle())
-        windowHandle()->installEventFilter(this);
     if (e->type() == QEvent::WindowActivate && LogoShown == 0)
         firstActivation();
     return platform::MdiMainWindow::event(e);
 }
 
-bool KaMDI::eventFilter(QObject* watched, QEvent* e)
-{
-    // What the window does not need to show itself waits until it is on the
-    // screen: the artwork, and the sound system (whose start waits for the
-    // machine's sound server).
-    if (!m_shown && watched == windowHandle() && e->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        m_shown = true;
-        windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, &KaMDI::firstShown);
-    }
-    return platform::MdiMainWindow::eventFilter(watched, e);
-}
-
-void KaMDI::firstShown()
-{
-    if (SoundOff == 0)
-        platform::soundHost()->prepare();
-    ShowLogo(1);
-    if (KaLogo* l = logo(); l && m_endHandler)
-        l->setEndHandler(m_endHandler);
-}
-
 void KaMDI::firstActivation()
 {
-    // The sound system started when the window showed (or starts with the
-    // start sound's first play, the fly-in's first step).
+    // The sound system starts once the window shows, never before it (its
+    // start waits for the machine's sound server), and before the start
+    // sound's first fly-in step plays.
+    if (SoundOff == 0)
+        QTimer::singleShot(0, this, [] { platform::soundHost()->prepare(); });
     ShowLogo(1);
     if (KaLogo* l = logo()) {
         if (m_endHandler)
@@ -277,9 +255,7 @@ void KaMDI::firstActivation()
 void KaMDI::resizeEvent(QResizeEvent* e)
 {
     platform::MdiMainWindow::resizeEvent(e);
-    // The artwork keeps its place in the middle; it is made once the window shows.
-    if (m_shown || logo())
-        ShowLogo(1);
+    ShowLogo(1);
     if (KaLogo* l = logo(); l && m_endHandler)
         l->setEndHandler(m_endHandler);
 }

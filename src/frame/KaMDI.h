@@ -92,14 +92,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
     void firstActivation();
-    void firstShown();
     void openLetter(bool newLetter);
     QWidget* showChild(const std::function<QWidget*()>& make);
     void showModalWindow(const std::function<QWidget*()>& make);
@@ -109,7 +107,6 @@ private:
     QPointer<QWidget> m_editor;
     std::function<void()> m_endHandler;
     bool m_openingLetter = false;
-    bool m_shown = false; // the window has been on the screen
 };
 
 // The main window while it exists, else nullptr.
