@@ -5,10 +5,15 @@
 #include <QHostInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -31,6 +36,82 @@ QSslConfiguration tlsConfiguration(const QByteArray& session)
         config.setSessionTicket(session);
     return config;
 }
+
+constexpr int LingerMs = 30000;
+
+// Ends a TLS connection without a reset. Our close_notify goes out, then the
+// end of our stream; whatever the peer still sends (its own close_notify,
+// session tickets that come after the handshake) is read and dropped until
+// it closes its end. A socket closed while such records are still coming
+// answers them with a reset, and the peer may then lose the end of what we
+// sent (an upload cut short). A second descriptor of the connection keeps
+// it open after Qt has closed its own; the wait is bounded.
+class LingeringClose : public QObject {
+public:
+    static void start(QSslSocket* socket)
+    {
+        const int fd = ::dup(int(socket->socketDescriptor()));
+        if (fd < 0) {
+            socket->disconnectFromHost();
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(LingerMs, socket, &QObject::deleteLater);
+            return;
+        }
+        new LingeringClose(socket, fd);
+    }
+
+private:
+    LingeringClose(QSslSocket* socket, int fd)
+        : m_fd(fd)
+        , m_reader(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    {
+        socket->setParent(this);
+        connect(m_reader, &QSocketNotifier::activated, this, [this]() { drain(); });
+        QTimer::singleShot(LingerMs, this, [this]() { finish(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this]() { endOurStream(); });
+        socket->disconnectFromHost(); // close_notify, once what was queued is out
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            endOurStream();
+    }
+    ~LingeringClose() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // Qt has written everything (close_notify last) and closed its descriptor.
+    void endOurStream()
+    {
+        if (m_fd >= 0 && !m_ended) {
+            m_ended = true;
+            ::shutdown(m_fd, SHUT_WR);
+        }
+    }
+    void drain()
+    {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            finish(); // the peer has closed its end (or the link failed)
+            return;
+        }
+    }
+    void finish()
+    {
+        m_reader->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    QSocketNotifier* m_reader;
+    bool m_ended = false;
+};
 
 // A listener whose connections are TLS-capable sockets (plain until the
 // owner starts TLS on them).
@@ -280,6 +361,9 @@ void WsSocket::onEncrypted()
 {
     m_tlsVerified = m_tlsProblem.isEmpty();
     Q_EMIT connected();
+    // Data that came in the handshake's last records is announced too.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        Q_EMIT dataArrival(m_socket->bytesAvailable());
 }
 
 bool WsSocket::isEncrypted() const
@@ -393,7 +477,10 @@ void WsSocket::close()
         socket->setParent(nullptr);
         // A connected socket ends gracefully: what was sent still arrives,
         // then the peer sees the end of the stream.
-        if (socket->state() == QAbstractSocket::ConnectedState) {
+        auto* ssl = qobject_cast<QSslSocket*>(socket);
+        if (ssl && ssl->isEncrypted() && socket->state() == QAbstractSocket::ConnectedState) {
+            LingeringClose::start(ssl);
+        } else if (socket->state() == QAbstractSocket::ConnectedState) {
             socket->disconnectFromHost();
             if (socket->state() != QAbstractSocket::UnconnectedState) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -448,8 +535,14 @@ void WsSocket::onQtError(int qtError)
     if (!m_socket)
         return;
     const int number = winsockNumber(qtError);
-    if (number == 0)
-        return; // the peer closed: the disconnected signal makes it a Close
+    if (number == 0) {
+        // The peer closed. Over TLS this is its close_notify: the TCP link
+        // stays up (many servers wait for our end of the shutdown before
+        // they close it or answer the transfer), so no disconnected signal
+        // comes and the Close is given here.
+        onDisconnected();
+        return;
+    }
     const QString text = m_socket->errorString();
     m_tlsFailed = qtError == int(QAbstractSocket::SslHandshakeFailedError);
     const bool stillConnecting = !m_linkSeen;
@@ -482,6 +575,11 @@ void WsSocket::failWith(int number, const QString& description)
 
 void WsSocket::onDisconnected()
 {
+    if (!m_socket || m_peerClosed)
+        return;
+    // What came with the end and was never announced is announced first.
+    if (m_socket->bytesAvailable() > 0)
+        Q_EMIT dataArrival(m_socket->bytesAvailable());
     if (!m_socket || m_peerClosed)
         return;
     m_peerClosed = true;

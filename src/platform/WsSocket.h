@@ -120,7 +120,9 @@ public:
     qint64 bytesAvailable() const;
 
     // Closes the connection or the listener at once (state 0). A connected
-    // socket still delivers what was queued, then ends the stream.
+    // socket still delivers what was queued, then ends the stream; over TLS
+    // with close_notify, and what the peer still sends is read and dropped
+    // until it closes its end (so no reset can cost it the end of our data).
     void close();
 
     quint16 localPort() const;

@@ -22,8 +22,7 @@ namespace {
 
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
-// Whether data connections are asked to use TLS too (see negotiateTls).
-constexpr bool kProtectData = false;
+
 QString withoutLineBreaks(QString text)
 {
     text.remove(QLatin1Char('\r'));
@@ -385,10 +384,7 @@ bool KaSenderFTP::negotiateTls()
             m_tls.verified = m_control->tlsVerified();
             m_tls.problem = m_control->tlsProblem();
             m_tls.fingerprint = m_control->peerFingerprint();
-            // Protected data connections (PBSZ 0, PROT P) are not asked for
-            // yet: a listing over them does not end with every server.
-            if (!kProtectData)
-                break;
+            // Data connections are protected too (PBSZ 0, PROT P).
             code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
             if (code < 0)
                 return false;
@@ -674,6 +670,7 @@ bool KaSenderFTP::openDataConnection()
         return false;
     discard(m_data);
     discard(m_setup);
+    m_preliminary = false; // the coming transfer command's reply is awaited
     return m_passive != 0 ? pasvStep() : portStep();
 }
 
@@ -699,17 +696,13 @@ bool KaSenderFTP::pasvStep()
     m_data->connectToHost(m_controlPeer, port);
     platform::setTimerInterval(m_pasvConn, TransferTimeOutMs, true);
     m_cancel = false;
-    // A TLS handshake on the data connection ends only after the transfer
-    // command (the server starts it then): here the link itself is enough.
+    // A protected data connection's TLS starts after the transfer command's
+    // preliminary reply (startDataTls): here the link itself is enough.
     const WaitEnd end = serveUntil([this]() { return m_data && m_data->isLinkUp(); }, m_pasvConn);
     m_pasvConn->stop();
     if (end == WaitEnd::TimedOut)
         m_lastError = 58;
     if (end != WaitEnd::Done) {
-        discard(m_data);
-        return false;
-    }
-    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control->tlsSession(), false)) {
         discard(m_data);
         return false;
     }
@@ -775,14 +768,25 @@ void KaSenderFTP::onConnectionRequest()
     setup->disconnect(this);
     setup->close();
     setup->deleteLater();
-    // The client speaks first on a protected data connection, whichever
-    // side opened it.
-    if (m_tls.dataProtected && !m_data->startTls(m_host, m_control ? m_control->tlsSession() : QByteArray(), false)) {
-        onDataError(WsSocket::ConnectionAborted, QStringLiteral("TLS could not be started."));
-        return;
-    }
+    // The server may have sent its preliminary reply before it connected.
+    startDataTls();
     // An upload whose preliminary reply came first starts now.
     startUploadIfReady();
+}
+
+void KaSenderFTP::startDataTls()
+{
+    // We are the TLS client on every protected data connection, whichever
+    // side opened it. The handshake starts once the connection is there and
+    // the server has answered the transfer command with its preliminary
+    // reply: only then is every server ready for it (some close a data
+    // connection on which anything arrives before the command). A link not
+    // yet encrypted that counts as connected has not started TLS.
+    if (!m_tls.dataProtected || !m_preliminary || !m_data || m_data->isEncrypted()
+        || m_data->state() != WsSocket::Connected)
+        return;
+    if (!m_data->startTls(m_host, m_control ? m_control->tlsSession() : QByteArray(), false))
+        onDataError(WsSocket::ConnectionAborted, QStringLiteral("TLS could not be started."));
 }
 
 void KaSenderFTP::onDataClosed()
@@ -934,6 +938,7 @@ int KaSenderFTP::transferExchange(const QString& line, const QString& argument, 
                     m_activity = true;
                     if (!m_preliminary) {
                         m_preliminary = true;
+                        startDataTls();
                         // The first block goes out once both the reply and
                         // the data connection are there.
                         if (upload)

@@ -15,10 +15,12 @@
 // After the greeting the client asks FEAT; unless the feature list shows no
 // AUTH TLS it sends AUTH TLS, and on 234 it speaks TLS on the control
 // connection before USER, then PBSZ 0 and PROT P. With PROT P accepted every
-// data connection is TLS too, resuming the control connection's session and
-// showing the same certificate. A certificate that does not verify keeps the
-// link encrypted; the certificate check (setTlsCheck) decides before the
-// login. Over IPv6 the data commands are EPSV and EPRT.
+// data connection is TLS too (we are its TLS client, from the transfer
+// command's preliminary reply on), resuming the control connection's session
+// and showing the same certificate as it, or it is refused. A certificate
+// that does not verify keeps the link encrypted; the certificate check
+// (setTlsCheck) decides before the login. Over IPv6 the data commands are
+// EPSV and EPRT.
 //
 // A reply that does not come in time ends the control connection, so a late
 // reply is never taken for the next command. A passive data connection goes
@@ -122,6 +124,7 @@ private:
     void initSession();
     bool negotiateTls();
     void startUploadIfReady();
+    void startDataTls();
     void onDataReady();
     void onDataClosed();
     void sendLine(const QString& command, const QString& argument = QString(), bool hasArgument = false);

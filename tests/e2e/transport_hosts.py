@@ -110,7 +110,7 @@ def ftps_send(work, passive):
 rsa_cert_file={cert}
 rsa_private_key_file={key}
 force_local_logins_ssl=YES
-force_local_data_ssl=NO
+force_local_data_ssl=YES
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
 local_umask=077
@@ -187,7 +187,7 @@ def remote_variables(work):
 rsa_cert_file={os.path.join(folder, "ca", "srv.crt")}
 rsa_private_key_file={os.path.join(folder, "ca", "srv.key")}
 force_local_logins_ssl=YES
-force_local_data_ssl=NO
+force_local_data_ssl=YES
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
 local_umask=077""")

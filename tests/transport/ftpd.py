@@ -13,7 +13,8 @@ there and "SILENT CMD N" when a command went unanswered.
 --log-files FILE appends "CMD ARGUMENT" for every STOR, RETR, DELE and SITE.
 --host ADDR listens there instead of 127.0.0.1 (for example ::1).
 --tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
-control connection.
+control connection and protected (TLS) data connections.
+--data-tls PEM shows another certificate on the data connections.
 """
 import argparse
 import logging
@@ -36,6 +37,7 @@ ap.add_argument("--log")
 ap.add_argument("--log-files")
 ap.add_argument("--host", default="127.0.0.1")
 ap.add_argument("--tls")
+ap.add_argument("--data-tls")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -92,7 +94,20 @@ Handler.permit_foreign_addresses = False
 if args.tls:
     Handler.certfile = args.tls
     Handler.tls_control_required = True
-    Handler.tls_data_required = False
+    Handler.tls_data_required = True
+if args.tls and args.data_tls:
+    from OpenSSL import SSL
+    from pyftpdlib.handlers import TLS_DTPHandler
+
+    other = SSL.Context(SSL.TLS_SERVER_METHOD)
+    other.use_certificate_chain_file(args.data_tls)
+    other.use_privatekey_file(args.data_tls)
+
+    class OtherCertificateDTP(TLS_DTPHandler):
+        def secure_connection(self, ssl_context):
+            super().secure_connection(other)
+
+    Handler.dtp_handler = OtherCertificateDTP
 server = FTPServer((args.host, args.port), Handler)
 print("PORT %d" % server.address[1], flush=True)
 server.serve_forever(handle_exit=True)

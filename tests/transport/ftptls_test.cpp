@@ -223,11 +223,36 @@ TEST(FtpTls, TlsServerEncryptsTheControlConnectionBeforeTheLogin)
         EXPECT_FALSE(c.seen.verified); // self-signed
         EXPECT_FALSE(c.seen.problem.isEmpty());
         EXPECT_EQ(c.seen.fingerprint, fingerprintOf(certs.filePath(QStringLiteral("cert.pem"))));
-        EXPECT_FALSE(c.seen.dataProtected); // data connections stay plain for now
+        EXPECT_TRUE(c.seen.dataProtected);
+        // The server refuses plain data connections: the upload (longer than
+        // one TLS buffer), the download and the listing all go over TLS.
         c.roundTrip(server.home());
         const QStringList words = commandsIn(log);
-        const QStringList start = words.mid(0, 5);
-        EXPECT_EQ(start.mid(0, 3), (QStringList{"FEAT", "AUTH", "USER"})) << words.join(' ').toStdString();
+        EXPECT_EQ(words.mid(0, 5), (QStringList{"FEAT", "AUTH", "PBSZ", "PROT", "USER"})) << words.join(' ').toStdString();
+    }
+}
+
+TEST(FtpTls, DataConnectionWithAnotherCertificateIsRefused)
+{
+    // The data connections of a host are held to the control connection's
+    // certificate (the one the check or the user accepted).
+    QTemporaryDir certs;
+    QTemporaryDir other;
+    ASSERT_TRUE(makeSelfSigned(certs));
+    ASSERT_TRUE(makeSelfSigned(other));
+    for (int passive : {1, 0}) {
+        SCOPED_TRACE(passive ? "passive" : "active");
+        qptest::FtpdProcess server({QStringLiteral("--tls"), certs.filePath(QStringLiteral("server.pem")),
+                                    QStringLiteral("--data-tls"), other.filePath(QStringLiteral("server.pem"))});
+        ASSERT_TRUE(server.started());
+        Client c(passive);
+        ASSERT_TRUE(c.open(QStringLiteral("127.0.0.1"), server.port()));
+        ASSERT_TRUE(c.seen.dataProtected);
+        ASSERT_TRUE(writeAll(c.local.filePath(QStringLiteral("pic.gif")), QByteArray(5000, 'p')));
+        EXPECT_EQ(c.ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), c.local.path(), 1), 0);
+        EXPECT_TRUE(c.ftp.GetLastErrorText().contains(QStringLiteral("certificate")))
+            << c.ftp.GetLastErrorText().toStdString();
+        EXPECT_FALSE(readAll(server.home() + QStringLiteral("/pic.gif")).contains('p'));
     }
 }
 
