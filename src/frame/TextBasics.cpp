@@ -39,21 +39,26 @@ QString trimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-double leadingNumber(const QString& text)
+double leadingNumber(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t'))
         ++i;
     const qsizetype begin = i;
+    const bool negative = i < n && text.at(i) == u'-';
     if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
         ++i;
     qsizetype digits = 0;
+    qint64 whole = 0;
     while (i < n && isDigit(text.at(i))) {
+        if (digits < 15)
+            whole = whole * 10 + (text.at(i).unicode() - u'0');
         ++i;
         ++digits;
     }
-    if (i < n && text.at(i) == u'.') {
+    const bool wholeOnly = !(i < n && text.at(i) == u'.');
+    if (!wholeOnly) {
         ++i;
         while (i < n && isDigit(text.at(i))) {
             ++i;
@@ -62,9 +67,16 @@ double leadingNumber(const QString& text)
     }
     if (digits == 0)
         return 0.0;
+    if (wholeOnly && digits <= 15) // exact in a double: no conversion needed
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
     bool ok = false;
     const double value = text.mid(begin, i - begin).toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+double leadingNumber(const QString& text)
+{
+    return leadingNumber(QStringView(text));
 }
 
 qint16 leadingInt16(const QString& text)

@@ -13,6 +13,7 @@ QString trimBlanks(const QString& text);
 // The number at the start of a text, after blanks and tabs: an optional sign,
 // digits and an optional decimal part; 0 when the text does not begin with one.
 double leadingNumber(const QString& text);
+double leadingNumber(QStringView text);
 // The same number rounded (halves to the even number) and held to the type's
 // range, so a number that does not fit gives the nearest value that does.
 qint16 leadingInt16(const QString& text);

@@ -43,13 +43,14 @@ KaDate::KaDate(QWidget* parent)
     cmbMonth = new QComboBox(picBgr);
     cmbMonth->setObjectName(QStringLiteral("cmbMonth"));
     cmbMonth->setStyleSheet(QStringLiteral("color: #0000ff;"));
-    placeTwips(cmbMonth, 0, 0, 1350, 315);
+    // Room for the longest month name ("September"); the year needs less.
+    placeTwips(cmbMonth, 0, 0, 1425, 315);
     lblYear = new QLabel(picBgr);
     lblYear->setObjectName(QStringLiteral("lblYear"));
     lblYear->setAlignment(Qt::AlignCenter);
     lblYear->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblYear->setStyleSheet(QStringLiteral("background: white; color: #0000ff; font-size: 9.75pt;"));
-    placeTwips(lblYear, 1395, 0, 660, 315);
+    placeTwips(lblYear, 1470, 0, 585, 315);
     scrYear = new QScrollBar(Qt::Vertical, picBgr);
     scrYear->setObjectName(QStringLiteral("scrYear"));
     scrYear->setRange(0, 100);

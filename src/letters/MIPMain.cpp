@@ -262,6 +262,10 @@ MIPMain::MIPMain(QWidget* parent)
     cmbSaveFormat[0]->addItems({QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("png")});
     cmbSaveFormat[1]->addItems({QStringLiteral("jpg"), QStringLiteral("gif"), QStringLiteral("bmp")});
     for (int i = 0; i < 2; ++i) {
+        // The format names are the same in every language: the box grows to
+        // the room its longest one needs in the box's font and style.
+        cmbSaveFormat[i]->resize(qMax(cmbSaveFormat[i]->width(), cmbSaveFormat[i]->sizeHint().width()),
+                                 cmbSaveFormat[i]->height());
         cmbSaveFormat[i]->setCurrentIndex(0);
         showHelp(i, sizes.Configured[i]);
         SetHelpColor(lblHelp[i]);

@@ -8,11 +8,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
 
-using Line = ProfileText::Line;
+// One line of a text: [begin, end) is its text, [end, next) its line break.
+struct Line {
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
 
 QList<Line> splitLines(const QString& text)
 {
@@ -75,19 +81,20 @@ bool entry(QStringView line, QStringView& key, QStringView& value)
     return true;
 }
 
-bool sameName(QStringView a, const QString& b)
+bool sameName(QStringView a, QStringView b)
 {
-    return a.compare(QStringView(b), Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString withoutQuotes(QStringView value)
+// The value as a read gives it: without a matching pair of quotes, cut.
+QStringView readValue(QStringView value)
 {
     if (value.size() >= 2) {
         const QChar q = value.front();
         if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && value.back() == q)
-            return value.mid(1, value.size() - 2).toString();
+            value = value.mid(1, value.size() - 2);
     }
-    return value.toString();
+    return value.left(kProfileValueMax);
 }
 
 QString cut(const QString& s)
@@ -110,15 +117,23 @@ struct Located {
 
 std::atomic<qint64> g_sectionWalks{0};
 
-// A hash of a name that is the same for names that differ only in case.
-size_t foldedHash(QStringView name)
+// A hash of a name that is the same for names that sameName() takes as equal
+// (settings text comes from Windows-1252 and holds no surrogate pairs).
+quint32 foldedHash(QStringView name)
 {
     quint64 h = 14695981039346656037ull; // FNV-1a
     for (const QChar c : name) {
-        h ^= QChar::toCaseFolded(c.unicode());
+        char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                u += u'a' - u'A';
+        } else {
+            u = QChar::toCaseFolded(u);
+        }
+        h ^= u;
         h *= 1099511628211ull;
     }
-    return static_cast<size_t>(h);
+    return static_cast<quint32>(h ^ (h >> 32));
 }
 
 Located locate(const QString& text, const QList<Line>& lines, const QString& section, const QString& key)
@@ -165,46 +180,167 @@ qint64 profileSectionWalks()
     return g_sectionWalks.load();
 }
 
+// A slot of a section's hash table: the hash of an entry's key and where
+// the entry's line begins in the text (plus one; 0 for an empty slot). Text
+// offsets are 32 bits, which holds every settings file below 4 GB.
+struct ProfileText::Slot {
+    quint32 hash = 0;
+    quint32 line = 0;
+};
+
+// The first section of a name: where its lines begin, and an open-addressing
+// hash table (at most two thirds full) that holds the first entry of each key
+// without regard to case.
+struct ProfileText::Section {
+    QString name;
+    qsizetype begin = 0;
+    bool duplicates = false; // a key is there more than once
+    std::vector<Slot> slots;
+};
+
+namespace {
+
+// The slot where a hash's probe starts in a table of `size` slots.
+size_t slotOf(quint32 hash, size_t size)
+{
+    return static_cast<size_t>((static_cast<quint64>(hash) * size) >> 32);
+}
+
+} // namespace
+
+ProfileText::~ProfileText() = default;
+
+QStringView ProfileText::lineAt(qsizetype begin, qsizetype& next) const
+{
+    // Lines end as splitLines cuts them: at CR LF, a lone CR or a lone LF.
+    const QChar* text = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype end = begin;
+    while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    next = end;
+    if (next < n)
+        next += text[next] == QLatin1Char('\r') && next + 1 < n && text[next + 1] == QLatin1Char('\n') ? 2 : 1;
+    return QStringView(text + begin, end - begin);
+}
+
 ProfileText::ProfileText(const QString& path)
 {
     if (path.isEmpty() || !isExistingFile(path))
         return;
     QByteArray bytes;
     const IoResult io = readWholeFileBytes(path, bytes);
-    if (!io) {
+    if (!io || bytes.size() >= qsizetype(0xFFFFFFFF)) {
         m_status = io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed;
-        m_errorCode = io.errorCode;
-        m_errorText = io.errorText;
+        m_errorCode = io ? EFBIG : io.errorCode;
+        m_errorText = io ? QString::fromLocal8Bit(std::strerror(EFBIG)) : io.errorText;
         return;
     }
     m_status = ProfileStatus::Ok;
     m_text = fromCp1252(bytes);
-    m_lines = splitLines(m_text);
 
-    // One walk: every entry of the first section of each name; a later
-    // section of the same name is never searched.
+    // One walk over the lines: every entry of the first section of each
+    // name, in file order (a later section of the same name is never
+    // searched); then each section's table.
     ++g_sectionWalks;
-    Section* current = nullptr;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QStringView line = QStringView(m_text).mid(m_lines[i].begin, m_lines[i].end - m_lines[i].begin);
+    struct Found {
+        quint32 hash;
+        quint32 line;
+        size_t section;
+    };
+    std::vector<Found> found;
+    found.reserve(static_cast<size_t>(std::count(bytes.cbegin(), bytes.cend(), '='))); // one in each entry line
+    bytes = QByteArray();
+    std::vector<size_t> counts;
+    size_t current = SIZE_MAX;
+    for (qsizetype begin = 0, next = 0; begin < m_text.size(); begin = next) {
+        const QStringView line = lineAt(begin, next);
         QStringView name;
         if (sectionName(line, name)) {
-            current = nullptr;
-            bool seen = false;
-            for (const Section& s : m_sections)
-                seen = seen || sameName(name, s.name);
-            if (!seen) {
-                m_sections.push_back({name.toString(), {}});
-                current = &m_sections.back();
+            current = SIZE_MAX;
+            if (find(name) < 0) {
+                current = m_sections.size();
+                m_sections.push_back({name.toString(), next, false, {}});
+                counts.push_back(0);
             }
             continue;
         }
         QStringView k, v;
-        if (current && entry(line, k, v))
-            current->entries.emplace_back(foldedHash(k), i);
+        if (current != SIZE_MAX && entry(line, k, v)) {
+            found.push_back({foldedHash(k), static_cast<quint32>(begin + 1), current});
+            ++counts[current];
+        }
     }
-    for (Section& s : m_sections)
-        std::sort(s.entries.begin(), s.entries.end());
+    for (size_t s = 0; s < m_sections.size(); ++s)
+        m_sections[s].slots.resize(std::max<size_t>(4, counts[s] + counts[s] / 2 + 1));
+    for (const Found& f : found) {
+        Section& s = m_sections[f.section];
+        const size_t size = s.slots.size();
+        qsizetype after = 0;
+        QStringView k, v;
+        entry(lineAt(f.line - 1, after), k, v);
+        for (size_t i = slotOf(f.hash, size);; i = i + 1 == size ? 0 : i + 1) {
+            Slot& slot = s.slots[i];
+            if (slot.line == 0) {
+                slot = {f.hash, f.line};
+                break;
+            }
+            QStringView otherKey, otherValue;
+            if (slot.hash == f.hash && entry(lineAt(slot.line - 1, after), otherKey, otherValue)
+                && sameName(otherKey, k)) {
+                s.duplicates = true; // the first entry of a key wins
+                break;
+            }
+        }
+    }
+}
+
+qsizetype ProfileText::find(QStringView name) const
+{
+    for (size_t s = 0; s < m_sections.size(); ++s)
+        if (sameName(m_sections[s].name, name))
+            return static_cast<qsizetype>(s);
+    return -1;
+}
+
+ProfileText::Cursor ProfileText::section(QStringView name) const
+{
+    Cursor at;
+    at.section = find(name);
+    if (at.section >= 0)
+        at.next = m_sections[at.section].begin;
+    return at;
+}
+
+bool ProfileText::value(Cursor& at, QStringView key, QStringView& value) const
+{
+    if (at.section < 0)
+        return false;
+    const Section& s = m_sections[at.section];
+    QStringView k, v, name;
+    qsizetype after = 0;
+    // The line after the last key found, when it is the key's line (and so,
+    // in a section without a key twice, its only one).
+    if (!s.duplicates && at.next < m_text.size()) {
+        const QStringView line = lineAt(at.next, after);
+        if (!sectionName(line, name) && entry(line, k, v) && sameName(k, key)) {
+            value = readValue(v);
+            at.next = after;
+            return true;
+        }
+    }
+    const quint32 h = foldedHash(key);
+    const size_t size = s.slots.size();
+    for (size_t i = slotOf(h, size);; i = i + 1 == size ? 0 : i + 1) {
+        const Slot& slot = s.slots[i];
+        if (slot.line == 0)
+            return false;
+        if (slot.hash == h && entry(lineAt(slot.line - 1, after), k, v) && sameName(k, key)) {
+            value = readValue(v);
+            at.next = after;
+            return true;
+        }
+    }
 }
 
 ProfileResult readProfileString(const QString& section, const QString& key, const QString& defaultValue,
@@ -230,7 +366,7 @@ ProfileResult readProfileString(const QString& section, const QString& key, cons
     QStringView k, v;
     entry(QStringView(text).mid(l.begin, l.end - l.begin), k, v);
     result.status = ProfileStatus::Ok;
-    result.value = cut(withoutQuotes(v));
+    result.value = readValue(v).toString();
     return result;
 }
 
@@ -245,26 +381,12 @@ ProfileResult ProfileText::read(const QString& section, const QString& key, cons
         result.errorText = m_errorText;
         return result;
     }
-
-    const Section* sec = nullptr;
-    for (const Section& s : m_sections)
-        if (!sec && sameName(s.name, section))
-            sec = &s;
-    if (!sec)
-        return result;
-    const size_t h = foldedHash(key);
-    auto it = std::lower_bound(sec->entries.begin(), sec->entries.end(), std::pair<size_t, qsizetype>(h, -1));
-    QStringView k, v;
-    for (; it != sec->entries.end() && it->first == h; ++it) {
-        const Line& l = m_lines[it->second];
-        entry(QStringView(m_text).mid(l.begin, l.end - l.begin), k, v);
-        if (sameName(k, key))
-            break;
-    }
-    if (it == sec->entries.end() || it->first != h)
+    Cursor at = this->section(section);
+    QStringView v;
+    if (!value(at, key, v))
         return result;
     result.status = ProfileStatus::Ok;
-    result.value = cut(withoutQuotes(v));
+    result.value = v.toString();
     return result;
 }
 

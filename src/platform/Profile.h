@@ -25,7 +25,8 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
+#include <QStringView>
+
 #include <vector>
 
 namespace platform {
@@ -61,35 +62,43 @@ qint64 profileSectionWalks();
 
 // A settings file read once, for a reader that asks for many keys of it: each
 // read gives what readProfileString would give for the file as it was when
-// it was read. The file is walked once, into an index of its sections' first
-// entries, so that a read costs no walk of its own.
+// it was read. The file is walked once, into a hash table of each section's
+// first entries, so that a read costs no walk (and value() no allocation).
+// A file of 4 GB or more is not read (ReadFailed, EFBIG).
 class ProfileText {
 public:
-    // One line of the text: [begin, end) is its text, [end, next) its line break.
-    struct Line {
-        qsizetype begin = 0;
-        qsizetype end = 0;
-        qsizetype next = 0;
-    };
-
     explicit ProfileText(const QString& path);
+    ~ProfileText();
+    ProfileText(const ProfileText&) = delete;
+    ProfileText& operator=(const ProfileText&) = delete;
+
     ProfileResult read(const QString& section, const QString& key, const QString& defaultValue) const;
 
+    // For a reader of many keys of one section: a cursor stands in the first
+    // section of a name (in none when there is no such section or the file
+    // was not read) and remembers where its last key was found, so that keys
+    // asked for in the order the file holds them need no hash lookup.
+    struct Cursor {
+        qsizetype section = -1;
+        qsizetype next = 0; // where the line after the last key found begins
+    };
+    Cursor section(QStringView name) const;
+    // A key's value in the cursor's section as read() gives it (without
+    // quotes, cut), as a view into the text that lives as long as this
+    // object. False when the key is absent.
+    bool value(Cursor& at, QStringView key, QStringView& value) const;
+
 private:
+    struct Slot;
+    struct Section;
+    qsizetype find(QStringView name) const;
+    QStringView lineAt(qsizetype begin, qsizetype& next) const;
+
     ProfileStatus m_status = ProfileStatus::NotFound; // Ok when the text was read
     int m_errorCode = 0;
     QString m_errorText;
     QString m_text;
-    // The first section of each name, with its entries as (hash of the key
-    // without regard to case, line) sorted by hash and then line: a read
-    // finds its key by a binary search and takes the first line whose key
-    // matches. One block of memory a section, however many keys it has.
-    struct Section {
-        QString name;
-        std::vector<std::pair<size_t, qsizetype>> entries;
-    };
     std::vector<Section> m_sections;
-    QList<Line> m_lines;
 };
 
 // Writes one key (see the rules above). Status Ok, ReadFailed (the existing

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace printing {
@@ -23,9 +24,10 @@ QString value(const QString& file, const QString& section, const QString& key)
     return ReadIni(section, key, QString(), file);
 }
 
-void setProblem(RunProblem& problem, const QString& section, const QString& key, const QString& text)
+void setProblem(RunProblem& problem, QStringView section, QStringView key, QStringView text)
 {
-    problem.what = QStringLiteral("[%1] %2=%3").arg(section, key, text);
+    problem.what = QLatin1Char('[') + section.toString() + QStringLiteral("] ") + key.toString() + QLatin1Char('=')
+                   + text.toString();
 }
 
 bool fits16(double rounded)
@@ -61,8 +63,7 @@ qint32 mmFromPixels(qint32 pixels)
 namespace {
 
 // A layout number from the text of its key.
-bool layoutNumber(const QString& text, const QString& section, const QString& key, qint16& result,
-                  RunProblem& problem)
+bool layoutNumber(QStringView text, QStringView section, QStringView key, qint16& result, RunProblem& problem)
 {
     const double rounded = std::nearbyint(leadingNumber(text));
     if (!fits16(rounded)) {
@@ -72,6 +73,50 @@ bool layoutNumber(const QString& text, const QString& section, const QString& ke
     result = static_cast<qint16>(rounded);
     return true;
 }
+
+// One section of a layout file read once. Many keys are read, some of them
+// thousands of times over ("<n>img", "<n>left", ...): their names are built
+// in one buffer and their values are views into the file's text.
+class LayoutSection {
+public:
+    LayoutSection(const platform::ProfileText& file, const QString& name)
+        : m_file(file)
+        , m_name(name)
+        , m_at(file.section(name))
+    {
+        m_key.reserve(32);
+    }
+
+    // The key "<number><suffix>" (no number when below 0), kept until the next call.
+    QStringView key(int number, QLatin1StringView suffix)
+    {
+        m_key.resize(0);
+        if (number >= 0) {
+            char digits[12];
+            const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+            m_key.append(QLatin1StringView(digits, end - digits));
+        }
+        m_key.append(suffix);
+        return m_key;
+    }
+    QStringView key(QLatin1StringView name) { return key(-1, name); }
+
+    QStringView get(QStringView key)
+    {
+        QStringView v;
+        return m_file.value(m_at, key, v) ? v : QStringView();
+    }
+    bool num(QStringView key, qint16& target, RunProblem& problem)
+    {
+        return layoutNumber(get(key), m_name, key, target, problem);
+    }
+
+private:
+    const platform::ProfileText& m_file;
+    const QString& m_name;
+    platform::ProfileText::Cursor m_at;
+    QString m_key;
+};
 
 } // namespace
 
@@ -84,32 +129,28 @@ bool readLayoutNumber(const QString& file, const QString& section, const QString
 bool readArticleLayout(const QString& file, int articleCount, ArticleLayout& l, RunProblem& problem)
 {
     // One read of the file for all keys: a letter has a key per article.
-    const platform::ProfileText layout(file);
-    const auto get = [&](const QString& key) { return layout.read(kArticles, key, QString()).value; };
-    const auto num = [&](const QString& key, qint16& target) {
-        return layoutNumber(get(key), kArticles, key, target, problem);
+    const platform::ProfileText text(file);
+    LayoutSection layout(text, kArticles);
+    const auto num = [&](const char* key, qint16& target) {
+        return layout.num(layout.key(QLatin1StringView(key)), target, problem);
     };
-    if (!num(QStringLiteral("TextLeft"), l.TextLeft) || !num(QStringLiteral("FirstTop"), l.FirstTop)
-        || !num(QStringLiteral("NextPageTop"), l.NextPageTop)
-        || !num(QStringLiteral("TextWidth"), l.TextWidth)
-        || !num(QStringLiteral("WideTextWidth"), l.WideTextWidth)
-        || !num(QStringLiteral("EditionLeft"), l.EditionLeft)
-        || !num(QStringLiteral("EditionTop"), l.EditionTop)
-        || !num(QStringLiteral("ImageLongSide"), l.ImageLongSide)
-        || !num(QStringLiteral("ImageShortSide"), l.ImageShortSide)
-        || !num(QStringLiteral("ImageLeft"), l.ImageLeft))
+    if (!num("TextLeft", l.TextLeft) || !num("FirstTop", l.FirstTop) || !num("NextPageTop", l.NextPageTop)
+        || !num("TextWidth", l.TextWidth) || !num("WideTextWidth", l.WideTextWidth)
+        || !num("EditionLeft", l.EditionLeft) || !num("EditionTop", l.EditionTop)
+        || !num("ImageLongSide", l.ImageLongSide) || !num("ImageShortSide", l.ImageShortSide)
+        || !num("ImageLeft", l.ImageLeft))
         return false;
     l.ImgTopCorr.clear();
     for (int n = 1; n <= articleCount; ++n) {
         qint16 corr = 0;
-        if (!num(QString::number(n) + QStringLiteral("imgTopCorr"), corr))
+        if (!layout.num(layout.key(n, QLatin1StringView("imgTopCorr")), corr, problem))
             return false;
         l.ImgTopCorr.append(corr);
     }
-    if (!num(QStringLiteral("ImageFrame"), l.ImageFrame))
+    if (!num("ImageFrame", l.ImageFrame))
         return false;
-    l.ImageFrameWeight = leadingNumber(get(QStringLiteral("ImageFrameWeight")));
-    if (!num(QStringLiteral("ImageFramePadding"), l.ImageFramePadding))
+    l.ImageFrameWeight = leadingNumber(layout.get(layout.key(QLatin1StringView("ImageFrameWeight"))));
+    if (!num("ImageFramePadding", l.ImageFramePadding))
         return false;
     if (l.WideTextWidth < 1)
         l.WideTextWidth = l.TextWidth;
@@ -120,8 +161,9 @@ bool readPrintFonts(const QString& file, const QString& letterId, PrintFontSet& 
 {
     const qint16 correction = FontCorrectionFromIndex(static_cast<qint16>(qBound(
         -32768, letterNumber(letterId, QStringLiteral("FontAC"), QStringLiteral("PrintSet6")), 32767)));
-    const platform::ProfileText layout(file);
-    const auto get = [&](const QString& key) { return layout.read(kFonts, key, QString()).value; };
+    const platform::ProfileText text(file);
+    LayoutSection layout(text, kFonts);
+    const auto get = [&](const QString& key) { return layout.get(key).toString(); };
     fonts.Fontname = get(QStringLiteral("Fontname"));
     if (fonts.Fontname.isEmpty()) {
         const qint32 fn = letterNumber(letterId, QStringLiteral("FN"), QStringLiteral("PrintSet5"));
@@ -182,37 +224,39 @@ bool readHeaderLayout(const QString& file, const QString& folder, double printab
     pictures.clear();
     // The file is read once: a damaged count can name thousands of pictures,
     // each with its own keys.
-    const platform::ProfileText header(file);
-    const auto get = [&](const QString& key) { return header.read(kHeader, key, QString()).value; };
-    const auto num = [&](const QString& key, qint16& target) {
-        return layoutNumber(get(key), kHeader, key, target, problem);
-    };
-    if (!num(QStringLiteral("Images"), count))
+    const platform::ProfileText text(file);
+    LayoutSection header(text, kHeader);
+    if (!header.num(header.key(QLatin1StringView("Images")), count, problem))
         return false;
     qint16 nextPage = 0;
-    if (!num(QStringLiteral("NextPageHeader"), nextPage))
+    if (!header.num(header.key(QLatin1StringView("NextPageHeader")), nextPage, problem))
         return false;
+    if (count > 0)
+        pictures.reserve(count);
+    const QString prefix = folder + QLatin1Char('/');
     for (int n = 1; n <= count; ++n) {
-        const QString k = QString::number(n);
         HeaderPictureRecord r;
-        const QString name = get(k + QStringLiteral("img"));
+        const QStringView name = header.get(header.key(n, QLatin1StringView("img")));
         if (!name.isEmpty()) {
-            r.Path = folder + QStringLiteral("/") + name;
-            r.BareName = platform::isBareName(name);
+            r.Path = prefix;
+            r.Path.append(name);
+            r.BareName = platform::isBareName(name.toString());
         }
-        if (get(k + QStringLiteral("left")).isEmpty())
+        const QStringView left = header.key(n, QLatin1StringView("left"));
+        if (header.get(left).isEmpty())
             r.Left = n == 1 ? 0 : -1;
-        else if (!num(k + QStringLiteral("left"), r.Left))
+        else if (!header.num(left, r.Left, problem))
             return false;
-        if (!num(k + QStringLiteral("top"), r.Top))
+        if (!header.num(header.key(n, QLatin1StringView("top")), r.Top, problem))
             return false;
-        if (get(k + QStringLiteral("width")) == QLatin1String("100%")) {
+        const QStringView width = header.key(n, QLatin1StringView("width"));
+        if (header.get(width) == QLatin1StringView("100%")) {
             r.Width = static_cast<qint16>(std::nearbyint(printableWidth));
             r.Left = 0;
-        } else if (!num(k + QStringLiteral("width"), r.Width)) {
+        } else if (!header.num(width, r.Width, problem)) {
             return false;
         }
-        if (!num(k + QStringLiteral("height"), r.Height))
+        if (!header.num(header.key(n, QLatin1StringView("height")), r.Height, problem))
             return false;
         r.NextPageHeader = nextPage;
         pictures.append(r);

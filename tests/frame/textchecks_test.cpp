@@ -243,6 +243,7 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAValue)
     } cases[] = {
         {"255", 255}, {"  12abc", 12}, {"-3", -3},  {"2.5", 2.5}, {"NoCol", 0},
         {"", 0},      {"-", 0},        {".5", 0.5}, {"1e3", 1},   {"+7", 7},
+        {"\t-007x", -7}, {"123456789012345678901", 123456789012345678901.0}, {"1234567890123456.5", 1234567890123456.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(leadingNumber(QLatin1String(c.text)), c.number) << c.text;

@@ -111,3 +111,31 @@ TEST_F(ProfileTest, AFileReadOnceAnswersAsItWasRead)
     EXPECT_EQ(r.status, ProfileStatus::NotFound);
     EXPECT_EQ(r.value, QStringLiteral("d"));
 }
+
+TEST_F(ProfileTest, KeysReadInFileOrderAnswerAsEachKeyReadAlone)
+{
+    // A reader that walks a section's keys in order is answered from the line
+    // after the last key found: a key there twice, a comment or blank line in
+    // between, the next section's line, a key in another case (also above
+    // ASCII: \xC5/\xE5 and \x8A/\x9A) and any line break still read as one
+    // key read alone.
+    const QByteArray files[] = {
+        "[S]\r\na=1\r\nb=2\r\na=3\r\nc=4\r\n[T]\r\nd=5\r\n",
+        "[S]\na=1\n; note=x\n\nb=\"2\"\rc = 3 \n[T]\nc=9\n[s]\nd=4\n",
+        "[S]\r\n\xC5r=1\r\n\x8A" "a=2\r\nA=3\r\n\xE5R=4\r\nb=5",
+    };
+    const char* keys[] = {"a", "b", "a", "c", "d", "; note", "\xE5R", "\x9A" "A", "A", "B", "b"};
+    for (const QByteArray& file : files) {
+        put(file);
+        const ProfileText once(path);
+        ProfileText::Cursor at = once.section(u"s");
+        for (const char* key : keys) {
+            const QString k = QString::fromLatin1(key).replace(QChar(0x9A), QChar(0x0161));
+            const ProfileResult each = readProfileString(QStringLiteral("S"), k, QString(), path);
+            QStringView value;
+            const bool found = once.value(at, k, value);
+            EXPECT_EQ(found, each.status == ProfileStatus::Ok) << file.constData() << " / " << key;
+            EXPECT_EQ(value.toString(), each.value) << file.constData() << " / " << key;
+        }
+    }
+}

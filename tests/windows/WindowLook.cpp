@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolBar>
@@ -181,6 +182,37 @@ void checkButton(QAbstractButton* button, QStringList& faults)
                         button->text());
 }
 
+// A combo box that is not typed into shows its chosen item in its field:
+// every item must fit there, as any of them can be the chosen one. (The
+// picture picker's folder box lists the machine's own folders, which
+// are as long as they are, is not measured.)
+void checkCombo(QComboBox* combo, QStringList& faults)
+{
+    if (combo->isEditable() || combo->objectName() == QLatin1String("Drive1"))
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    const QRect room
+        = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QFontMetrics fm(combo->font());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        int needed = fm.horizontalAdvance(item);
+        if (!combo->itemIcon(i).isNull())
+            needed += combo->iconSize().width() + 4;
+        if (needed > room.width() || fm.height() > room.height())
+            faults << fault(combo,
+                            QStringLiteral("item needs %1x%2 px, has %3x%4")
+                                .arg(needed)
+                                .arg(fm.height())
+                                .arg(room.width())
+                                .arg(room.height()),
+                            item);
+    }
+}
+
 void checkGroupTitle(QGroupBox* box, QStringList& faults)
 {
     if (box->title().isEmpty())
@@ -253,6 +285,8 @@ QStringList cutTexts(QWidget* window)
             checkButton(button, faults);
         else if (auto* box = qobject_cast<QGroupBox*>(w))
             checkGroupTitle(box, faults);
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            checkCombo(combo, faults);
         else if (auto* gauge = qobject_cast<GaugeBox*>(w))
             checkGauge(gauge, faults);
     });
