@@ -19,4 +19,8 @@ QByteArray toCp1252(const QString& text);
 bool canEncodeCp1252(const QString& text);
 bool canEncodeCp1252(QChar c);
 
+// The text without the characters that Windows-1252 cannot store (paragraph
+// and line separators, a text box's line breaks, are kept).
+QString stripNonCp1252(const QString& text);
+
 } // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 // One seam for every message box and every file, folder, colour, font and
 // print dialog of the program. The program asks the current prompter;
-// QtPrompter shows real windows, tests install a scripted one (see
-// tests/common/ScriptedPrompter.h) that answers by key and fails the test on a
-// box it did not expect.
+// QtPrompter (in the windows library) shows real windows, tests install a
+// scripted one (see tests/common/ScriptedPrompter.h) that answers by key and
+// fails the test on a box it did not expect.
 //
 // The key of a request is what a script matches: the language code when the
 // caller has one (for example "088" for a text read with LangStr("088")),
@@ -14,7 +14,6 @@
 #include <QStringList>
 
 class QPrinter;
-class QWidget;
 
 namespace platform {
 
@@ -102,25 +101,19 @@ public:
     virtual bool font(const FontRequest& request, QFont& chosen) = 0;
     // True when the user accepted; page range and copies are written back.
     virtual bool print(PrintRequest& request) = 0;
-    // The short warning sound of a refused action.
+    // The short warning sound of a refused action (none unless overridden).
     virtual void beep();
 };
 
-// Shows real Qt dialogs, parented to the active window.
-class QtPrompter : public Prompter {
-public:
-    Answer message(const MessageRequest& request) override;
-    QString file(const FileRequest& request) override;
-    QString folder(const FolderRequest& request) override;
-    QColor colour(const ColourRequest& request) override;
-    bool font(const FontRequest& request, QFont& chosen) override;
-    bool print(PrintRequest& request) override;
-};
-
-// The process-wide prompter. Starts as a QtPrompter; setPrompter(nullptr)
-// goes back to it. The caller keeps ownership of what it sets.
+// The process-wide prompter: the one set with setPrompter, else the default.
+// setPrompter(nullptr) goes back to the default. The caller keeps ownership of
+// what it sets.
 Prompter& prompter();
 void setPrompter(Prompter* prompter);
+// The default prompter. The windows library installs its QtPrompter (see
+// windows/platform/WindowSides.h) before the first window; until then every
+// request is answered as a box closed without a button (dialogs cancelled).
+void setDefaultPrompter(Prompter* prompter);
 
 // Shortcut for the common case.
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,

@@ -1,7 +1,7 @@
 #include "printing/SubscriberRows.h"
 
 #include "frame/DivuDudezo.h"
-#include "frame/FormTools.h"
+#include "frame/RecordCount.h"
 #include "platform/FileIo.h"
 
 #include <QSqlDatabase>

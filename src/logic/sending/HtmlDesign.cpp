@@ -1,6 +1,6 @@
 #include "sending/HtmlDesign.h"
 
-#include "frame/ArticleLists.h"
+#include "frame/ImageLinks.h"
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/Lang.h"

@@ -2,7 +2,7 @@
 
 #include "frame/Paths.h"
 #include "frame/TextBasics.h"
-#include "platform/Cp1252Guard.h"
+#include "platform/Codec1252.h"
 #include "platform/FileSystem.h"
 
 namespace templates {

@@ -28,9 +28,6 @@ qint16 OrderNoticeMode = 0;
 
 namespace {
 
-const QString kLinkOpen = QStringLiteral("<!---IMGAHREF/--->");
-const QString kLinkClose = QStringLiteral("<!---/IMGAHREF--->");
-
 QString field(const QString& text, int width)
 {
     return text.left(width).leftJustified(width, u' ');
@@ -252,16 +249,4 @@ void ShowNetHelp(QWidget* /*owner*/, const QString& context)
 {
     // A browser that cannot be opened is not reported: help is a convenience.
     platform::openWebAddress(WebAddresses.HelpUrl + HelpPageCode(context));
-}
-
-QString MakeImageLinks(const QString& html, const QString& letterId)
-{
-    if (leadingInt32(LoadLetterIndexValue(letterId, QStringLiteral("AHREFAuto"), QStringLiteral("AHREF1")))
-        != 1)
-        return html;
-    QString address = LoadLetterIndexValue(letterId, QStringLiteral("AHREF"), QStringLiteral("AHREF2"));
-    if (address.isEmpty())
-        address = homePageAddress();
-    const QString anchor = QStringLiteral("<A HREF=\"") + address.toHtmlEscaped() + QStringLiteral("\">");
-    return ReplaceAll(ReplaceAll(html, anchor, kLinkOpen), QStringLiteral("</A>"), kLinkClose);
 }

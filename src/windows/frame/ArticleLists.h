@@ -1,7 +1,10 @@
 #pragma once
 // Listing a letter's articles in list and combo boxes (repairing a damaged
 // article order on the way), list items that carry an ID, tool tips from menu
-// captions, the on-line help, and the picture links of the built page.
+// captions and the on-line help (the picture links of the built page are in
+// frame/ImageLinks.h).
+#include "frame/ImageLinks.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -65,10 +68,3 @@ QString RemoveAmpersands(const QString& text);
 void ShowNetHelp(QWidget* owner, const QString& context);
 // The page code of a help context ("01".."05"), or the empty text.
 QString HelpPageCode(const QString& context);
-
-// When the letter's AHREFAuto reads as 1, wraps the article pictures of the
-// page text in links: every "<!---IMGAHREF/--->" becomes <A HREF="address">
-// and every "<!---/IMGAHREF--->" becomes </A>. The address is the letter's
-// AHREF, else the home page address of the internet settings; it is
-// HTML-escaped. Otherwise the text comes back unchanged.
-QString MakeImageLinks(const QString& html, const QString& letterId);

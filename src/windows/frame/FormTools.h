@@ -1,8 +1,10 @@
 #pragma once
 // Helpers that windows of every subsystem share: centring, the window icon,
 // key filters for name and number boxes, list boxes, help label colours,
-// text measuring, record counts, the product caption and the colour dialog.
+// text measuring, the product caption and the colour dialog.
 // None of them keeps state.
+#include "frame/RecordCount.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,8 +14,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QSqlDatabase;
-class QSqlQueryModel;
 class QTextEdit;
 class QWidget;
 
@@ -39,11 +39,6 @@ void UseDigitKeyFilter(QLineEdit* box);
 // from a widget counts too) that the list does not hold yet, exact comparison.
 void AddLinesToListBox(QListWidget* list, const QString& text);
 void AddLinesToListBox(QComboBox* list, const QString& text);
-
-// Number of rows of the model's query (fetching all of them); 0 on any
-// failure. The table form counts the rows of a table of the database.
-qint32 RecordCountOf(QSqlQueryModel* model);
-qint32 RecordCountOf(const QSqlDatabase& database, const QString& table);
 
 // Text colour of a help label from let.in [Help] Col: "NoCol" (or no key)
 // yellow, else the decimal colour value (&HBBGGRR); not a number is black.

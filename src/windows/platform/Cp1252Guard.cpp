@@ -14,19 +14,6 @@
 
 namespace platform {
 
-QString stripNonCp1252(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        // Paragraph and line separators are line breaks of a text widget,
-        // which the file boundary turns into CR LF; they are kept.
-        if (canEncodeCp1252(c) || c == QChar(0x2029) || c == QChar(0x2028))
-            out += c;
-    }
-    return out;
-}
-
 Cp1252Validator::Cp1252Validator(QObject* parent)
     : QValidator(parent)
 {

@@ -2,6 +2,8 @@
 // Text boxes accept only characters that Windows-1252 can store, so that
 // nothing typed or pasted is lost silently when it is saved. A refused
 // character is dropped and the computer beeps.
+#include "platform/Codec1252.h"
+
 #include <QValidator>
 
 class QWidget;
@@ -24,8 +26,5 @@ public:
 // are filtered after each change (the refused characters are removed, the
 // cursor kept, and a beep sounds). Other widgets are left alone.
 void guardCp1252(QWidget* textWidget);
-
-// The text without the characters that Windows-1252 cannot store.
-QString stripNonCp1252(const QString& text);
 
 } // namespace platform

@@ -7,7 +7,7 @@
 #include "frame/TextBasics.h"
 #include "platform/FileIo.h"
 #include "platform/Modal.h"
-#include "platform/PrintSurface.h"
+#include "platform/PrinterSurface.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
 #include "printing/KaLabelWriterPrintLog.h"

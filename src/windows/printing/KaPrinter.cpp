@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
-#include "platform/PrintSurface.h"
+#include "platform/PrinterSurface.h"
 #include "platform/Prompter.h"
 #include "printing/LetterPrint.h"
 
