@@ -5,12 +5,14 @@
 #include "frame/KaMDI.h"
 #include "frame/ProgramFolderHold.h"
 #include "frame/ProgramWindows.h"
+#include "platform/WindowSides.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installWindowSides();
     QApplication::setApplicationName(QStringLiteral("quillpost"));
     QApplication::setApplicationVersion(VersionNumber());
     // The main window ends the program itself, after its farewell.

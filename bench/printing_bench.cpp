@@ -11,8 +11,9 @@
 #include "frame/StartUp.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
-#include "platform/PrintSurface.h"
+#include "platform/PrinterSurface.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WindowSides.h"
 #include "printing/LabelSheet.h"
 #include "printing/LetterPrint.h"
 #include "printing/PrintLayout.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::installWindowSides();
     if (argc < 3) {
         std::fprintf(stderr, "usage: printing_bench <work folder> <data folder>\n");
         return 2;

@@ -4,6 +4,7 @@
 // data/sbscrs holds the register). Run by bench/subscribers_bench.sh.
 #include "frame/DivuDudezo.h"
 #include "frame/StartUp.h"
+#include "platform/WindowSides.h"
 #include "subscribers/KaSubscribers.h"
 #include "subscribers/SubscriberListing.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::installWindowSides();
     if (qEnvironmentVariableIsEmpty("QUILLPOST_HOME")) {
         std::fprintf(stderr, "subscribers bench: QUILLPOST_HOME is not set\n");
         return 2;

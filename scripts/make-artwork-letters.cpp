@@ -2,7 +2,7 @@
 // the editor (each with a greyed form for its disabled state), the picture
 // buttons and marks, the trash and sent marks, and the buttons of the letter
 // control. All of it is drawn here from lines and shapes, so the PNG files
-// under src/letters/res can be drawn again at any time:
+// under src/windows/letters/res can be drawn again at any time:
 //     bash scripts/make-artwork-letters.sh
 #include <QGuiApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 // data/tvtdef/defimg/imgbgr.png      its background tile (64 x 64)
 // data/tvtdef/printer/printerpic.jpg its printer picture (2000 x 240)
 // data/tvotmpl/blanco.gif            a 1 x 1 transparent spacer (bytes written here)
-// src/templates/res/*.png            the editor's example header (640 x 80),
+// src/windows/templates/res/*.png            the editor's example header (640 x 80),
 //                                    sample article picture (300 x 47) and
 //                                    background placeholder (12 x 12)
 #include <QDir>
@@ -157,7 +157,7 @@ void makeDefaultDraftPictures()
 void makeEditorPictures()
 {
     save(banner(640, 80, QStringLiteral("Header picture"), QStringLiteral("Choose your own picture for the top of the page")),
-         QStringLiteral("src/templates/res/example-header.png"), "PNG");
+         QStringLiteral("src/windows/templates/res/example-header.png"), "PNG");
 
     QImage article = canvas(300, 47, kCream);
     {
@@ -172,7 +172,7 @@ void makeEditorPictures()
         p.drawEllipse(QPointF(240, 14), 8, 8);
         drawHills(p, QRectF(0, 8, 300, 39), 1.9);
     }
-    save(article, QStringLiteral("src/templates/res/sample-article.png"), "PNG");
+    save(article, QStringLiteral("src/windows/templates/res/sample-article.png"), "PNG");
 
     QImage placeholder = canvas(12, 12, Qt::white);
     {
@@ -180,7 +180,7 @@ void makeEditorPictures()
         p.fillRect(0, 0, 6, 6, kSand);
         p.fillRect(6, 6, 6, 6, kSand);
     }
-    save(placeholder, QStringLiteral("src/templates/res/background-placeholder.png"), "PNG");
+    save(placeholder, QStringLiteral("src/windows/templates/res/background-placeholder.png"), "PNG");
 }
 
 // Qt writes no GIF: the spacer's bytes are written here. One pixel, colour

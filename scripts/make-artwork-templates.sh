@@ -2,7 +2,7 @@
 # Draws the pictures of the templates part (see make-artwork-templates.cpp):
 # the default draft's header, tile and printer picture in data/tvtdef, the
 # spacer data/tvotmpl/blanco.gif, and the template editor's built-in
-# pictures in src/templates/res.
+# pictures in src/windows/templates/res.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"

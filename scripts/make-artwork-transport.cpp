@@ -1,4 +1,4 @@
-// Draws the transfer window's pictures into src/transport/res: thirteen
+// Draws the transfer window's pictures into src/windows/transport/res: thirteen
 // animation frames (0-1 connecting, 2 error, 3-7 clean-up ring, 8-12 upload
 // ring) and two decorations (an envelope and a globe). Run by make-artwork.sh.
 #include <QDir>

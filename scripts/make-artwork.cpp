@@ -1,7 +1,7 @@
 // Draws the pictures of quillpost's frame windows: the logo window's
 // background, title, flying birds and the maker's badge, the About box's
 // background and button, and the program icon. All artwork is made here,
-// so the PNG files under src/frame/res can be drawn again at any time:
+// so the PNG files under src/windows/frame/res can be drawn again at any time:
 //     bash scripts/make-artwork.sh
 #include <QDir>
 #include <QFont>

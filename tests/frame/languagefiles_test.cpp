@@ -287,7 +287,7 @@ QList<AskedCode> codesAskedBySource()
             continue;
         const QString text = QString::fromUtf8(f.readAll());
         const QString shortPath = path.mid(QStringLiteral(QP_SOURCE_DIR "/").size());
-        if (!call.match(text).hasMatch() || shortPath == QLatin1String("src/frame/Lang.cpp"))
+        if (!call.match(text).hasMatch() || shortPath == QLatin1String("src/logic/frame/Lang.cpp"))
             continue;
         auto add = [&](const QString& section, const QStringList& codes, bool readShort, int pos) {
             const QString where

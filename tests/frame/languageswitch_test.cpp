@@ -11,6 +11,7 @@
 #include "frame/KaMDI.h"
 #include "frame/Lang.h"
 #include "platform/Prompter.h"
+#include "platform/QtPrompter.h"
 #include "platform/QtTranslations.h"
 #include "platform/SoundHost.h"
 

@@ -4,6 +4,7 @@
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
+#include "platform/QtPrompter.h"
 #include "platform/ShellOpener.h"
 #include "platform/Timers.h"
 #include "platform/Twips.h"

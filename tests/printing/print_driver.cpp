@@ -15,6 +15,7 @@
 #include "frame/StartUp.h"
 #include "platform/FileIo.h"
 #include "platform/Prompter.h"
+#include "platform/WindowSides.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaPrinter.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     }).detach();
 
     QApplication app(argc, argv);
+    platform::installWindowSides();
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2)
         return usage();

@@ -43,6 +43,7 @@
 #include "frame/SendStatus.h"
 #include "frame/StartUp.h"
 #include "platform/Modal.h"
+#include "platform/WindowSides.h"
 #include "sending/AddressSources.h"
 #include "sending/HtmlDesign.h"
 #include "sending/KaIntenetMailingLists.h"
@@ -530,6 +531,7 @@ int hostile(const QString& letter, const QString& password, const QString& outsi
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    platform::installWindowSides();
     const QStringList args = QApplication::arguments();
     if (args.size() < 2 || qEnvironmentVariable("QUILLPOST_HOME").isEmpty()) {
         std::fprintf(stderr,

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kModuleDir = QStringLiteral(QP_SOURCE_DIR "/src/serverscripts/perl");
+const QString kModuleDir = QStringLiteral(QP_SOURCE_DIR "/src/logic/serverscripts/perl");
 
 QByteArray sourceFile(const QString& name)
 {

@@ -4,6 +4,7 @@
 //     build/tests/templates/make_standard_template <repository folder>
 #include "ShippedStandard.h"
 #include "common/TempProgramFolder.h"
+#include "platform/WindowSides.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::installWindowSides();
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_standard_template <repository folder>\n");
         return 2;

@@ -16,7 +16,7 @@ use IPC::Open3 qw(open3);
 use Symbol qw(gensym);
 
 our $ROOT = abs_path(dirname(__FILE__) . '/../../..');
-our $MODULE_DIR = "$ROOT/src/serverscripts/perl";
+our $MODULE_DIR = "$ROOT/src/logic/serverscripts/perl";
 
 sub module_names {
     return qw(ZintelBasic.pm ZintelCookie.pm ZintelFile.pm ZintelForm.pm ZintelHtml.pm
