@@ -629,9 +629,17 @@ void KaSenderFTP::CancelFtp()
 
 WsSocket* KaSenderFTP::makeDataSocket()
 {
+    auto* socket = new WsSocket(this);
+    socket->setTlsCapable(m_tls.dataProtected);
+    useAsDataSocket(socket);
+    return m_data;
+}
+
+// Makes socket the data connection, dropping the one before it.
+void KaSenderFTP::useAsDataSocket(WsSocket* socket)
+{
     discard(m_data);
-    m_data = new WsSocket(this);
-    m_data->setTlsCapable(m_tls.dataProtected);
+    m_data = socket;
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
     connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
@@ -640,7 +648,6 @@ WsSocket* KaSenderFTP::makeDataSocket()
         m_activity = true;
         sendNextBlock();
     });
-    return m_data;
 }
 
 bool KaSenderFTP::dataConnected() const
@@ -747,16 +754,7 @@ void KaSenderFTP::onConnectionRequest()
         candidate->deleteLater();
         return;
     }
-    discard(m_data);
-    m_data = candidate;
-    connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
-    connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
-    connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
-    connect(m_data, &WsSocket::sendComplete, this, [this]() {
-        m_activity = true;
-        sendNextBlock();
-    });
+    useAsDataSocket(candidate);
     WsSocket* setup = m_setup;
     m_setup = nullptr;
     setup->disconnect(this);
@@ -980,6 +978,12 @@ bool KaSenderFTP::waitDataClosed()
     return end == WaitEnd::Done;
 }
 
+// Every transfer starts so: its type (binary or text), then its data connection.
+bool KaSenderFTP::openTransfer(bool binary)
+{
+    return typeStep(binary ? QStringLiteral("I") : QStringLiteral("A")) && openDataConnection();
+}
+
 qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                             qint16 iType)
 {
@@ -995,14 +999,35 @@ qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFile
     if (!file->open(QIODevice::ReadOnly)) {
         return 3;
     }
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     m_sendLength = file->size();
     m_sendFile = std::move(file);
     m_sendText.clear();
     const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
     closeTransferFile();
+    return storeOutcome(code);
+}
+
+qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
+{
+    const BusyGuard busy(*this);
+    if (!busy)
+        return 0;
+    if (!openTransfer(false))
+        return 0;
+    m_sendFile.reset();
+    m_sendText = platform::toCp1252(strDirectData);
+    m_sendLength = m_sendText.size();
+    const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
+    m_sendText.clear();
+    return storeOutcome(code);
+}
+
+// A store is whole when the server confirmed it, everything went out and the
+// data connection ended cleanly.
+qint16 KaSenderFTP::storeOutcome(int code)
+{
     qint16 result = 0;
     if (code == 226 || code == 250) {
         result = m_allSent ? 1 : 0;
@@ -1017,31 +1042,6 @@ qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFile
     return result;
 }
 
-qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
-{
-    const BusyGuard busy(*this);
-    if (!busy)
-        return 0;
-    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
-        return 0;
-    }
-    m_sendFile.reset();
-    m_sendText = platform::toCp1252(strDirectData);
-    m_sendLength = m_sendText.size();
-    const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
-    qint16 result = 0;
-    if (code == 226 || code == 250) {
-        result = m_allSent ? 1 : 0;
-    } else {
-        mapReply(code);
-    }
-    if (result == 1 && !waitDataClosed())
-        result = 0;
-    m_sendText.clear();
-    discard(m_data);
-    return result;
-}
-
 qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                             qint16 iType)
 {
@@ -1049,9 +1049,8 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
     if (!busy)
         return 0;
     const QString path = platform::fileInFolder(TPath, strLFileName);
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     // The copy replaces the target only when it arrived whole.
     m_receiveFile = std::make_unique<QSaveFile>(path);
     if (!m_receiveFile->open(QIODevice::WriteOnly)) {
@@ -1089,9 +1088,8 @@ qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     m_direct.clear();
     m_directActive = true;
     const qint16 result = retrieveStep(strRFileName) ? 1 : 0;
@@ -1117,9 +1115,8 @@ qint16 KaSenderFTP::FTPList()
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(false))
         return 0;
-    }
     m_listing.clear();
     m_listingActive = true;
     const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);

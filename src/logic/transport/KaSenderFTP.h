@@ -194,6 +194,9 @@ private:
     void onConnectionRequest();
     void onWatchdog(QTimer* timer);
     platform::WsSocket* makeDataSocket();
+    void useAsDataSocket(platform::WsSocket* socket);
+    qint16 storeOutcome(int code);
+    bool openTransfer(bool binary);
     static void discard(platform::WsSocket*& socket);
     bool m_localFailed = false;
 
