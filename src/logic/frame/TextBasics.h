@@ -20,6 +20,10 @@ qint16 leadingInt16(const QString& text);
 qint32 leadingInt32(const QString& text);
 qint64 leadingInt64(const QString& text);
 
+// A text of one to `maxDigits` decimal digits and nothing else (no blank, no
+// sign) as a number; -1 for anything else. `maxDigits` is at most 18.
+qint64 plainDigits(const QString& text, int maxDigits);
+
 // A sum that stays at the type's limit instead of wrapping.
 qint64 saturatingAdd(qint64 a, qint64 b);
 

@@ -243,4 +243,12 @@ bool isBareName(const QString& name, NameUse use)
     return true;
 }
 
+QString fileInFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    const QString f = normalizeSeparators(folder);
+    return f.endsWith(QLatin1Char('/')) ? f + name : f + QLatin1Char('/') + name;
+}
+
 } // namespace platform

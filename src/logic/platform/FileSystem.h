@@ -50,4 +50,9 @@ enum class NameUse {
 // blank or dot.
 bool isBareName(const QString& name, NameUse use = NameUse::Existing);
 
+// `name` in `folder`: "\" in the folder becomes "/" and one "/" is put between
+// them unless the folder ends with one; `name` is taken as it is. Just `name`
+// for an empty folder.
+QString fileInFolder(const QString& folder, const QString& name);
+
 } // namespace platform

@@ -30,4 +30,11 @@ QString fromCrLf(const QString& text)
     return out;
 }
 
+QString withoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
 } // namespace platform

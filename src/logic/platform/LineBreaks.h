@@ -13,4 +13,8 @@ QString toCrLf(const QString& widgetText);
 // CR LF (and a lone CR or LF) becomes "\n", for putting text into a widget.
 QString fromCrLf(const QString& text);
 
+// The text with every CR and LF taken out, for values that must stay on one
+// line (a command argument, a settings value).
+QString withoutLineBreaks(QString text);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "transport/FtpReply.h"
 
+#include "frame/TextBasics.h"
 #include "platform/Codec1252.h"
 
 #include <cctype>
@@ -16,15 +17,8 @@ bool startsWithCode(const QByteArray& line)
 // A number of one to three digits, at most 255; -1 for anything else.
 int byteNumber(const QString& text)
 {
-    if (text.isEmpty() || text.size() > 3)
-        return -1;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 255 ? value : -1;
+    const qint64 value = plainDigits(text, 3);
+    return value <= 255 ? int(value) : -1;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "transport/HttpResponse.h"
 
+#include "frame/TextBasics.h"
 #include "platform/Codec1252.h"
 
 #include <QStringList>
@@ -54,15 +55,7 @@ bool isHexDigit(QChar c)
 // a list, a number too long to be a length).
 qint64 contentLength(const QString& value)
 {
-    if (value.isEmpty() || value.size() > 18)
-        return -1;
-    qint64 n = 0;
-    for (const QChar c : value) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        n = n * 10 + (c.unicode() - '0');
-    }
-    return n;
+    return plainDigits(value, 18);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
 #include "frame/TextChecks.h"
+#include "platform/FileSystem.h"
+#include "platform/LineBreaks.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
 #include "sending/NetSettings.h"
@@ -29,15 +31,6 @@ constexpr int MaxPauseSeconds = 999;
 // Failed requests in a row that end the mailing.
 constexpr int MaxFailedRequests = 5;
 
-QString joined(const QString& folder, const QString& name)
-{
-    QString f = folder;
-    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (f.isEmpty())
-        return name;
-    return f.endsWith(QLatin1Char('/')) ? f + name : f + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- job record
@@ -49,7 +42,7 @@ QString SendJobRecordName()
 
 bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
 {
-    QFile f(joined(uploadFolder, SendJobRecordName()));
+    QFile f(platform::fileInFolder(uploadFolder, SendJobRecordName()));
     if (!f.open(QIODevice::ReadOnly))
         return false;
     SendJobRecord r;
@@ -82,12 +75,8 @@ bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
 
 bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
 {
-    const auto clean = [](QString v) {
-        v.remove(QLatin1Char('\r'));
-        v.remove(QLatin1Char('\n'));
-        return v;
-    };
-    QSaveFile f(joined(uploadFolder, SendJobRecordName()));
+    const auto clean = platform::withoutLineBreaks;
+    QSaveFile f(platform::fileInFolder(uploadFolder, SendJobRecordName()));
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QString text = QStringLiteral("letter=") + clean(record.letterId) + kCrLf + QStringLiteral("name=")
@@ -101,7 +90,7 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
 
 void RemoveSendJobRecord(const QString& uploadFolder)
 {
-    QFile::remove(joined(uploadFolder, SendJobRecordName()));
+    QFile::remove(platform::fileInFolder(uploadFolder, SendJobRecordName()));
 }
 
 QString StatusWordOf(const QString& reply)
@@ -302,7 +291,7 @@ void KaSender::InitSender(SenderView* window)
     m_jobSourceFolder = WebUploadDir;
     m_pictureSourceFolder = WebUploadDir;
     if (m_places.saveCopiesFolder.isEmpty())
-        m_places.saveCopiesFolder = joined(ProgramDir, QStringLiteral("sav"));
+        m_places.saveCopiesFolder = platform::fileInFolder(ProgramDir, QStringLiteral("sav"));
 
     m_confirmed = false;
     m_names = JobFileNames();
@@ -330,7 +319,7 @@ void KaSender::InitSender(SenderView* window)
 
     if (m_senderMode == 1) {
         const QString packIndex = m_job.packIndexPath.isEmpty()
-            ? joined(WebUploadDir, QStringLiteral("packindex"))
+            ? platform::fileInFolder(WebUploadDir, QStringLiteral("packindex"))
             : m_job.packIndexPath;
         NameJobFiles(WebUploadDir, packIndex, m_names);
         WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());

@@ -3,6 +3,8 @@
 #include "frame/DivuDudezo.h"
 #include "frame/SaveFiles.h"
 #include "platform/Codec1252.h"
+#include "platform/FileSystem.h"
+#include "platform/LineBreaks.h"
 #include "platform/Timers.h"
 #include "platform/WsSocket.h"
 
@@ -23,22 +25,10 @@ namespace {
 constexpr int ControlTimeOutMs = 32000;
 constexpr int TransferTimeOutMs = 64000;
 
-QString withoutLineBreaks(QString text)
+// What has arrived on a socket that may be gone already.
+QByteArray waitingData(WsSocket* socket)
 {
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    return text;
-}
-
-QString localPathOf(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty())
-        return name;
-    QString f = folder;
-    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f + name;
+    return socket ? socket->getData() : QByteArray();
 }
 
 // The leading whole number of a port text; 0 when there is none or it is out
@@ -75,7 +65,7 @@ KaSenderFTP::~KaSenderFTP()
 
 QString KaSenderFTP::listingPath() const
 {
-    return m_listingPath.isEmpty() ? localPathOf(ProgramDir, QStringLiteral("dirlist.ftp")) : m_listingPath;
+    return m_listingPath.isEmpty() ? platform::fileInFolder(ProgramDir, QStringLiteral("dirlist.ftp")) : m_listingPath;
 }
 
 void KaSenderFTP::discard(WsSocket*& socket)
@@ -190,7 +180,7 @@ void KaSenderFTP::sendLine(const QString& command, const QString& argument, bool
 {
     QString line = command;
     if (hasArgument)
-        line += QLatin1Char(' ') + withoutLineBreaks(argument);
+        line += QLatin1Char(' ') + platform::withoutLineBreaks(argument);
     const bool secret = command == QLatin1String("USER") || command == QLatin1String("PASS");
     if (m_debug || lcFtp().isDebugEnabled())
         qCDebug(lcFtp).noquote() << ">" << (secret ? command + QStringLiteral(" ***") : line);
@@ -233,6 +223,8 @@ int KaSenderFTP::command(const QString& line, const QString& argument, bool hasA
 
 void KaSenderFTP::mapReply(int code)
 {
+    if (code < 0)
+        return; // no reply came (not connected, timed out, cancelled): the error is set
     QString text;
     const int error = ftpErrorForReply(code, &text);
     if (error >= 0) {
@@ -250,18 +242,19 @@ void KaSenderFTP::mapReply(int code)
 qint16 KaSenderFTP::simpleCommand(const QString& word, const QString& argument, int success)
 {
     const int code = command(word, argument, !argument.isNull());
-    if (code == success)
-        return 1;
-    if (code >= 0)
+    return acceptReply(code, code == success) ? 1 : 0;
+}
+
+bool KaSenderFTP::acceptReply(int code, bool wanted)
+{
+    if (!wanted)
         mapReply(code);
-    return 0;
+    return wanted;
 }
 
 void KaSenderFTP::onControlData()
 {
-    if (!m_control)
-        return;
-    const QByteArray chunk = m_control->getData();
+    const QByteArray chunk = waitingData(m_control);
     if (chunk.isEmpty())
         return;
     m_replies.append(chunk);
@@ -472,8 +465,7 @@ bool KaSenderFTP::FTPPwdNew()
     FtpReply reply;
     const int code = command(QStringLiteral("PWD"), QString(), false, &reply);
     if (code != 257) {
-        if (code >= 0)
-            mapReply(code);
+        mapReply(code);
         return false;
     }
     // 257 "<folder>" text; a quote inside the name is written twice.
@@ -540,11 +532,7 @@ qint16 KaSenderFTP::FTPRein()
     if (!CheckControlSckState())
         return 0;
     const int code = command(QStringLiteral("REIN"), QString(), false);
-    if (code >= 200 && code < 300)
-        return 1;
-    if (code >= 0)
-        mapReply(code);
-    return 0;
+    return acceptReply(code, code >= 200 && code < 300) ? 1 : 0;
 }
 
 qint16 KaSenderFTP::FTPAbor()
@@ -563,8 +551,7 @@ qint16 KaSenderFTP::FTPAbor()
         if (finishWait(end) && next.code >= 200 && next.code < 300)
             return 1;
     }
-    if (code >= 0)
-        mapReply(code);
+    mapReply(code);
     return 0;
 }
 
@@ -576,19 +563,13 @@ QString KaSenderFTP::FTPSyst()
     const int code = command(QStringLiteral("SYST"), QString(), false, &reply);
     if (code >= 200 && code < 300)
         return reply.lines.last().mid(4);
-    if (code >= 0)
-        mapReply(code);
+    mapReply(code);
     return QString();
 }
 
 bool KaSenderFTP::FTPLogout()
 {
-    const int code = command(QStringLiteral("QUIT"), QString(), false);
-    if (code == 221)
-        return true;
-    if (code >= 0)
-        mapReply(code);
-    return false;
+    return FTPQuit() == 1;
 }
 
 qint16 KaSenderFTP::FTPQuit()
@@ -599,11 +580,7 @@ qint16 KaSenderFTP::FTPQuit()
 qint16 KaSenderFTP::FTPCdup()
 {
     const int code = command(QStringLiteral("CDUP"), QString(), false);
-    if (code == 250 || code == 200)
-        return 1;
-    if (code >= 0)
-        mapReply(code);
-    return 0;
+    return acceptReply(code, code == 250 || code == 200) ? 1 : 0;
 }
 
 qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNewFileName)
@@ -617,7 +594,7 @@ qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNew
         code = command(QStringLiteral("RNTO"), strNewFileName, true);
         result = code == 250 ? 1 : 0;
     }
-    if (result == 0 && code >= 0)
+    if (result == 0)
         mapReply(code);
     return result;
 }
@@ -652,9 +629,17 @@ void KaSenderFTP::CancelFtp()
 
 WsSocket* KaSenderFTP::makeDataSocket()
 {
+    auto* socket = new WsSocket(this);
+    socket->setTlsCapable(m_tls.dataProtected);
+    useAsDataSocket(socket);
+    return m_data;
+}
+
+// Makes socket the data connection, dropping the one before it.
+void KaSenderFTP::useAsDataSocket(WsSocket* socket)
+{
     discard(m_data);
-    m_data = new WsSocket(this);
-    m_data->setTlsCapable(m_tls.dataProtected);
+    m_data = socket;
     connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
     connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
     connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
@@ -663,7 +648,6 @@ WsSocket* KaSenderFTP::makeDataSocket()
         m_activity = true;
         sendNextBlock();
     });
-    return m_data;
 }
 
 bool KaSenderFTP::dataConnected() const
@@ -679,8 +663,7 @@ bool KaSenderFTP::typeStep(const QString& type)
         m_transferType = t;
         return true;
     }
-    if (code >= 0)
-        mapReply(code);
+    mapReply(code);
     return false;
 }
 
@@ -701,8 +684,7 @@ bool KaSenderFTP::pasvStep()
     FtpReply reply;
     const int code = command(extended ? QStringLiteral("EPSV") : QStringLiteral("PASV"), QString(), false, &reply);
     if (code != (extended ? 229 : 227)) {
-        if (code >= 0)
-            mapReply(code);
+        mapReply(code);
         return false;
     }
     QString named;
@@ -752,8 +734,7 @@ bool KaSenderFTP::portStep()
     const int code = command(extended ? QStringLiteral("EPRT") : QStringLiteral("PORT"), argument, true);
     if (code == 200)
         return true;
-    if (code >= 0)
-        mapReply(code);
+    mapReply(code);
     discard(m_setup);
     return false;
 }
@@ -773,16 +754,7 @@ void KaSenderFTP::onConnectionRequest()
         candidate->deleteLater();
         return;
     }
-    discard(m_data);
-    m_data = candidate;
-    connect(m_data, &WsSocket::dataArrival, this, &KaSenderFTP::onDataArrival);
-    connect(m_data, &WsSocket::error, this, &KaSenderFTP::onDataError);
-    connect(m_data, &WsSocket::closed, this, &KaSenderFTP::onDataClosed);
-    connect(m_data, &WsSocket::connected, this, &KaSenderFTP::onDataReady);
-    connect(m_data, &WsSocket::sendComplete, this, [this]() {
-        m_activity = true;
-        sendNextBlock();
-    });
+    useAsDataSocket(candidate);
     WsSocket* setup = m_setup;
     m_setup = nullptr;
     setup->disconnect(this);
@@ -846,9 +818,7 @@ void KaSenderFTP::startUploadIfReady()
 
 void KaSenderFTP::onDataArrival()
 {
-    if (!m_data)
-        return;
-    const QByteArray bytes = m_data->getData();
+    const QByteArray bytes = waitingData(m_data);
     if (bytes.isEmpty())
         return;
     m_activity = true;
@@ -1008,13 +978,19 @@ bool KaSenderFTP::waitDataClosed()
     return end == WaitEnd::Done;
 }
 
+// Every transfer starts so: its type (binary or text), then its data connection.
+bool KaSenderFTP::openTransfer(bool binary)
+{
+    return typeStep(binary ? QStringLiteral("I") : QStringLiteral("A")) && openDataConnection();
+}
+
 qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                             qint16 iType)
 {
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    const QString path = localPathOf(TPath, strLFileName);
+    const QString path = platform::fileInFolder(TPath, strLFileName);
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0) {
         return 3;
@@ -1023,26 +999,14 @@ qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFile
     if (!file->open(QIODevice::ReadOnly)) {
         return 3;
     }
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     m_sendLength = file->size();
     m_sendFile = std::move(file);
     m_sendText.clear();
     const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
     closeTransferFile();
-    qint16 result = 0;
-    if (code == 226 || code == 250) {
-        result = m_allSent ? 1 : 0;
-        if (!m_allSent)
-            m_lastError = 45;
-    } else if (code >= 0) {
-        mapReply(code);
-    }
-    if (result == 1 && !waitDataClosed())
-        result = 0;
-    discard(m_data);
-    return result;
+    return storeOutcome(code);
 }
 
 qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
@@ -1050,22 +1014,30 @@ qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& st
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(false))
         return 0;
-    }
     m_sendFile.reset();
     m_sendText = platform::toCp1252(strDirectData);
     m_sendLength = m_sendText.size();
     const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
+    m_sendText.clear();
+    return storeOutcome(code);
+}
+
+// A store is whole when the server confirmed it, everything went out and the
+// data connection ended cleanly.
+qint16 KaSenderFTP::storeOutcome(int code)
+{
     qint16 result = 0;
     if (code == 226 || code == 250) {
         result = m_allSent ? 1 : 0;
-    } else if (code >= 0) {
+        if (!m_allSent)
+            m_lastError = 45;
+    } else {
         mapReply(code);
     }
     if (result == 1 && !waitDataClosed())
         result = 0;
-    m_sendText.clear();
     discard(m_data);
     return result;
 }
@@ -1076,10 +1048,9 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    const QString path = localPathOf(TPath, strLFileName);
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    const QString path = platform::fileInFolder(TPath, strLFileName);
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     // The copy replaces the target only when it arrived whole.
     m_receiveFile = std::make_unique<QSaveFile>(path);
     if (!m_receiveFile->open(QIODevice::WriteOnly)) {
@@ -1091,12 +1062,7 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
     }
     m_receiving = true;
     m_receiveFailed = false;
-    const int code = transferExchange(QStringLiteral("RETR"), strRFileName, m_fileReceive, false);
-    qint16 result = 0;
-    if (code == 226 || code == 250)
-        result = waitDataClosed() ? 1 : 0;
-    else if (code >= 0)
-        mapReply(code);
+    qint16 result = retrieveStep(strRFileName) ? 1 : 0;
     m_receiving = false;
     if (m_receiveFile) {
         if (result == 1 && !m_receiveFailed && m_receiveFile->commit()) {
@@ -1122,21 +1088,24 @@ qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    if (!typeStep(iType == 1 ? QStringLiteral("I") : QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(iType == 1))
         return 0;
-    }
     m_direct.clear();
     m_directActive = true;
-    const int code = transferExchange(QStringLiteral("RETR"), strRFileName, m_fileReceive, false);
-    qint16 result = 0;
-    if (code == 226 || code == 250)
-        result = waitDataClosed() ? 1 : 0;
-    else if (code >= 0)
-        mapReply(code);
+    const qint16 result = retrieveStep(strRFileName) ? 1 : 0;
     m_directActive = false;
     m_directText = platform::fromCp1252(m_direct);
     discard(m_data);
     return result;
+}
+
+bool KaSenderFTP::retrieveStep(const QString& name)
+{
+    const int code = transferExchange(QStringLiteral("RETR"), name, m_fileReceive, false);
+    if (code == 226 || code == 250)
+        return waitDataClosed();
+    mapReply(code);
+    return false;
 }
 
 qint16 KaSenderFTP::FTPList()
@@ -1146,9 +1115,8 @@ qint16 KaSenderFTP::FTPList()
     const BusyGuard busy(*this);
     if (!busy)
         return 0;
-    if (!typeStep(QStringLiteral("A")) || !openDataConnection()) {
+    if (!openTransfer(false))
         return 0;
-    }
     m_listing.clear();
     m_listingActive = true;
     const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);
@@ -1162,7 +1130,7 @@ qint16 KaSenderFTP::FTPList()
             if (!m_listing.isEmpty())
                 SaveTextFile(platform::fromCp1252(m_listing), path, QStringLiteral("FTPListFileSave"));
         }
-    } else if (code >= 0) {
+    } else {
         mapReply(code);
     }
     m_listingActive = false;

@@ -165,8 +165,11 @@ private:
     // is set; a time-out has closed the connection).
     int command(const QString& line, const QString& argument, bool hasArgument, FtpReply* reply = nullptr);
     bool finishWait(WaitEnd end);
+    // Sets the error for a reply that is not the one wanted; nothing for -1 (no reply).
     void mapReply(int code);
     qint16 simpleCommand(const QString& word, const QString& argument, int success);
+    // `wanted` as it is; when false the reply's error is set first.
+    bool acceptReply(int code, bool wanted);
     bool takeFinalReply(FtpReply& reply);
 
     bool typeStep(const QString& type);
@@ -179,6 +182,9 @@ private:
     void closeDataSocket();
     int transferExchange(const QString& line, const QString& argument, QTimer* watchdog, bool upload);
     bool waitDataClosed();
+    // RETR `name` over the open data connection: true when the server reports
+    // the file sent and the data connection has closed.
+    bool retrieveStep(const QString& name);
 
     void onControlData();
     void onControlError(int number, const QString& description);
@@ -188,6 +194,9 @@ private:
     void onConnectionRequest();
     void onWatchdog(QTimer* timer);
     platform::WsSocket* makeDataSocket();
+    void useAsDataSocket(platform::WsSocket* socket);
+    qint16 storeOutcome(int code);
+    bool openTransfer(bool binary);
     static void discard(platform::WsSocket*& socket);
     bool m_localFailed = false;
 

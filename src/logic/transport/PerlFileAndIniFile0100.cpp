@@ -1,28 +1,14 @@
 #include "transport/PerlFileAndIniFile0100.h"
 
 #include "frame/SaveFiles.h"
+#include "platform/FileSystem.h"
+#include "platform/LineBreaks.h"
 
 #include <QStringList>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString oneLine(QString value)
-{
-    value.remove(QLatin1Char('\r'));
-    value.remove(QLatin1Char('\n'));
-    return value;
-}
-
-QString inFolder(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty())
-        return name;
-    QString f = folder;
-    f.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return f.endsWith(QLatin1Char('/')) ? f + name : f + QLatin1Char('/') + name;
-}
 
 } // namespace
 
@@ -38,7 +24,7 @@ QString VexSendIniName()
 
 QString InterpreterLine(const QString& key09)
 {
-    const QString line = oneLine(key09).trimmed();
+    const QString line = platform::withoutLineBreaks(key09).trimmed();
     if (line.isEmpty() || line.startsWith(QStringLiteral("#!")))
         return line;
     return QStringLiteral("#!") + line;
@@ -53,12 +39,12 @@ QString WriteVexSendPl(const QString& firstLine, const QString& folder, const QS
         QStringLiteral("use FindBin; use lib $FindBin::Bin;"),
         QStringLiteral("use VexSend;"),
         QString(),
-        QStringLiteral("my $object = VexSend->new('") + oneLine(settingsName) + QStringLiteral("');"),
+        QStringLiteral("my $object = VexSend->new('") + platform::withoutLineBreaks(settingsName) + QStringLiteral("');"),
         QString(),
         QStringLiteral("undef $object;"),
     };
     const QString text = InterpreterLine(firstLine) + QLatin1Char('\n') + rest.join(kCrLf) + kCrLf;
-    SaveTextFile(text, inFolder(folder, VexSendPlName()), QStringLiteral("Perl_VexSendPL"));
+    SaveTextFile(text, platform::fileInFolder(folder, VexSendPlName()), QStringLiteral("Perl_VexSendPL"));
     return text;
 }
 
@@ -74,22 +60,22 @@ QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const 
         QString(),
         QStringLiteral("[newsletter]"),
         QStringLiteral("v=0100"),
-        QStringLiteral("send_id=") + oneLine(jobCode),
+        QStringLiteral("send_id=") + platform::withoutLineBreaks(jobCode),
         QStringLiteral("sleep=15"),
         QStringLiteral("send_mode=2"),
-        QStringLiteral("send_max=") + oneLine(batchSize),
+        QStringLiteral("send_max=") + platform::withoutLineBreaks(batchSize),
         QStringLiteral("send_fail=0"),
         QStringLiteral("send_succe=0"),
-        QStringLiteral("news_sender=") + oneLine(sender),
-        QStringLiteral("news_letter_mdl=") + oneLine(pageName),
-        QStringLiteral("news_server=") + oneLine(mailerPath),
-        QStringLiteral("news_subject=") + oneLine(subject),
-        QStringLiteral("news_report_mode=") + oneLine(reportMode),
-        QStringLiteral("news_report=") + oneLine(reportAddress),
+        QStringLiteral("news_sender=") + platform::withoutLineBreaks(sender),
+        QStringLiteral("news_letter_mdl=") + platform::withoutLineBreaks(pageName),
+        QStringLiteral("news_server=") + platform::withoutLineBreaks(mailerPath),
+        QStringLiteral("news_subject=") + platform::withoutLineBreaks(subject),
+        QStringLiteral("news_report_mode=") + platform::withoutLineBreaks(reportMode),
+        QStringLiteral("news_report=") + platform::withoutLineBreaks(reportAddress),
         QStringLiteral("completed=0"),
     };
     const QString packIndex = ReadTextFile(packIndexPath, QStringLiteral("readpackfile"));
     const QString text = lines.join(kCrLf) + kCrLf + packIndex + kCrLf;
-    SaveTextFile(text, inFolder(folder, settingsName), QStringLiteral("Perl_VexSendINI"));
+    SaveTextFile(text, platform::fileInFolder(folder, settingsName), QStringLiteral("Perl_VexSendINI"));
     return text;
 }

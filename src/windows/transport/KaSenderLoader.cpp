@@ -39,6 +39,13 @@ QPixmap framePixmap(int frame)
     return QPixmap(QStringLiteral(":/transport/res/frame%1.png").arg(frame));
 }
 
+// The next picture of a moving run of frames first..last: the run starts over
+// after its last frame, and from any frame outside it.
+int nextFrame(int current, int first, int last)
+{
+    return current >= first && current < last ? current + 1 : first;
+}
+
 } // namespace
 
 KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
@@ -103,19 +110,13 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
         showImage(m_frameIndex);
     });
     connect(UploadTimer, &QTimer::timeout, this, [this]() {
-        if (m_frameIndex >= 8 && m_frameIndex <= 11)
-            ++m_frameIndex;
-        else
-            m_frameIndex = 8;
+        m_frameIndex = nextFrame(m_frameIndex, 8, 12);
         showImage(m_frameIndex);
     });
     connect(DownloadTimer, &QTimer::timeout, this, [this]() {
         if (m_frameIndex >= 8)
             return;
-        if (m_frameIndex >= 3 && m_frameIndex <= 6)
-            ++m_frameIndex;
-        else
-            m_frameIndex = 3;
+        m_frameIndex = nextFrame(m_frameIndex, 3, 7);
         showImage(m_frameIndex);
     });
     connect(tmrCancel, &QTimer::timeout, this, [this]() {
