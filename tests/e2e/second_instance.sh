@@ -41,16 +41,9 @@ snapshot() {
   (cd "$1" && find . -printf '%p %y %s %T@\n' | sort && find . -type f -print0 | sort -z | xargs -0 md5sum)
 }
 
-for n in $(seq 181 220); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  if wait_for 10 test -e "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"; break
-  fi
-  kill "$xvfb_pid" 2>/dev/null; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+# An X server of our own (tests/e2e/xserver.sh).
+. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
+start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
 
 home="$work/home"
 mkdir -p "$home" "$work/out"

@@ -49,15 +49,9 @@ keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
 # The transfer window and a message box over it carry the same title.
 two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 
-for n in $(seq 181 210); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  sleep 1
-  if kill -0 "$xvfb_pid" 2>/dev/null; then export DISPLAY=":$n"; break; fi
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+# An X server of our own (tests/e2e/xserver.sh).
+. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
+start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
 
 /usr/bin/python3 "$here/send_report.py" serve "$work" >"$work/servers.log" 2>&1 &
 servers_pid=$!

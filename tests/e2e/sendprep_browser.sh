@@ -22,24 +22,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server of our own on a free display (the real program opens the page
-# through its desktop services, which need one).
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  # Up when it answers; gone when another server has the display.
-  up=""
-  for _ in $(seq 1 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && { up=1; break; }
-    sleep 0.1
-  done
-  if [ -n "$up" ]; then display=":$n"; break; fi
-  kill "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+# An X server of our own (tests/e2e/xserver.sh).
+. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
+start_xserver "$work" 1024x768x24 || { echo "FAIL: no X server"; exit 1; }
+display=$DISPLAY
 
 mkdir -p "$work/home" "$work/share" "$work/config"
 cp -r "$QP_SOURCE_DIR/data" "$work/home/"

@@ -21,22 +21,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for n in $(seq 121 150); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  # Up when it answers; gone when another server has the display.
-  up=""
-  for _ in $(seq 1 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null && { up=1; break; }
-    sleep 0.1
-  done
-  if [ -n "$up" ]; then export DISPLAY=":$n"; break; fi
-  kill "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "no X server"; exit 1; }
+# An X server of our own (tests/e2e/xserver.sh).
+. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
+start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
 
 home="$work/home"
 mkdir -p "$home"

@@ -1,0 +1,35 @@
+# Sourced by the end-to-end scripts: an X server of the script's own.
+#
+# start_xserver <folder> [geometry]: Xvfb picks a free display number itself
+# (-displayfd) and writes it to <folder>/xvfb.display, so scripts running at
+# the same time never take one display between them. Sets xvfb_pid and
+# DISPLAY and returns once the server answers; on failure prints Xvfb's log
+# and returns 1. The caller stops the server (kill "$xvfb_pid").
+start_xserver() {
+  local folder=$1 geometry=${2:-1280x1024x24} number=""
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp \
+    3>"$folder/xvfb.display" >"$folder/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 150); do
+    # The number is complete once its line has ended.
+    if [ "$(wc -l <"$folder/xvfb.display")" -ge 1 ]; then
+      number=$(tr -dc '0-9' <"$folder/xvfb.display")
+      break
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$number" ]; then
+    cat "$folder/xvfb.log"
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+    return 1
+  fi
+  export DISPLAY=":$number"
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat "$folder/xvfb.log"
+  return 1
+}
