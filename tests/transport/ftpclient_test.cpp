@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using qptest::FakeFtpServer;
 
@@ -98,7 +99,7 @@ TEST(FtpClient, ReaderTakesRepliesFromAnyPiecesAndRefusesOverlongOnes)
     FakeFtpServer s;
     s.greeting = "220-" + QByteArray(FtpReplyReader::DefaultLimit, 'x') + "\r\n220 ready\r\n";
     KaSenderFTP ftp;
-    EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+    EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     EXPECT_EQ(ftp.GetLastError(), 16);
 }
 
@@ -166,17 +167,17 @@ TEST(FtpClient, ErrorNumbersOfRepliesAndSockets)
 TEST(FtpClient, ConnectChecksHostAndPortFirst)
 {
     KaSenderFTP ftp;
-    EXPECT_EQ(ftp.FTPEstablishConnection(QString(), QStringLiteral("21")), 0);
+    EXPECT_FALSE(ftp.FTPEstablishConnection(QString(), QStringLiteral("21")));
     EXPECT_EQ(ftp.GetLastError(), 101);
     for (const char* port : {"0", "", "abc", "70000"}) {
-        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::fromLatin1(port)), 0);
+        EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::fromLatin1(port)));
         EXPECT_EQ(ftp.GetLastError(), 102) << port;
     }
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const QString freePort = QString::number(probe.serverPort());
     probe.close();
-    EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), freePort), 0);
+    EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), freePort));
     EXPECT_EQ(ftp.GetLastError(), 6); // refused
     EXPECT_TRUE(ftp.GetWinsockError());
     EXPECT_FALSE(ftp.GetControlSocketConnected());
@@ -189,8 +190,8 @@ TEST(FtpClient, GreetingsDecideTheConnection)
         s.greeting = "220-Welcome to the\r\n220-test server\r\n220 ready\r\n";
         s.pieceSize = 5;
         KaSenderFTP ftp;
-        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s) + QStringLiteral(".9")),
-                  1);
+        EXPECT_TRUE(
+            ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s) + QStringLiteral(".9")));
         EXPECT_TRUE(ftp.GetControlSocketConnected());
         EXPECT_TRUE(ftp.CheckControlSckState());
         EXPECT_EQ(ftp.GetWelcomeMessage(), QStringLiteral("Welcome to the\r\ntest server"));
@@ -203,7 +204,7 @@ TEST(FtpClient, GreetingsDecideTheConnection)
         FakeFtpServer s;
         s.greeting = r.greeting;
         KaSenderFTP ftp;
-        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+        EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
         EXPECT_EQ(ftp.GetLastError(), r.error);
         EXPECT_FALSE(ftp.CheckControlSckState());
     }
@@ -216,19 +217,19 @@ TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
         FakeFtpServer s;
         s.greeting.clear();
         KaSenderFTP ftp;
-        EXPECT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 0);
+        EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
         EXPECT_EQ(ftp.GetLastError(), 58);
     }
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), QByteArray());
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
     EXPECT_EQ(ftp.GetLastError(), 58);
     // A late reply can never be taken for the next command: the connection is gone.
     EXPECT_FALSE(ftp.CheckControlSckState());
     EXPECT_FALSE(ftp.GetControlSocketConnected());
-    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("b")), 0);
+    EXPECT_FALSE(ftp.FTPMkd(QStringLiteral("b")));
     EXPECT_EQ(s.commands.count(QStringLiteral("MKD b")), 0);
 }
 
@@ -237,33 +238,33 @@ TEST(FtpClient, LoginOutcomes)
     const struct {
         QByteArray user;
         QByteArray pass;
-        int result;
+        bool loggedIn;
         int error;
     } cases[] = {
-        {"331 need password\r\n", "230 in\r\n", 1, 0},
-        {"230 no password needed\r\n", "", 1, 0},
-        {"331 need password\r\n", "530 wrong\r\n", 0, 52},
-        {"331 need password\r\n", "332 need account\r\n", 0, 52},
-        {"530 go away\r\n", "", 0, 52},
+        {"331 need password\r\n", "230 in\r\n", true, 0},
+        {"230 no password needed\r\n", "", true, 0},
+        {"331 need password\r\n", "530 wrong\r\n", false, 52},
+        {"331 need password\r\n", "332 need account\r\n", false, 52},
+        {"530 go away\r\n", "", false, 52},
     };
     for (const auto& c : cases) {
         FakeFtpServer s;
         s.reply(QStringLiteral("USER"), c.user);
         s.reply(QStringLiteral("PASS"), c.pass);
         KaSenderFTP ftp;
-        ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
-        EXPECT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("acct")), c.result)
+        ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
+        EXPECT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("acct")), c.loggedIn)
             << c.user.constData() << c.pass.constData();
         EXPECT_EQ(ftp.GetLastError(), c.error);
         EXPECT_FALSE(ftp.isBusy());
     }
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
-    EXPECT_EQ(ftp.FTPLogin(QString(), QStringLiteral("p"), QString()), 0);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
+    EXPECT_FALSE(ftp.FTPLogin(QString(), QStringLiteral("p"), QString()));
     EXPECT_EQ(ftp.GetLastError(), 103);
     KaSenderFTP unconnected;
-    EXPECT_EQ(unconnected.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 0);
+    EXPECT_FALSE(unconnected.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()));
 }
 
 TEST(FtpClient, PasswordNeverReachesTheLog)
@@ -276,8 +277,8 @@ TEST(FtpClient, PasswordNeverReachesTheLog)
     {
         FakeFtpServer s;
         KaSenderFTP ftp;
-        ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
-        EXPECT_EQ(ftp.FTPLogin(QStringLiteral("alice"), QStringLiteral("TopSecret9"), QString()), 1);
+        ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
+        EXPECT_TRUE(ftp.FTPLogin(QStringLiteral("alice"), QStringLiteral("TopSecret9"), QString()));
         ftp.FTPCwd(QStringLiteral("www"));
         EXPECT_TRUE(s.commands.contains(QStringLiteral("PASS TopSecret9")));
     }
@@ -294,8 +295,8 @@ TEST(FtpClient, FolderCommandsAndTheirReplies)
 {
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
-    ASSERT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 1);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
+    ASSERT_TRUE(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()));
 
     const struct {
         QByteArray reply;
@@ -316,7 +317,7 @@ TEST(FtpClient, FolderCommandsAndTheirReplies)
     // Replies in pieces and multi-line replies with odd lines between.
     s.pieceSize = 3;
     s.reply(QStringLiteral("CWD"), "250-Directory has\r\n\r\nsome notes\r\n250 OK\r\n");
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("www")), 1);
+    EXPECT_TRUE(ftp.FTPCwd(QStringLiteral("www")));
     s.pieceSize = 0;
     // A 100 KB reply is read whole.
     QByteArray longReply = "250-start\r\n";
@@ -324,7 +325,7 @@ TEST(FtpClient, FolderCommandsAndTheirReplies)
         longReply += "250-" + QByteArray(120, 'x') + "\r\n";
     longReply += "250 end\r\n";
     s.reply(QStringLiteral("CWD"), longReply);
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("deep")), 1);
+    EXPECT_TRUE(ftp.FTPCwd(QStringLiteral("deep")));
 
     const struct {
         QByteArray reply;
@@ -332,44 +333,44 @@ TEST(FtpClient, FolderCommandsAndTheirReplies)
     } refusals[] = {{"450 busy\r\n", 46}, {"452 full\r\n", 46}, {"550 missing\r\n", 54}, {"599 odd\r\n", 0}};
     for (const auto& r : refusals) {
         s.reply(QStringLiteral("DELE"), r.reply);
-        EXPECT_EQ(ftp.FTPDele(QStringLiteral("f")), 0);
+        EXPECT_FALSE(ftp.FTPDele(QStringLiteral("f")));
         EXPECT_EQ(ftp.GetLastError(), r.error) << r.reply.constData();
     }
-    EXPECT_EQ(ftp.FTPChmod(QStringLiteral("755"), QStringLiteral("vexsend.pl")), 1);
+    EXPECT_TRUE(ftp.FTPChmod(QStringLiteral("755"), QStringLiteral("vexsend.pl")));
     EXPECT_TRUE(s.commands.contains(QStringLiteral("SITE chmod 755 vexsend.pl")));
     // Arguments cannot smuggle a second command in.
-    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("x\r\nDELE y")), 1);
+    EXPECT_TRUE(ftp.FTPMkd(QStringLiteral("x\r\nDELE y")));
     EXPECT_TRUE(s.commands.contains(QStringLiteral("MKD xDELE y")));
     EXPECT_EQ(ftp.FTPSyst(), QStringLiteral("UNIX Type: L8"));
     s.reply(QStringLiteral("REIN"), "220 ready for new user\r\n");
-    EXPECT_EQ(ftp.FTPRein(), 1);
+    EXPECT_TRUE(ftp.FTPRein());
     s.reply(QStringLiteral("ABOR"), "226 nothing to abort\r\n");
-    EXPECT_EQ(ftp.FTPAbor(), 1);
+    EXPECT_TRUE(ftp.FTPAbor());
     s.reply(QStringLiteral("RNFR"), "350 ready\r\n");
     s.reply(QStringLiteral("RNTO"), "250 renamed\r\n");
-    EXPECT_EQ(ftp.FTPRena(QStringLiteral("a"), QStringLiteral("b")), 1);
-    EXPECT_EQ(ftp.FTPQuit(), 1);
+    EXPECT_TRUE(ftp.FTPRena(QStringLiteral("a"), QStringLiteral("b")));
+    EXPECT_TRUE(ftp.FTPQuit());
 }
 
 TEST(FtpClient, AbortedTransferReplyAndAClosedConnectionEndTheWait)
 {
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), "426 aborted\r\n");
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
     EXPECT_EQ(ftp.GetLastError(), 43);
     EXPECT_FALSE(ftp.CheckControlSckState());
 
     // The server goes away in the middle of a reply: no hang.
     FakeFtpServer t;
     KaSenderFTP ftp2;
-    ASSERT_EQ(ftp2.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(t)), 1);
+    ASSERT_TRUE(ftp2.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(t)));
     t.on(QStringLiteral("CWD"), [&t](const QString&) {
         QTimer::singleShot(20, [&t]() { t.dropControl(); });
         return QByteArray("250-half a rep");
     });
-    EXPECT_EQ(ftp2.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_FALSE(ftp2.FTPCwd(QStringLiteral("a")));
     EXPECT_FALSE(ftp2.CheckControlSckState());
 }
 
@@ -377,32 +378,32 @@ TEST(FtpClient, CancelEndsTheRunningWait)
 {
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), QByteArray());
     QTimer::singleShot(30, &ftp, [&ftp]() { ftp.CancelAnyCall(); });
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("a")), 0);
+    EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
     EXPECT_EQ(ftp.GetLastError(), 61);
     // A cancel given while no wait runs does not stop the next exchange.
     ftp.CancelAnyCall();
     s.reply(QStringLiteral("MKD"), "257 \"b\" made\r\n");
-    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("b")), 1);
+    EXPECT_TRUE(ftp.FTPMkd(QStringLiteral("b")));
 }
 
 TEST(FtpClient, GuardedOperationFromAnEventHandlerIsBusy)
 {
     FakeFtpServer s;
     KaSenderFTP ftp;
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)), 1);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("USER"), QByteArray());
-    qint16 inner = -5;
+    std::optional<bool> inner; // empty until the inner call returns
     int innerError = 0;
     QTimer::singleShot(20, &ftp, [&]() {
         inner = ftp.FTPLogin(QStringLiteral("x"), QStringLiteral("y"), QString());
         innerError = ftp.GetLastError();
         ftp.CancelAnyCall();
     });
-    EXPECT_EQ(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()), 0);
-    EXPECT_EQ(inner, 0);
+    EXPECT_FALSE(ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()));
+    EXPECT_EQ(inner, std::optional<bool>(false));
     EXPECT_EQ(innerError, 100);
 }
 

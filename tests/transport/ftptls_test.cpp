@@ -80,8 +80,8 @@ struct Client {
     }
     bool open(const QString& host, quint16 port, const QString& password = qptest::FtpdProcess::password())
     {
-        return ftp.FTPEstablishConnection(host, QString::number(port)) == 1
-            && ftp.FTPLogin(qptest::FtpdProcess::user(), password, QString()) == 1;
+        return ftp.FTPEstablishConnection(host, QString::number(port))
+            && ftp.FTPLogin(qptest::FtpdProcess::user(), password, QString());
     }
     // An upload, its download and a listing, each over its own data connection.
     void roundTrip(const QString& serverHome)
@@ -90,14 +90,15 @@ struct Client {
         for (int i = 0; i < bytes.size(); ++i)
             bytes[i] = char((i * 13 + 5) % 251);
         ASSERT_TRUE(writeAll(local.filePath(QStringLiteral("pic.gif")), bytes));
-        ASSERT_EQ(ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), local.path(), 1), 1)
+        ASSERT_EQ(ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), local.path(), 1),
+                  FtpStoreResult::Stored)
             << ftp.GetLastError() << " " << ftp.GetLastErrorText().toStdString();
         EXPECT_EQ(readAll(serverHome + QStringLiteral("/pic.gif")).size(), bytes.size());
         EXPECT_TRUE(readAll(serverHome + QStringLiteral("/pic.gif")) == bytes);
-        ASSERT_EQ(ftp.FTPRetr(QStringLiteral("back.gif"), QStringLiteral("pic.gif"), local.path(), 1), 1);
+        ASSERT_TRUE(ftp.FTPRetr(QStringLiteral("back.gif"), QStringLiteral("pic.gif"), local.path(), 1));
         EXPECT_EQ(readAll(local.filePath(QStringLiteral("back.gif"))).size(), bytes.size());
         EXPECT_TRUE(readAll(local.filePath(QStringLiteral("back.gif"))) == bytes);
-        ASSERT_EQ(ftp.FTPList(), 1);
+        ASSERT_TRUE(ftp.FTPList());
         EXPECT_TRUE(readAll(local.filePath(QStringLiteral("dirlist.ftp"))).contains("pic.gif"));
     }
 };
@@ -249,7 +250,8 @@ TEST(FtpTls, DataConnectionWithAnotherCertificateIsRefused)
         ASSERT_TRUE(c.open(QStringLiteral("127.0.0.1"), server.port()));
         ASSERT_TRUE(c.seen.dataProtected);
         ASSERT_TRUE(writeAll(c.local.filePath(QStringLiteral("pic.gif")), QByteArray(5000, 'p')));
-        EXPECT_EQ(c.ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), c.local.path(), 1), 0);
+        EXPECT_EQ(c.ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), c.local.path(), 1),
+                  FtpStoreResult::Failed);
         EXPECT_TRUE(c.ftp.GetLastErrorText().contains(QStringLiteral("certificate")))
             << c.ftp.GetLastErrorText().toStdString();
         EXPECT_FALSE(readAll(server.home() + QStringLiteral("/pic.gif")).contains('p'));
@@ -280,7 +282,8 @@ TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
     QFile::remove(log);
     Client refusing(1);
     refusing.accept = false;
-    EXPECT_EQ(refusing.ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port())), 0);
+    EXPECT_FALSE(
+        refusing.ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port())));
     EXPECT_EQ(refusing.ftp.GetLastError(), 62);
     EXPECT_FALSE(refusing.ftp.GetControlSocketConnected());
     EXPECT_FALSE(commandsIn(log).contains(QStringLiteral("USER")));

@@ -41,8 +41,8 @@ struct Session {
     {
         ftp.setPassiveSource([passive]() { return passive; });
         ftp.setListingPath(dir.filePath(QStringLiteral("dirlist.ftp")));
-        ok = ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port())) == 1
-            && ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()) == 1;
+        ok = ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port()))
+            && ftp.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString());
     }
     QTemporaryDir dir;
     KaSenderFTP ftp;
@@ -58,7 +58,8 @@ void blockEdgeSizes(int passive)
     for (qsizetype size : {qsizetype(1), qsizetype(4096), qsizetype(4097), qsizetype(100000)}) {
         const QByteArray bytes = pattern(size);
         writeFile(s.dir.filePath(QStringLiteral("f.bin")), bytes);
-        EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("f.bin"), QStringLiteral("f.bin"), s.dir.path(), 1), 1)
+        EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("f.bin"), QStringLiteral("f.bin"), s.dir.path(), 1),
+                  FtpStoreResult::Stored)
             << size;
         EXPECT_EQ(server.stored, bytes) << size;
         EXPECT_FALSE(s.ftp.isBusy());
@@ -66,11 +67,13 @@ void blockEdgeSizes(int passive)
     EXPECT_TRUE(server.commands.contains(QStringLiteral("TYPE I")));
     // Empty and missing files are not sent, and the client stays ready.
     writeFile(s.dir.filePath(QStringLiteral("empty")), QByteArray());
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("empty"), QStringLiteral("empty"), s.dir.path(), 0), 3);
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("gone"), QStringLiteral("gone"), s.dir.path(), 0), 3);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("empty"), QStringLiteral("empty"), s.dir.path(), 0),
+              FtpStoreResult::LocalFileMissing);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("gone"), QStringLiteral("gone"), s.dir.path(), 0),
+              FtpStoreResult::LocalFileMissing);
     EXPECT_FALSE(s.ftp.isBusy());
     // A text from memory.
-    EXPECT_EQ(s.ftp.FTPStorDirect(QStringLiteral("m.pm"), QStringLiteral("package M;\r\n1;\r\n")), 1);
+    EXPECT_TRUE(s.ftp.FTPStorDirect(QStringLiteral("m.pm"), QStringLiteral("package M;\r\n1;\r\n")));
     EXPECT_EQ(server.stored, QByteArray("package M;\r\n1;\r\n"));
     EXPECT_TRUE(server.commands.contains(QStringLiteral("STOR m.pm")));
     // Every data connection came from the control connection's peer.
@@ -84,22 +87,22 @@ void downloadsAndListings(int passive)
     Session s(passive, server);
     ASSERT_TRUE(s.ok);
     server.retrData = pattern(70000);
-    EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("copy.ini"), QStringLiteral("vexsend.ini"), s.dir.path(), 0), 1);
+    EXPECT_TRUE(s.ftp.FTPRetr(QStringLiteral("copy.ini"), QStringLiteral("vexsend.ini"), s.dir.path(), 0));
     EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("copy.ini"))), server.retrData);
     EXPECT_TRUE(server.commands.contains(QStringLiteral("RETR vexsend.ini")));
 
     // A failed download keeps the copy that was there.
     server.reply(QStringLiteral("RETR"), "550 No such file\r\n");
-    EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("copy.ini"), QStringLiteral("gone.ini"), s.dir.path(), 0), 0);
+    EXPECT_FALSE(s.ftp.FTPRetr(QStringLiteral("copy.ini"), QStringLiteral("gone.ini"), s.dir.path(), 0));
     EXPECT_EQ(s.ftp.GetLastError(), 54);
     EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("copy.ini"))), server.retrData);
 
     server.retrData = "-rw-r--r-- 1 u u 5 Jan 1 00:00 index.html\r\n";
-    EXPECT_EQ(s.ftp.FTPList(), 1);
+    EXPECT_TRUE(s.ftp.FTPList());
     EXPECT_EQ(readFile(s.ftp.listingPath()), server.retrData + "\r\n");
     // An empty listing succeeds, and leaves no (old) listing behind.
     server.retrData.clear();
-    EXPECT_EQ(s.ftp.FTPList(), 1);
+    EXPECT_TRUE(s.ftp.FTPList());
     EXPECT_FALSE(QFile::exists(s.ftp.listingPath()));
 }
 
@@ -131,7 +134,7 @@ TEST(FtpTransfer, PassiveGoesToTheControlPeerAndBad227Fails)
     // The reply names another host: the data connection still goes to ours.
     server.pasvAddressText = QStringLiteral("10,0,0,5");
     server.retrData = "abc";
-    EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("a"), QStringLiteral("a"), s.dir.path(), 1), 1);
+    EXPECT_TRUE(s.ftp.FTPRetr(QStringLiteral("a"), QStringLiteral("a"), s.dir.path(), 1));
     EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("a"))), QByteArray("abc"));
     server.pasvAddressText.clear();
 
@@ -140,7 +143,7 @@ TEST(FtpTransfer, PassiveGoesToTheControlPeerAndBad227Fails)
     for (const char* form : {"227 Entering Passive Mode %1\r\n", "227-Entering Passive Mode (%1)\r\n227 OK\r\n"}) {
         server.pasvReply = QString::fromLatin1(form);
         server.retrData = form;
-        EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("c"), QStringLiteral("c"), s.dir.path(), 1), 1) << form;
+        EXPECT_TRUE(s.ftp.FTPRetr(QStringLiteral("c"), QStringLiteral("c"), s.dir.path(), 1)) << form;
         EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("c"))), QByteArray(form));
     }
 
@@ -152,12 +155,12 @@ TEST(FtpTransfer, PassiveGoesToTheControlPeerAndBad227Fails)
     };
     for (const QByteArray& reply : bad) {
         server.reply(QStringLiteral("PASV"), reply);
-        EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("b"), QStringLiteral("b"), s.dir.path(), 1), 0)
+        EXPECT_FALSE(s.ftp.FTPRetr(QStringLiteral("b"), QStringLiteral("b"), s.dir.path(), 1))
             << reply.constData();
         EXPECT_FALSE(s.ftp.isBusy());
     }
     server.reply(QStringLiteral("PASV"), "425 no\r\n");
-    EXPECT_EQ(s.ftp.FTPList(), 0);
+    EXPECT_FALSE(s.ftp.FTPList());
     EXPECT_EQ(s.ftp.GetLastError(), 42);
 }
 
@@ -167,7 +170,7 @@ TEST(FtpTransfer, PortLineNamesTheLocalAddressAndPort)
     Session s(0, server);
     ASSERT_TRUE(s.ok);
     server.retrData = "x";
-    EXPECT_EQ(s.ftp.FTPRetr(QStringLiteral("a"), QStringLiteral("a"), s.dir.path(), 1), 1);
+    EXPECT_TRUE(s.ftp.FTPRetr(QStringLiteral("a"), QStringLiteral("a"), s.dir.path(), 1));
     QString port;
     for (const QString& c : server.commands)
         if (c.startsWith(QStringLiteral("PORT ")))
@@ -188,15 +191,18 @@ TEST(FtpTransfer, PreliminaryAndFinalRepliesInAnyShape)
     ASSERT_TRUE(s.ok);
     writeFile(s.dir.filePath(QStringLiteral("p.txt")), "hello\r\n");
     server.preliminary = "125 Data connection already open\r\n";
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 1);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0),
+              FtpStoreResult::Stored);
     EXPECT_EQ(server.stored, QByteArray("hello\r\n"));
     server.preliminary = "150-Opening\r\n150 data connection\r\n";
     server.pieceSize = 4;
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 1);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0),
+              FtpStoreResult::Stored);
     server.pieceSize = 0;
     // The server refuses the file before any data.
     server.reply(QStringLiteral("STOR"), "553 Not allowed\r\n");
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 0);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0),
+              FtpStoreResult::Failed);
     EXPECT_EQ(s.ftp.GetLastError(), 57);
     EXPECT_TRUE(s.ftp.CheckControlSckState());
 }
@@ -209,7 +215,8 @@ TEST(FtpTransfer, SilentTransferTimesOutAndClosesEverything)
     ASSERT_TRUE(s.ok);
     writeFile(s.dir.filePath(QStringLiteral("p.txt")), "hello");
     server.reply(QStringLiteral("STOR"), QByteArray()); // no preliminary reply, ever
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0), 0);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0),
+              FtpStoreResult::Failed);
     EXPECT_EQ(s.ftp.GetLastError(), 58);
     EXPECT_FALSE(s.ftp.CheckControlSckState());
     EXPECT_FALSE(s.ftp.isBusy());
@@ -223,16 +230,16 @@ TEST(FtpTransfer, DroppedDataConnectionAndUnwritableTarget)
     s.ftp.setBlockSize(1024);
     writeFile(s.dir.filePath(QStringLiteral("big")), pattern(300000));
     server.dropStorAfter = 2000;
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("big"), QStringLiteral("big"), s.dir.path(), 1), 0);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("big"), QStringLiteral("big"), s.dir.path(), 1),
+              FtpStoreResult::Failed);
     EXPECT_FALSE(s.ftp.isBusy());
 
     FakeFtpServer other;
     Session t(1, other);
     ASSERT_TRUE(t.ok);
     other.retrData = "data";
-    EXPECT_EQ(
-        t.ftp.FTPRetr(QStringLiteral("x"), QStringLiteral("x"), t.dir.filePath(QStringLiteral("no/such")), 0),
-        0);
+    EXPECT_FALSE(t.ftp.FTPRetr(QStringLiteral("x"), QStringLiteral("x"),
+                               t.dir.filePath(QStringLiteral("no/such")), 0));
     EXPECT_EQ(t.ftp.GetLastError(), 45);
     EXPECT_FALSE(t.ftp.isBusy());
 }
@@ -254,7 +261,8 @@ TEST(FtpTransfer, LocalFileThatShrinksDuringTheUploadFails)
         }
     });
     cut.start(1);
-    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("shrink"), QStringLiteral("shrink"), s.dir.path(), 1), 0);
+    EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("shrink"), QStringLiteral("shrink"), s.dir.path(), 1),
+              FtpStoreResult::Failed);
     EXPECT_FALSE(s.ftp.isBusy());
 }
 
@@ -268,31 +276,32 @@ void roundTrip(int passive)
     ftp.setPassiveSource([passive]() { return passive; });
     QTemporaryDir local;
     ftp.setListingPath(local.filePath(QStringLiteral("dirlist.ftp")));
-    ASSERT_EQ(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(ftpd.port())), 1);
-    EXPECT_EQ(ftp.FTPLogin(ftpd.user(), QStringLiteral("wrong"), QString()), 0);
+    ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(ftpd.port())));
+    EXPECT_FALSE(ftp.FTPLogin(ftpd.user(), QStringLiteral("wrong"), QString()));
     EXPECT_EQ(ftp.GetLastError(), 52);
-    ASSERT_EQ(ftp.FTPLogin(ftpd.user(), ftpd.password(), QString()), 1);
+    ASSERT_TRUE(ftp.FTPLogin(ftpd.user(), ftpd.password(), QString()));
     ASSERT_TRUE(ftp.FTPPwdNew());
     EXPECT_EQ(ftp.FTPGetCurrentDirectory(), QStringLiteral("/"));
-    EXPECT_EQ(ftp.FTPMkd(QStringLiteral("www")), 1);
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("www")), 1);
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("missing")), 0);
+    EXPECT_TRUE(ftp.FTPMkd(QStringLiteral("www")));
+    EXPECT_TRUE(ftp.FTPCwd(QStringLiteral("www")));
+    EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("missing")));
     EXPECT_EQ(ftp.GetLastError(), 54);
 
     const QByteArray picture = pattern(250000);
     writeFile(local.filePath(QStringLiteral("pic.gif")), picture);
-    EXPECT_EQ(ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), local.path(), 1), 1);
+    EXPECT_EQ(ftp.FTPStor(QStringLiteral("pic.gif"), QStringLiteral("pic.gif"), local.path(), 1),
+              FtpStoreResult::Stored);
     EXPECT_EQ(readFile(ftpd.home() + QStringLiteral("/www/pic.gif")), picture);
-    EXPECT_EQ(ftp.FTPStorDirect(QStringLiteral("M.pm"), QStringLiteral("package M;\r\n1;\r\n")), 1);
-    EXPECT_EQ(ftp.FTPRetr(QStringLiteral("back.gif"), QStringLiteral("pic.gif"), local.path(), 1), 1);
+    EXPECT_TRUE(ftp.FTPStorDirect(QStringLiteral("M.pm"), QStringLiteral("package M;\r\n1;\r\n")));
+    EXPECT_TRUE(ftp.FTPRetr(QStringLiteral("back.gif"), QStringLiteral("pic.gif"), local.path(), 1));
     EXPECT_EQ(readFile(local.filePath(QStringLiteral("back.gif"))), picture);
-    EXPECT_EQ(ftp.FTPList(), 1);
+    EXPECT_TRUE(ftp.FTPList());
     EXPECT_TRUE(readFile(ftp.listingPath()).contains("pic.gif"));
-    EXPECT_EQ(ftp.FTPChmod(QStringLiteral("755"), QStringLiteral("M.pm")), 1);
-    EXPECT_EQ(ftp.FTPDele(QStringLiteral("pic.gif")), 1);
-    EXPECT_EQ(ftp.FTPDele(QStringLiteral("M.pm")), 1);
-    EXPECT_EQ(ftp.FTPCwd(QStringLiteral("/")), 1);
-    EXPECT_EQ(ftp.FTPRmd(QStringLiteral("www")), 1);
+    EXPECT_TRUE(ftp.FTPChmod(QStringLiteral("755"), QStringLiteral("M.pm")));
+    EXPECT_TRUE(ftp.FTPDele(QStringLiteral("pic.gif")));
+    EXPECT_TRUE(ftp.FTPDele(QStringLiteral("M.pm")));
+    EXPECT_TRUE(ftp.FTPCwd(QStringLiteral("/")));
+    EXPECT_TRUE(ftp.FTPRmd(QStringLiteral("www")));
     EXPECT_FALSE(QDir(ftpd.home() + QStringLiteral("/www")).exists());
     ftp.CloseFTPSockets();
     EXPECT_FALSE(ftp.GetControlSocketConnected());

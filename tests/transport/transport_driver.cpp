@@ -147,17 +147,17 @@ int ftpPut(const QStringList& a)
     KaSenderFTP ftp;
     const int passive = a.value(5).toInt();
     ftp.setPassiveSource([passive]() { return passive; });
-    if (ftp.FTPEstablishConnection(a[0], a[1]) != 1 || ftp.FTPLogin(a[2], a[3], QString()) != 1) {
+    if (!ftp.FTPEstablishConnection(a[0], a[1]) || !ftp.FTPLogin(a[2], a[3], QString())) {
         std::fprintf(stderr, "connect or login failed: %d\n", ftp.GetLastError());
         return 1;
     }
     const QFileInfo file(a[4]);
     QElapsedTimer t;
     t.start();
-    const qint16 r = ftp.FTPStor(file.fileName(), file.fileName(), file.absolutePath(), 1);
+    const FtpStoreResult r = ftp.FTPStor(file.fileName(), file.fileName(), file.absolutePath(), 1);
     const double seconds = t.nsecsElapsed() / 1e9;
     ftp.CloseFTPSockets();
-    if (r != 1) {
+    if (r != FtpStoreResult::Stored) {
         std::fprintf(stderr, "upload failed: %d\n", ftp.GetLastError());
         return 1;
     }

@@ -239,10 +239,10 @@ void KaSenderFTP::mapReply(int code)
     }
 }
 
-qint16 KaSenderFTP::simpleCommand(const QString& word, const QString& argument, int success)
+bool KaSenderFTP::simpleCommand(const QString& word, const QString& argument, int success)
 {
     const int code = command(word, argument, !argument.isNull());
-    return acceptReply(code, code == success) ? 1 : 0;
+    return acceptReply(code, code == success);
 }
 
 bool KaSenderFTP::acceptReply(int code, bool wanted)
@@ -297,20 +297,20 @@ bool KaSenderFTP::CheckControlSckState() const
     return m_control && m_control->state() == WsSocket::Connected;
 }
 
-qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Port)
+bool KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Port)
 {
     initSession();
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     if (Host.trimmed().isEmpty()) {
         m_lastError = int(FtpError::NoHost);
-        return 0;
+        return false;
     }
     const quint16 port = portNumber(Port);
     if (port == 0) {
         m_lastError = int(FtpError::BadPort);
-        return 0;
+        return false;
     }
     CloseFTPSockets();
     m_host = Host.trimmed();
@@ -367,7 +367,7 @@ qint16 KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& P
         discard(m_control);
         m_lastError = error;
     }
-    return m_connected ? 1 : 0;
+    return m_connected;
 }
 
 bool KaSenderFTP::negotiateTls()
@@ -425,18 +425,17 @@ bool KaSenderFTP::negotiateTls()
     return true;
 }
 
-qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassword,
-                             const QString& strAccount)
+bool KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassword, const QString& strAccount)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     if (strUsername.isEmpty()) {
         m_lastError = int(FtpError::NoUser);
-        return 0;
+        return false;
     }
     if (!m_connected)
-        return 0;
+        return false;
     m_user = strUsername;
     m_account = strAccount;
     m_lastError = 0;
@@ -457,7 +456,7 @@ qint16 KaSenderFTP::FTPLogin(const QString& strUsername, const QString& strPassw
         }
         m_lastError = 52;
     }
-    return loggedIn ? 1 : 0;
+    return loggedIn;
 }
 
 bool KaSenderFTP::FTPPwdNew()
@@ -500,59 +499,59 @@ QString KaSenderFTP::FTPPwd()
     return FTPPwdNew() ? m_currentDirectory : QString();
 }
 
-qint16 KaSenderFTP::FTPCwd(const QString& strDir)
+bool KaSenderFTP::FTPCwd(const QString& strDir)
 {
     return simpleCommand(QStringLiteral("CWD"), strDir.isNull() ? QStringLiteral("") : strDir, 250);
 }
 
-qint16 KaSenderFTP::FTPMkd(const QString& strDir)
+bool KaSenderFTP::FTPMkd(const QString& strDir)
 {
     return simpleCommand(QStringLiteral("MKD"), strDir.isNull() ? QStringLiteral("") : strDir, 257);
 }
 
-qint16 KaSenderFTP::FTPRmd(const QString& strDir)
+bool KaSenderFTP::FTPRmd(const QString& strDir)
 {
     return simpleCommand(QStringLiteral("RMD"), strDir.isNull() ? QStringLiteral("") : strDir, 250);
 }
 
-qint16 KaSenderFTP::FTPDele(const QString& strDeleFile)
+bool KaSenderFTP::FTPDele(const QString& strDeleFile)
 {
     return simpleCommand(QStringLiteral("DELE"), strDeleFile.isNull() ? QStringLiteral("") : strDeleFile,
                          250);
 }
 
-qint16 KaSenderFTP::FTPChmod(const QString& FileRights, const QString& TFileName)
+bool KaSenderFTP::FTPChmod(const QString& FileRights, const QString& TFileName)
 {
     return simpleCommand(QStringLiteral("SITE"),
                          QStringLiteral("chmod ") + FileRights + QLatin1Char(' ') + TFileName, 200);
 }
 
-qint16 KaSenderFTP::FTPRein()
+bool KaSenderFTP::FTPRein()
 {
     if (!CheckControlSckState())
-        return 0;
+        return false;
     const int code = command(QStringLiteral("REIN"), QString(), false);
-    return acceptReply(code, code >= 200 && code < 300) ? 1 : 0;
+    return acceptReply(code, code >= 200 && code < 300);
 }
 
-qint16 KaSenderFTP::FTPAbor()
+bool KaSenderFTP::FTPAbor()
 {
     if (!CheckControlSckState())
-        return 0;
+        return false;
     // ABOR may be answered by 426 for the transfer and then 226.
     const int code = command(QStringLiteral("ABOR"), QString(), false);
     if (code >= 200 && code < 300)
-        return 1;
+        return true;
     if (code == 426) {
         FtpReply next;
         platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
         const WaitEnd end = serveUntil([&]() { return takeFinalReply(next); }, m_controlTimeOut);
         m_controlTimeOut->stop();
         if (finishWait(end) && next.code >= 200 && next.code < 300)
-            return 1;
+            return true;
     }
     mapReply(code);
-    return 0;
+    return false;
 }
 
 QString KaSenderFTP::FTPSyst()
@@ -569,32 +568,32 @@ QString KaSenderFTP::FTPSyst()
 
 bool KaSenderFTP::FTPLogout()
 {
-    return FTPQuit() == 1;
+    return FTPQuit();
 }
 
-qint16 KaSenderFTP::FTPQuit()
+bool KaSenderFTP::FTPQuit()
 {
     return simpleCommand(QStringLiteral("QUIT"), QString(), 221);
 }
 
-qint16 KaSenderFTP::FTPCdup()
+bool KaSenderFTP::FTPCdup()
 {
     const int code = command(QStringLiteral("CDUP"), QString(), false);
-    return acceptReply(code, code == 250 || code == 200) ? 1 : 0;
+    return acceptReply(code, code == 250 || code == 200);
 }
 
-qint16 KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNewFileName)
+bool KaSenderFTP::FTPRena(const QString& strOldFileName, const QString& strNewFileName)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
-    qint16 result = 0;
+        return false;
+    bool result = false;
     int code = command(QStringLiteral("RNFR"), strOldFileName, true);
     if (code == 350) {
         code = command(QStringLiteral("RNTO"), strNewFileName, true);
-        result = code == 250 ? 1 : 0;
+        result = code == 250;
     }
-    if (result == 0)
+    if (!result)
         mapReply(code);
     return result;
 }
@@ -984,38 +983,36 @@ bool KaSenderFTP::openTransfer(bool binary)
     return typeStep(binary ? QStringLiteral("I") : QStringLiteral("A")) && openDataConnection();
 }
 
-qint16 KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
-                            qint16 iType)
+FtpStoreResult KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName,
+                                    const QString& TPath, qint16 iType)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return FtpStoreResult::Failed;
     const QString path = platform::fileInFolder(TPath, strLFileName);
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0) {
-        return 3;
-    }
+    if (!info.isFile() || info.size() == 0)
+        return FtpStoreResult::LocalFileMissing;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        return 3;
-    }
+    if (!file->open(QIODevice::ReadOnly))
+        return FtpStoreResult::LocalFileMissing;
     if (!openTransfer(iType == 1))
-        return 0;
+        return FtpStoreResult::Failed;
     m_sendLength = file->size();
     m_sendFile = std::move(file);
     m_sendText.clear();
     const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
     closeTransferFile();
-    return storeOutcome(code);
+    return storeOutcome(code) ? FtpStoreResult::Stored : FtpStoreResult::Failed;
 }
 
-qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
+bool KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     if (!openTransfer(false))
-        return 0;
+        return false;
     m_sendFile.reset();
     m_sendText = platform::toCp1252(strDirectData);
     m_sendLength = m_sendText.size();
@@ -1026,31 +1023,31 @@ qint16 KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& st
 
 // A store is whole when the server confirmed it, everything went out and the
 // data connection ended cleanly.
-qint16 KaSenderFTP::storeOutcome(int code)
+bool KaSenderFTP::storeOutcome(int code)
 {
-    qint16 result = 0;
+    bool result = false;
     if (code == 226 || code == 250) {
-        result = m_allSent ? 1 : 0;
+        result = m_allSent;
         if (!m_allSent)
             m_lastError = 45;
     } else {
         mapReply(code);
     }
-    if (result == 1 && !waitDataClosed())
-        result = 0;
+    if (result && !waitDataClosed())
+        result = false;
     discard(m_data);
     return result;
 }
 
-qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
-                            qint16 iType)
+bool KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                          qint16 iType)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     const QString path = platform::fileInFolder(TPath, strLFileName);
     if (!openTransfer(iType == 1))
-        return 0;
+        return false;
     // The copy replaces the target only when it arrived whole.
     m_receiveFile = std::make_unique<QSaveFile>(path);
     if (!m_receiveFile->open(QIODevice::WriteOnly)) {
@@ -1058,41 +1055,41 @@ qint16 KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFile
         m_lastErrorText = m_receiveFile->errorString();
         m_receiveFile.reset();
         discard(m_data);
-        return 0;
+        return false;
     }
     m_receiving = true;
     m_receiveFailed = false;
-    qint16 result = retrieveStep(strRFileName) ? 1 : 0;
+    bool result = retrieveStep(strRFileName);
     m_receiving = false;
     if (m_receiveFile) {
-        if (result == 1 && !m_receiveFailed && m_receiveFile->commit()) {
+        if (result && !m_receiveFailed && m_receiveFile->commit()) {
             m_receiveFile.reset();
         } else {
-            if (result == 1) {
+            if (result) {
                 m_lastError = 45;
                 m_lastErrorText = m_receiveFile->errorString();
             }
-            result = 0;
+            result = false;
             m_receiveFile->cancelWriting();
             m_receiveFile.reset();
         }
     } else {
-        result = 0;
+        result = false;
     }
     discard(m_data);
     return result;
 }
 
-qint16 KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
+bool KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
 {
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     if (!openTransfer(iType == 1))
-        return 0;
+        return false;
     m_direct.clear();
     m_directActive = true;
-    const qint16 result = retrieveStep(strRFileName) ? 1 : 0;
+    const bool result = retrieveStep(strRFileName);
     m_directActive = false;
     m_directText = platform::fromCp1252(m_direct);
     discard(m_data);
@@ -1108,22 +1105,22 @@ bool KaSenderFTP::retrieveStep(const QString& name)
     return false;
 }
 
-qint16 KaSenderFTP::FTPList()
+bool KaSenderFTP::FTPList()
 {
     if (!CheckControlSckState())
-        return 0;
+        return false;
     const BusyGuard busy(*this);
     if (!busy)
-        return 0;
+        return false;
     if (!openTransfer(false))
-        return 0;
+        return false;
     m_listing.clear();
     m_listingActive = true;
     const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);
-    qint16 result = 0;
+    bool result = false;
     if (code == 226 || code == 250) {
         if (waitDataClosed()) {
-            result = 1;
+            result = true;
             const QString path = listingPath();
             QFile::remove(path);
             // An empty folder lists nothing: no file, and nothing to report.

@@ -3,8 +3,8 @@
 // RFC 4217 and the extended data commands of RFC 2428 over IPv6). Each
 // public operation runs one complete exchange and returns when it has ended;
 // while it waits it serves the event loop, so socket events, timers and other
-// windows (the transfer window's Cancel) keep running. Results: 1 success,
-// 0 failure (unless noted); the reason is in GetLastError():
+// windows (the transfer window's Cancel) keep running. Results: true on
+// success, false on failure (unless noted); the reason is in GetLastError():
 //   0..36  socket error of the control connection (ftpErrorForSocket)
 //   37     greeting 120          38..57 reply codes (ftpErrorForReply)
 //   58     time-out              61     cancelled
@@ -58,6 +58,13 @@ enum class FtpError : int {
     NoUser = 103,
 };
 
+// How a store from a local file ended.
+enum class FtpStoreResult {
+    Failed, // first: the value-initialised result
+    Stored,
+    LocalFileMissing, // missing, empty or unreadable: nothing was sent
+};
+
 class KaSenderFTP : public QObject {
     Q_OBJECT
 public:
@@ -81,35 +88,35 @@ public:
     // Upload block size in bytes (default 64 KiB; at least 1).
     void setBlockSize(int bytes) { m_blockSize = qMax(1, bytes); }
 
-    qint16 FTPEstablishConnection(const QString& Host, const QString& Port);
-    qint16 FTPLogin(const QString& strUsername, const QString& strPassword, const QString& strAccount);
+    bool FTPEstablishConnection(const QString& Host, const QString& Port);
+    bool FTPLogin(const QString& strUsername, const QString& strPassword, const QString& strAccount);
     bool FTPPwdNew(); // true when a 257 reply named a quoted folder
     QString FTPGetCurrentDirectory() const { return m_currentDirectory; }
-    qint16 FTPCwd(const QString& strDir);
-    qint16 FTPMkd(const QString& strDir);
-    qint16 FTPRmd(const QString& strDir);
-    qint16 FTPDele(const QString& strDeleFile);
-    qint16 FTPChmod(const QString& FileRights, const QString& TFileName);
-    // 1 stored, 3 local file missing or empty, 0 failed. iType 1: binary.
-    qint16 FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
-                   qint16 iType);
-    qint16 FTPStorDirect(const QString& strRFileName, const QString& strDirectData);
+    bool FTPCwd(const QString& strDir);
+    bool FTPMkd(const QString& strDir);
+    bool FTPRmd(const QString& strDir);
+    bool FTPDele(const QString& strDeleFile);
+    bool FTPChmod(const QString& FileRights, const QString& TFileName);
+    // iType 1: binary.
+    FtpStoreResult FTPStor(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                           qint16 iType);
+    bool FTPStorDirect(const QString& strRFileName, const QString& strDirectData);
     // The download goes to a temporary file that replaces the target only
     // when the transfer succeeded.
-    qint16 FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
-                   qint16 iType);
-    qint16 FTPList();
-    qint16 FTPRetrDirect(const QString& strRFileName, qint16 iType);
+    bool FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
+                 qint16 iType);
+    bool FTPList();
+    bool FTPRetrDirect(const QString& strRFileName, qint16 iType);
 
     // Operations the send job does not use.
-    qint16 FTPRein();
+    bool FTPRein();
     bool FTPLogout(); // true on 221
-    qint16 FTPQuit();
+    bool FTPQuit();
     QString FTPSyst();
     QString FTPPwd();
-    qint16 FTPCdup();
-    qint16 FTPAbor();
-    qint16 FTPRena(const QString& strOldFileName, const QString& strNewFileName);
+    bool FTPCdup();
+    bool FTPAbor();
+    bool FTPRena(const QString& strOldFileName, const QString& strNewFileName);
 
     void CloseFTPSockets();
     void CancelAnyCall();
@@ -167,7 +174,7 @@ private:
     bool finishWait(WaitEnd end);
     // Sets the error for a reply that is not the one wanted; nothing for -1 (no reply).
     void mapReply(int code);
-    qint16 simpleCommand(const QString& word, const QString& argument, int success);
+    bool simpleCommand(const QString& word, const QString& argument, int success);
     // `wanted` as it is; when false the reply's error is set first.
     bool acceptReply(int code, bool wanted);
     bool takeFinalReply(FtpReply& reply);
@@ -195,7 +202,7 @@ private:
     void onWatchdog(QTimer* timer);
     platform::WsSocket* makeDataSocket();
     void useAsDataSocket(platform::WsSocket* socket);
-    qint16 storeOutcome(int code);
+    bool storeOutcome(int code);
     bool openTransfer(bool binary);
     static void discard(platform::WsSocket*& socket);
     bool m_localFailed = false;

@@ -45,7 +45,7 @@ qint16 KaSenderFTPShell::ShellLogin(const QString& user, const QString& password
 {
     if (!connected())
         return 0;
-    return m_client->FTPLogin(user, password, account) == 1 ? 1 : 0;
+    return m_client->FTPLogin(user, password, account) ? 1 : 0;
 }
 
 QString KaSenderFTPShell::ShellPwd()
@@ -87,14 +87,32 @@ qint16 KaSenderFTPShell::ShellChmod(const QString& rights, const QString& fileNa
     return connected() ? m_client->FTPChmod(rights, fileName) : 0;
 }
 
+namespace {
+
+// 1 stored, 3 local file missing, 0 failed.
+qint16 storeNumber(FtpStoreResult result)
+{
+    switch (result) {
+    case FtpStoreResult::Stored:
+        return 1;
+    case FtpStoreResult::LocalFileMissing:
+        return 3;
+    case FtpStoreResult::Failed:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
 qint16 KaSenderFTPShell::ShellStorBinary(const QString& fileName, const QString& localFolder)
 {
-    return connected() ? m_client->FTPStor(fileName, fileName, localFolder, 1) : 0;
+    return connected() ? storeNumber(m_client->FTPStor(fileName, fileName, localFolder, 1)) : 0;
 }
 
 qint16 KaSenderFTPShell::ShellStorAscii(const QString& fileName, const QString& localFolder)
 {
-    return connected() ? m_client->FTPStor(fileName, fileName, localFolder, 0) : 0;
+    return connected() ? storeNumber(m_client->FTPStor(fileName, fileName, localFolder, 0)) : 0;
 }
 
 qint16 KaSenderFTPShell::ShellStorDirect(const QString& remoteName, const QString& text)
