@@ -248,7 +248,7 @@ TEST(GuardedFtp, RetryWhileLinkUpEndsAtSuccessStopAndLostLink)
                                    1};
     QObject owner;
     GuardedFtp link(send, settings, &owner);
-    ASSERT_EQ(link.OpenFtpSession(1), 1);
+    ASSERT_TRUE(link.OpenFtpSession(1));
     ASSERT_TRUE(link.linkUp());
 
     int tries = 0;

@@ -70,32 +70,28 @@ void GuardedFtp::closeLink()
 
 void GuardedFtp::linkCheck()
 {
-    if (m_shell.ShellIsConnected() == 0 || m_shell.ShellSocketError() == 1) {
+    if (!m_shell.ShellIsConnected() || m_shell.ShellSocketError()) {
         m_shell.ShellClose();
         MarkLinkDown();
     }
 }
 
-qint16 GuardedFtp::guardedCall(const std::function<qint16()>& call)
+bool GuardedFtp::guardedCall(const std::function<bool()>& call)
 {
     if (m_send.aborted())
-        return 0;
-    qint16 result = 0;
-    if (m_shell.ShellIsConnected() == 1 && m_linkUp) {
-        result = call();
-        if (result != 0)
-            return result;
-    }
+        return false;
+    if (m_shell.ShellIsConnected() && m_linkUp && call())
+        return true;
     linkCheck();
-    return result;
+    return false;
 }
 
 QString GuardedFtp::GuardedPwd()
 {
     QString folder;
-    guardedCall([&]() -> qint16 {
+    guardedCall([&]() {
         folder = m_shell.ShellPwd();
-        return folder.isEmpty() ? 0 : 1;
+        return !folder.isEmpty();
     });
     return folder;
 }
@@ -117,7 +113,7 @@ QString GuardedFtp::pwdQuestion() const
 
 qint32 GuardedFtp::CountRetry(RetryCount& retry, qint32 limit, const QString& question)
 {
-    if (m_shell.ShellSocketError() == 1 || m_shell.ShellIsConnected() == 0) {
+    if (m_shell.ShellSocketError() || !m_shell.ShellIsConnected()) {
         retry.count = 0;
         return 0;
     }
@@ -183,7 +179,7 @@ bool GuardedFtp::pwdWhileLinkUp(QString& folder)
 
 // ---------------------------------------------------------------- connecting
 
-qint16 GuardedFtp::ConnectToServer(qint16 limit)
+bool GuardedFtp::ConnectToServer(qint16 limit)
 {
     if (SenderView* window = m_send.window())
         window->setAnimation(SenderView::Animation::Login, true);
@@ -191,17 +187,18 @@ qint16 GuardedFtp::ConnectToServer(qint16 limit)
     if (m_settings.password.isEmpty() || m_settings.user.isEmpty()) {
         m_send.errorFrame();
         m_send.windowMessage(loginRefusedText(QString()));
-        return loginFailed(m_send.statusCaption(8));
+        loginFailed(m_send.statusCaption(8));
+        return false;
     }
     int attempts = 0;
     int failures = 0;
     bool connected = false;
     while (attempts < limit && !connected) {
         if (m_send.aborted())
-            return 0;
-        const qint16 r = m_shell.ShellConnect(m_settings.host, m_settings.port);
+            return false;
+        const bool r = m_shell.ShellConnect(m_settings.host, m_settings.port);
         ++attempts;
-        if (r == 1) {
+        if (r) {
             connected = true;
             break;
         }
@@ -218,10 +215,11 @@ qint16 GuardedFtp::ConnectToServer(qint16 limit)
         }
     }
     if (connected)
-        return 1;
+        return true;
     m_shell.ShellCloseAfterConnectFailure();
     m_send.errorFrame();
-    return loginFailed(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+    loginFailed(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+    return false;
 }
 
 QString GuardedFtp::loginRefusedText(const QString& refusal) const
@@ -236,13 +234,12 @@ void GuardedFtp::stopLoginAnimation()
         window->setAnimation(SenderView::Animation::Login, false);
 }
 
-qint16 GuardedFtp::loginFailed(const QString& status)
+void GuardedFtp::loginFailed(const QString& status)
 {
     m_send.statusLine(status);
     m_send.oneSecondWait(false);
     stopLoginAnimation();
     m_send.AbortSend();
-    return 0;
 }
 
 bool GuardedFtp::askToTryAgain()
@@ -254,49 +251,46 @@ bool GuardedFtp::askToTryAgain()
         == platform::Answer::Ok;
 }
 
-qint16 GuardedFtp::LogInToServer(qint16 limit)
+bool GuardedFtp::LogInToServer(qint16 limit)
 {
     if (m_send.aborted())
-        return 0;
+        return false;
     m_send.statusLine(m_send.statusCaption(6) + QLatin1Char(' ') + m_settings.host);
     m_send.oneSecondWait(false);
     m_send.statusLine(m_send.statusCaption(7));
     bool loggedIn = false;
     for (int i = 0; i < limit && !loggedIn; ++i) {
         if (m_send.aborted())
-            return 0;
-        loggedIn = m_shell.ShellLogin(m_settings.user, m_settings.password, QString()) == 1;
+            return false;
+        loggedIn = m_shell.ShellLogin(m_settings.user, m_settings.password, QString());
     }
     if (loggedIn) {
         if (m_send.aborted())
-            return 0;
+            return false;
         m_send.statusLine(m_send.statusCaption(11));
         m_send.oneSecondWait(false);
         stopLoginAnimation();
-        return 1;
+        return true;
     }
     m_send.errorFrame();
     // The server's own words tell a wrong password from a server that wants
     // something else (encryption, another account).
     m_send.windowMessage(loginRefusedText(m_shell.ShellLoginRefusal()));
-    return loginFailed(m_send.statusCaption(8));
+    loginFailed(m_send.statusCaption(8));
+    return false;
 }
 
-qint16 GuardedFtp::OpenFtpSession(qint16 limit)
+bool GuardedFtp::OpenFtpSession(qint16 limit)
 {
-    if (m_send.aborted())
-        return 0;
-    if (ConnectToServer(limit) != 1)
-        return 0;
-    if (m_send.aborted())
-        return 0;
-    if (LogInToServer(limit) == 1) {
+    if (m_send.aborted() || !ConnectToServer(limit) || m_send.aborted())
+        return false;
+    if (LogInToServer(limit)) {
         m_loggedIn = true;
         m_linkUp = true;
-        return 1;
+        return true;
     }
     m_shell.ShellCloseAfterLoginFailure();
-    return 0;
+    return false;
 }
 
 // ---------------------------------------------------------------- the three folders
@@ -316,10 +310,10 @@ void GuardedFtp::ReadHomeFolder()
     }
 }
 
-qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
+bool GuardedFtp::GoToFtpRoot(qint16 limit)
 {
     if (m_send.aborted() || !m_loggedIn)
-        return 0;
+        return false;
     const QString setting = m_settings.rootFolder.trimmed();
     const bool loginFolder
         = setting.isEmpty() || setting == QLatin1String("/") || setting == QLatin1String("\\");
@@ -327,7 +321,7 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
     while (m_ftpRootPath.isEmpty() && count < limit) {
         Reconnect();
         if (m_send.aborted())
-            return 0;
+            return false;
         if (loginFolder) {
             if (!m_homeFolder.isEmpty()) {
                 m_ftpRootPath = m_homeFolder;
@@ -337,13 +331,13 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
             ++count;
             linkCheck();
             if (m_send.aborted())
-                return 0;
+                return false;
             continue;
         }
         // A named folder below the login folder, walked part by part from
         // where the last pass ended.
         QString path = relativeForm(setting);
-        qint16 last = 0;
+        bool last = false;
         bool lost = false;
         while (path.contains(QLatin1Char('/'))) {
             const qsizetype slash = path.indexOf(QLatin1Char('/'));
@@ -356,21 +350,21 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
                 break;
             }
             if (m_send.aborted())
-                return 0;
+                return false;
         }
         if (lost)
             continue;
         if (!path.isEmpty())
             last = guarded(&KaSenderFTPShell::ShellCwd, path);
-        if (last == 1)
+        if (last)
             m_ftpRootPath = GuardedPwd();
         ++count;
         linkCheck();
         if (m_send.aborted())
-            return 0;
+            return false;
     }
     if (!m_ftpRootPath.isEmpty())
-        return 1;
+        return true;
     m_send.errorFrame();
     if (loginFolder)
         m_send.windowMessage(m_send.statusCaption(14) + kCrLf + m_send.statusCaption(15));
@@ -380,39 +374,39 @@ qint16 GuardedFtp::GoToFtpRoot(qint16 limit)
                              + m_send.statusCaption(15));
     m_send.statusLine(m_send.statusCaption(13));
     m_send.AbortSend();
-    return 0;
+    return false;
 }
 
-qint16 GuardedFtp::GoToCgiFolder(qint16 limit)
+bool GuardedFtp::GoToCgiFolder(qint16 limit)
 {
     if (m_ftpRootPath.isEmpty())
-        return 0;
+        return false;
     ReturnToFtpRoot();
     int count = 0;
     QString path = relativeForm(m_settings.cgiFolder.trimmed());
     if (path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (m_settings.cgiFolder.trimmed().isEmpty())
-        return 0;
+        return false;
     while (m_cgiPath.isEmpty() && count < limit) {
-        if (ReconnectIfLost() == 1)
+        if (ReconnectIfLost())
             GoToPath(m_ftpRootPath);
         if (m_send.aborted())
-            return 0;
+            return false;
         if (!m_linkUp)
             continue;
-        if (guarded(&KaSenderFTPShell::ShellCwd, path) == 1)
+        if (guarded(&KaSenderFTPShell::ShellCwd, path))
             m_cgiPath = GuardedPwd();
         ++count;
         linkCheck();
         if (m_send.aborted())
-            return 0;
+            return false;
         if (!m_linkUp)
             ReturnToFtpRoot();
     }
     if (!m_cgiPath.isEmpty()) {
         m_cgiFound = true;
-        return 1;
+        return true;
     }
     const QString question = m_send.SenderMessageText(16) + kCrLf + m_settings.cgiFolder + kCrLf
         + m_send.SenderMessageText(17) + kCrLf + m_send.SenderMessageText(18) + kCrLf
@@ -421,11 +415,11 @@ qint16 GuardedFtp::GoToCgiFolder(qint16 limit)
         question, platform::Buttons::OkCancel, platform::Icon::None,
         m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2216"));
     if (answer == platform::Answer::Ok)
-        return 1;
+        return true;
     m_send.statusLine(m_send.statusCaption(21));
     m_send.errorFrame();
     m_send.AbortSend();
-    return 0;
+    return false;
 }
 
 void GuardedFtp::ReturnToFtpRoot()
@@ -462,7 +456,7 @@ void GuardedFtp::cwdAfterEachLoss(const QString& path, const QString& question)
         Reconnect();
         if (m_send.aborted())
             return;
-        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, path) != 0; }, 10, question))
+        if (retryWhileLinkUp([&]() { return guarded(&KaSenderFTPShell::ShellCwd, path); }, 10, question))
             return;
         if (m_send.aborted())
             return;
@@ -471,54 +465,53 @@ void GuardedFtp::cwdAfterEachLoss(const QString& path, const QString& question)
 
 // ---------------------------------------------------------------- paths
 
-qint16 GuardedFtp::TryCwd(const QString& folder)
+bool GuardedFtp::TryCwd(const QString& folder)
 {
     if (m_send.aborted() || folder.trimmed().isEmpty())
-        return 0;
-    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellCwd, folder) != 0; }) ? 1 : 0;
+        return false;
+    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellCwd, folder); });
 }
 
-qint16 GuardedFtp::TryList()
+bool GuardedFtp::TryList()
 {
     if (m_send.aborted())
-        return 0;
-    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellList) != 0; }) ? 1 : 0;
+        return false;
+    return tryWhileLinkUp(5, [&]() { return guarded(&KaSenderFTPShell::ShellList); });
 }
 
-qint16 GuardedFtp::CwdOrMkd(const QString& folder)
+bool GuardedFtp::CwdOrMkd(const QString& folder)
 {
     if (m_send.aborted() || folder.trimmed().isEmpty())
-        return 0;
-    const bool entered = tryWhileLinkUp(5, [&]() {
-        if (guarded(&KaSenderFTPShell::ShellCwd, folder) == 1)
+        return false;
+    return tryWhileLinkUp(5, [&]() {
+        if (guarded(&KaSenderFTPShell::ShellCwd, folder))
             return true;
         // A folder the send makes is one the web server must be able to read.
-        if (guarded(&KaSenderFTPShell::ShellMkd, folder) == 1)
+        if (guarded(&KaSenderFTPShell::ShellMkd, folder))
             SetRights(QStringLiteral("755"), folder);
-        return guarded(&KaSenderFTPShell::ShellCwd, folder) == 1;
+        return guarded(&KaSenderFTPShell::ShellCwd, folder);
     });
-    return entered ? 1 : 0;
 }
 
-qint16 GuardedFtp::MakePath(const QString& path)
+bool GuardedFtp::MakePath(const QString& path)
 {
     if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
-        return 0;
+        return false;
     QStringList parts = relativeForm(path).split(QLatin1Char('/'));
     if (!parts.isEmpty() && parts.last().isEmpty())
         parts.removeLast();
-    qint16 last = 0;
+    bool last = false;
     for (const QString& part : parts) {
         const QString question = retryQuestion(6, part, 11, QStringLiteral(" 25 "));
         // A stopped send ends the tries before the question.
         const bool entered = retryWhileLinkUp(
             [&]() {
                 last = CwdOrMkd(part);
-                return last == 1 || m_send.aborted();
+                return last || m_send.aborted();
             },
             5, question);
         if (!entered || !m_linkUp || m_send.aborted())
-            return 0;
+            return false;
     }
     return last;
 }
@@ -531,11 +524,11 @@ void GuardedFtp::GoToPath(const QString& path)
     cwdAfterEachLoss(path, retryQuestion(0, path, 11, QStringLiteral(" 10 ")));
 }
 
-qint16 GuardedFtp::WalkPath(const QString& path)
+bool GuardedFtp::WalkPath(const QString& path)
 {
     if (m_send.aborted() || !m_linkUp || path.isEmpty() || !m_loggedIn)
-        return 0;
-    qint16 last = 0;
+        return false;
+    bool last = false;
     for (const QString& part : relativeForm(path).split(QLatin1Char('/'))) {
         if (part.isEmpty())
             continue;
@@ -550,8 +543,8 @@ qint16 GuardedFtp::WalkPath(const QString& path)
 
 void GuardedFtp::QuickReconnect()
 {
-    if (m_shell.ShellConnect(m_settings.host, m_settings.port) == 1
-        && m_shell.ShellLogin(m_settings.user, m_settings.password, QString()) == 1)
+    if (m_shell.ShellConnect(m_settings.host, m_settings.port)
+        && m_shell.ShellLogin(m_settings.user, m_settings.password, QString()))
         m_linkUp = true;
 }
 
@@ -566,7 +559,7 @@ void GuardedFtp::CountReconnectFailure(qint32& count)
     count = 0;
 }
 
-qint16 GuardedFtp::ReconnectIfLost()
+bool GuardedFtp::ReconnectIfLost()
 {
     m_reconnectTries = 0;
     m_reconnectFailures = 0;
@@ -580,7 +573,7 @@ qint16 GuardedFtp::ReconnectIfLost()
             if (m_send.aborted()) {
                 m_tmrRestoreConnection->stop();
                 m_reconnectTries = 0;
-                return 0;
+                return false;
             }
             m_reconnectTries = 0;
         } else {
@@ -588,10 +581,10 @@ qint16 GuardedFtp::ReconnectIfLost()
         }
         QuickReconnect();
         if (m_linkUp)
-            return 1;
+            return true;
         CountReconnectFailure(m_reconnectFailures);
     }
-    return 0;
+    return false;
 }
 
 void GuardedFtp::Reconnect()
@@ -605,7 +598,7 @@ void GuardedFtp::SetRights(const QString& rights, const QString& name)
 {
     if (m_send.aborted() || !m_linkUp || rights.isEmpty())
         return;
-    if (guarded(&KaSenderFTPShell::ShellChmod, rights, name) == 1 || !m_linkUp)
+    if (guarded(&KaSenderFTPShell::ShellChmod, rights, name) || !m_linkUp)
         return;
     // Refused (a server without SITE CHMOD, or one that sets rights itself):
     // noted, and the send goes on.

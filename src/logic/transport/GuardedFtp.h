@@ -47,17 +47,17 @@ public:
 
     KaSenderFTPShell& shell() { return m_shell; }
 
-    // Connect and log in (each up to `limit` times); 0 (said, the send
+    // Connect and log in (each up to `limit` times); false (said, the send
     // stopped) when the server cannot be used.
-    qint16 OpenFtpSession(qint16 limit);
+    bool OpenFtpSession(qint16 limit);
     // The login folder, by PWD (asked about after 10 refusals).
     void ReadHomeFolder();
-    // The FTP root setting walked from the login folder; 0 (said, the send
-    // stopped) when it is not there after `limit` passes.
-    qint16 GoToFtpRoot(qint16 limit);
+    // The FTP root setting walked from the login folder; false (said, the
+    // send stopped) when it is not there after `limit` passes.
+    bool GoToFtpRoot(qint16 limit);
     // The CGI folder below the FTP root; when it is not there the user says
-    // whether the send goes on without it (1) or stops (0).
-    qint16 GoToCgiFolder(qint16 limit);
+    // whether the send goes on without it (true) or stops (false).
+    bool GoToCgiFolder(qint16 limit);
     // Ends the link and forgets the folders found.
     void closeLink();
 
@@ -76,26 +76,32 @@ public:
     // One CWD to a folder PWD reported, retried and repeated after a lost link.
     void GoToPath(const QString& path);
     // Each part of `path` entered or made (rights 755), asked about after 25
-    // failures; 1 when the last part was entered.
-    qint16 MakePath(const QString& path);
+    // failures; true when the last part was entered.
+    bool MakePath(const QString& path);
     // Each part of `path` entered, nothing made; the last result.
-    qint16 WalkPath(const QString& path);
+    bool WalkPath(const QString& path);
     // Up to five tries each, asking nothing: CWD, LIST, CWD or else MKD and CWD.
-    qint16 TryCwd(const QString& folder);
-    qint16 TryList();
-    qint16 CwdOrMkd(const QString& folder);
+    bool TryCwd(const QString& folder);
+    bool TryList();
+    bool CwdOrMkd(const QString& folder);
     // A lost link restored (three quick tries, then a back-off; asked about
-    // after 1000 failures); ReconnectIfLost gives 1 when it was restored.
+    // after 1000 failures); ReconnectIfLost gives true when it was restored.
     void Reconnect();
-    qint16 ReconnectIfLost();
+    bool ReconnectIfLost();
 
     // One FTP command of the shell, run only while the link is up and the
     // send goes on; a failure checks the link (and marks it down when it is
-    // lost). E.g. guarded(&KaSenderFTPShell::ShellCwd, folder).
-    template <typename... Params, typename... Args>
-    qint16 guarded(qint16 (KaSenderFTPShell::*command)(Params...), const Args&... args)
+    // lost). Its result; a failure's when it did not run.
+    // E.g. guarded(&KaSenderFTPShell::ShellCwd, folder).
+    template <typename Result, typename... Params, typename... Args>
+    Result guarded(Result (KaSenderFTPShell::*command)(Params...), const Args&... args)
     {
-        return guardedCall([&]() { return (m_shell.*command)(args...); });
+        Result result{}; // false, FtpStoreResult::Failed
+        guardedCall([&]() {
+            result = (m_shell.*command)(args...);
+            return succeeded(result);
+        });
+        return result;
     }
     QString GuardedPwd();
     // Rights the web server can use; a refusal is noted and the send goes on.
@@ -116,19 +122,24 @@ private:
         qint32 count = 0;
     };
 
-    qint16 ConnectToServer(qint16 limit);
-    qint16 LogInToServer(qint16 limit);
+    bool ConnectToServer(qint16 limit);
+    bool LogInToServer(qint16 limit);
     // The message of a refused or impossible login, with the server's words.
     QString loginRefusedText(const QString& refusal) const;
     void stopLoginAnimation();
     // A connect or login that failed for good: said, and the send stops.
-    qint16 loginFailed(const QString& status);
+    void loginFailed(const QString& status);
     // "Could not connect to <host>, try again?"
     bool askToTryAgain();
     void returnTo(const QString& target, bool toHome);
     // CWD to `path`, retried (`question`) and started again after each lost link.
     void cwdAfterEachLoss(const QString& path, const QString& question);
-    qint16 guardedCall(const std::function<qint16()>& call);
+    // Runs `call` while the link is up and the send goes on; true when it
+    // ran and succeeded, else the link is checked.
+    bool guardedCall(const std::function<bool()>& call);
+    // Whether a shell command's result spares the link check.
+    static bool succeeded(bool result) { return result; }
+    static bool succeeded(FtpStoreResult result) { return result != FtpStoreResult::Failed; }
     void linkCheck();
     qint32 CountRetry(RetryCount& count, qint32 limit, const QString& question);
     // Up to `times` tries of `step` while the link is up, asking nothing.

@@ -502,10 +502,10 @@ void KaSender::reportOutcome()
 
 bool KaSender::openAndFindFolders()
 {
-    if (m_link.OpenFtpSession(2) != 1)
+    if (!m_link.OpenFtpSession(2))
         return false;
     m_link.ReadHomeFolder();
-    return m_link.GoToFtpRoot(2) == 1 && m_link.GoToCgiFolder(2) == 1;
+    return m_link.GoToFtpRoot(2) && m_link.GoToCgiFolder(2);
 }
 
 void KaSender::endFtpPhase()
@@ -751,7 +751,7 @@ void KaSender::RunServerCheck()
             m_window->setAnimation(SenderView::Animation::Download, true);
         }
         ShowSenderStatus(LangLong(QStringLiteral("2042")));
-        if (m_folders.FindScriptFolder() == 1)
+        if (m_folders.FindScriptFolder())
             m_folders.fetchAndDeleteJobFiles(m_jobSourceFolder);
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);

@@ -31,7 +31,7 @@ bool KaSenderFTPShell::connected() const
     return m_client && m_client->GetControlSocketConnected();
 }
 
-qint16 KaSenderFTPShell::ShellConnect(const QString& host, const QString& port)
+bool KaSenderFTPShell::ShellConnect(const QString& host, const QString& port)
 {
     return clientForUse()->FTPEstablishConnection(host, port);
 }
@@ -41,11 +41,9 @@ QString KaSenderFTPShell::ShellLoginRefusal() const
     return m_client ? m_client->loginRefusal() : QString();
 }
 
-qint16 KaSenderFTPShell::ShellLogin(const QString& user, const QString& password, const QString& account)
+bool KaSenderFTPShell::ShellLogin(const QString& user, const QString& password, const QString& account)
 {
-    if (!connected())
-        return 0;
-    return m_client->FTPLogin(user, password, account) ? 1 : 0;
+    return connected() && m_client->FTPLogin(user, password, account);
 }
 
 QString KaSenderFTPShell::ShellPwd()
@@ -57,82 +55,64 @@ QString KaSenderFTPShell::ShellPwd()
     return QString();
 }
 
-qint16 KaSenderFTPShell::ShellCwd(const QString& folder)
+bool KaSenderFTPShell::ShellCwd(const QString& folder)
 {
-    return connected() ? m_client->FTPCwd(folder) : 0;
+    return connected() && m_client->FTPCwd(folder);
 }
 
-qint16 KaSenderFTPShell::ShellMkd(const QString& folder)
+bool KaSenderFTPShell::ShellMkd(const QString& folder)
 {
-    return connected() ? m_client->FTPMkd(folder) : 0;
+    return connected() && m_client->FTPMkd(folder);
 }
 
-qint16 KaSenderFTPShell::ShellRmd(const QString& folder)
+bool KaSenderFTPShell::ShellRmd(const QString& folder)
 {
-    return connected() ? m_client->FTPRmd(folder) : 0;
+    return connected() && m_client->FTPRmd(folder);
 }
 
-qint16 KaSenderFTPShell::ShellDele(const QString& fileName)
+bool KaSenderFTPShell::ShellDele(const QString& fileName)
 {
-    return connected() ? m_client->FTPDele(fileName) : 0;
+    return connected() && m_client->FTPDele(fileName);
 }
 
-qint16 KaSenderFTPShell::ShellList()
+bool KaSenderFTPShell::ShellList()
 {
-    return connected() ? m_client->FTPList() : 0;
+    return connected() && m_client->FTPList();
 }
 
-qint16 KaSenderFTPShell::ShellChmod(const QString& rights, const QString& fileName)
+bool KaSenderFTPShell::ShellChmod(const QString& rights, const QString& fileName)
 {
-    return connected() ? m_client->FTPChmod(rights, fileName) : 0;
+    return connected() && m_client->FTPChmod(rights, fileName);
 }
 
-namespace {
-
-// 1 stored, 3 local file missing, 0 failed.
-qint16 storeNumber(FtpStoreResult result)
+FtpStoreResult KaSenderFTPShell::ShellStorBinary(const QString& fileName, const QString& localFolder)
 {
-    switch (result) {
-    case FtpStoreResult::Stored:
-        return 1;
-    case FtpStoreResult::LocalFileMissing:
-        return 3;
-    case FtpStoreResult::Failed:
-        break;
-    }
-    return 0;
+    return connected() ? m_client->FTPStor(fileName, fileName, localFolder, 1) : FtpStoreResult::Failed;
 }
 
-} // namespace
-
-qint16 KaSenderFTPShell::ShellStorBinary(const QString& fileName, const QString& localFolder)
+FtpStoreResult KaSenderFTPShell::ShellStorAscii(const QString& fileName, const QString& localFolder)
 {
-    return connected() ? storeNumber(m_client->FTPStor(fileName, fileName, localFolder, 1)) : 0;
+    return connected() ? m_client->FTPStor(fileName, fileName, localFolder, 0) : FtpStoreResult::Failed;
 }
 
-qint16 KaSenderFTPShell::ShellStorAscii(const QString& fileName, const QString& localFolder)
+bool KaSenderFTPShell::ShellStorDirect(const QString& remoteName, const QString& text)
 {
-    return connected() ? storeNumber(m_client->FTPStor(fileName, fileName, localFolder, 0)) : 0;
+    return connected() && m_client->FTPStorDirect(remoteName, text);
 }
 
-qint16 KaSenderFTPShell::ShellStorDirect(const QString& remoteName, const QString& text)
+bool KaSenderFTPShell::ShellRetr(const QString& fileName, const QString& localFolder)
 {
-    return connected() ? m_client->FTPStorDirect(remoteName, text) : 0;
+    return connected() && m_client->FTPRetr(fileName, fileName, localFolder, 0);
 }
 
-qint16 KaSenderFTPShell::ShellRetr(const QString& fileName, const QString& localFolder)
+bool KaSenderFTPShell::ShellSocketError()
 {
-    return connected() ? m_client->FTPRetr(fileName, fileName, localFolder, 0) : 0;
+    return m_client && m_client->GetWinsockError();
 }
 
-qint16 KaSenderFTPShell::ShellSocketError()
+bool KaSenderFTPShell::ShellIsConnected()
 {
-    return m_client && m_client->GetWinsockError() ? 1 : 0;
-}
-
-qint16 KaSenderFTPShell::ShellIsConnected()
-{
-    return m_client && m_client->CheckControlSckState() ? 1 : 0;
+    return m_client && m_client->CheckControlSckState();
 }
 
 void KaSenderFTPShell::ShellCloseSockets()

@@ -4,12 +4,11 @@
 // by dropping the client, so the next connection starts with a fresh one. A
 // client is never destroyed inside its own handlers (it is deleted later).
 #include "transport/FtpExtensions.h"
+#include "transport/KaSenderFTP.h"
 
 #include <QPointer>
 #include <QString>
 #include <functional>
-
-class KaSenderFTP;
 
 class KaSenderFTPShell {
 public:
@@ -29,21 +28,21 @@ public:
     // The server's reply to the last refused login ("" when none).
     QString ShellLoginRefusal() const;
 
-    qint16 ShellConnect(const QString& host, const QString& port);
-    qint16 ShellLogin(const QString& user, const QString& password, const QString& account);
+    bool ShellConnect(const QString& host, const QString& port);
+    bool ShellLogin(const QString& user, const QString& password, const QString& account);
     QString ShellPwd();
-    qint16 ShellCwd(const QString& folder);
-    qint16 ShellMkd(const QString& folder);
-    qint16 ShellRmd(const QString& folder);
-    qint16 ShellDele(const QString& fileName);
-    qint16 ShellList();
-    qint16 ShellChmod(const QString& rights, const QString& fileName);
-    qint16 ShellStorBinary(const QString& fileName, const QString& localFolder);
-    qint16 ShellStorAscii(const QString& fileName, const QString& localFolder);
-    qint16 ShellStorDirect(const QString& remoteName, const QString& text);
-    qint16 ShellRetr(const QString& fileName, const QString& localFolder);
-    qint16 ShellSocketError();
-    qint16 ShellIsConnected();
+    bool ShellCwd(const QString& folder);
+    bool ShellMkd(const QString& folder);
+    bool ShellRmd(const QString& folder);
+    bool ShellDele(const QString& fileName);
+    bool ShellList();
+    bool ShellChmod(const QString& rights, const QString& fileName);
+    FtpStoreResult ShellStorBinary(const QString& fileName, const QString& localFolder);
+    FtpStoreResult ShellStorAscii(const QString& fileName, const QString& localFolder);
+    bool ShellStorDirect(const QString& remoteName, const QString& text);
+    bool ShellRetr(const QString& fileName, const QString& localFolder);
+    bool ShellSocketError();
+    bool ShellIsConnected();
     void ShellCloseSockets();
     void ShellClose();
     void ShellCloseAfterConnectFailure() { ShellClose(); }

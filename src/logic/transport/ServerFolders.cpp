@@ -104,8 +104,8 @@ void ServerFolders::PreparePictureFolder()
             return;
         // The letter's picture folder, with a bounded number of tries.
         const QString question = m_link.retryQuestion(6, m_places.letterFolder, 11, QStringLiteral(" 25 "));
-        const bool entered = m_link.retryWhileLinkUp(
-            [&]() { return m_link.CwdOrMkd(m_places.letterFolder) == 1; }, 5, question);
+        const bool entered
+            = m_link.retryWhileLinkUp([&]() { return m_link.CwdOrMkd(m_places.letterFolder); }, 5, question);
         if (m_send.aborted())
             return;
         if (!entered)
@@ -140,18 +140,18 @@ void ServerFolders::PrepareScriptFolder()
     }
 }
 
-qint16 ServerFolders::FindScriptFolder()
+bool ServerFolders::FindScriptFolder()
 {
     if (m_send.aborted() || m_link.ftpRootPath().isEmpty())
-        return 0;
+        return false;
     m_link.ReturnToFtpRoot();
     if (!backAtRootIfLost() || m_link.cgiPath().isEmpty() || !m_link.cgiFound()
         || m_places.scriptFolder.isEmpty())
-        return 0;
-    if (m_link.TryCwd(cgiForCwd()) != 1)
-        return 0;
-    const qint16 walked = m_link.WalkPath(slashForm(m_places.scriptFolder));
-    if (walked == 1)
+        return false;
+    if (!m_link.TryCwd(cgiForCwd()))
+        return false;
+    const bool walked = m_link.WalkPath(slashForm(m_places.scriptFolder));
+    if (walked)
         m_link.pwdWhileLinkUp(m_scriptFolderPath);
     return walked;
 }
@@ -172,11 +172,11 @@ void ServerFolders::UploadPictures(const QString& localFolder)
             continue;
         if (inFolder == Made::Failed)
             return;
-        const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
+        const bool whole = storeEach(localFolder, [&](const QString& name) -> std::optional<FtpStoreResult> {
             if (m_names.setOf(name) != UploadSet::Picture)
-                return -1;
-            const qint16 r = m_link.guarded(&KaSenderFTPShell::ShellStorBinary, name, localFolder);
-            if (r == 1)
+                return std::nullopt;
+            const FtpStoreResult r = m_link.guarded(&KaSenderFTPShell::ShellStorBinary, name, localFolder);
+            if (r == FtpStoreResult::Stored)
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
@@ -187,26 +187,20 @@ void ServerFolders::UploadPictures(const QString& localFolder)
 
 ServerFolders::Made ServerFolders::makeAndRead(const QString& path, QString& found)
 {
-    if (m_link.MakePath(slashForm(path)) != 1)
+    if (!m_link.MakePath(slashForm(path)))
         return m_link.linkUp() ? Made::Failed : Made::LinkLost;
     m_link.pwdWhileLinkUp(found);
     return m_link.linkUp() ? Made::Done : Made::LinkLost;
 }
 
-ServerFolders::Made ServerFolders::retried(const std::function<qint16()>& attempt, const QString& question)
+ServerFolders::Made ServerFolders::retried(const std::function<bool()>& attempt, const QString& question)
 {
-    qint16 last = 0;
-    m_link.retryWhileLinkUp(
-        [&]() {
-            last = attempt();
-            return last != 0;
-        },
-        5, question);
+    const bool done = m_link.retryWhileLinkUp(attempt, 5, question);
     if (m_send.aborted())
         return Made::Failed;
     if (!m_link.linkUp())
         return Made::LinkLost;
-    return last == 1 ? Made::Done : Made::Failed;
+    return done ? Made::Done : Made::Failed;
 }
 
 QString ServerFolders::cgiForCwd() const
@@ -230,22 +224,24 @@ bool ServerFolders::backAtRootIfLost()
 {
     if (m_send.aborted())
         return false;
-    if (m_link.ReconnectIfLost() == 1)
+    if (m_link.ReconnectIfLost())
         m_link.GoToPath(m_link.ftpRootPath());
     return !m_send.aborted();
 }
 
-bool ServerFolders::storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store)
+bool ServerFolders::storeEach(const QString& localFolder,
+                              const std::function<std::optional<FtpStoreResult>(const QString&)>& store)
 {
     for (const QString& name : filesOf(localFolder)) {
         const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
         bool skipped = false;
-        // A stopped send ends the tries before the question.
+        // A stopped send ends the tries before the question; a local file
+        // that is missing is not tried again.
         m_link.retryWhileLinkUp(
             [&]() {
-                const qint16 r = store(name);
-                skipped = r < 0;
-                return r != 0 || m_send.aborted();
+                const std::optional<FtpStoreResult> r = store(name);
+                skipped = !r;
+                return !r || *r != FtpStoreResult::Failed || m_send.aborted();
             },
             5, question);
         if (skipped)
@@ -261,17 +257,18 @@ void ServerFolders::UploadJobFiles(const QString& localFolder)
     inScriptFolder(localFolder, [&]() {
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
-        if (m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()) == 0
+        if (!m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText())
             && !m_link.linkUp())
             return;
-        const bool whole = storeEach(localFolder, [&](const QString& name) -> qint16 {
+        const bool whole = storeEach(localFolder, [&](const QString& name) -> std::optional<FtpStoreResult> {
             const UploadSet set = m_names.setOf(name);
             if (set != UploadSet::StartScript && set != UploadSet::JobFile)
-                return -1;
-            const qint16 r = m_link.guarded(&KaSenderFTPShell::ShellStorAscii, name, localFolder);
-            if (r == 1 && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
+                return std::nullopt;
+            const FtpStoreResult r = m_link.guarded(&KaSenderFTPShell::ShellStorAscii, name, localFolder);
+            const bool stored = r == FtpStoreResult::Stored;
+            if (stored && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
                 m_link.guarded(&KaSenderFTPShell::ShellChmod, m_places.chmodValue, name);
-            else if (r == 1 && isPageFile(name))
+            else if (stored && isPageFile(name))
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
@@ -329,8 +326,8 @@ void ServerFolders::StoreModule(const QString& name, const QString& text)
     if (!m_link.linkUp() || m_send.aborted() || name.isEmpty())
         return;
     const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-    m_link.retryWhileLinkUp(
-        [&]() { return m_link.guarded(&KaSenderFTPShell::ShellStorDirect, name, text) != 0; }, 5, question);
+    m_link.retryWhileLinkUp([&]() { return m_link.guarded(&KaSenderFTPShell::ShellStorDirect, name, text); },
+                            5, question);
 }
 
 void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
@@ -344,7 +341,7 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
             return;
         // A file whose copy could not be kept stays on the server.
         if (m_names.isCopied(name)) {
-            if (m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder) != 1)
+            if (!m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder))
                 continue;
             keepCopyAs(m_places.saveCopiesFolder, name, m_names.copyName(name));
         }
@@ -362,7 +359,7 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
             return;
         m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
-    if (m_link.TryCwd(slashForm(m_link.cgiPath())) == 1)
+    if (m_link.TryCwd(slashForm(m_link.cgiPath())))
         m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Where a send's files go.
 struct ServerPlaces {
@@ -25,8 +26,8 @@ public:
     // The picture folder and the letter's folder in it, then the script
     // folder below the CGI folder: made where missing, their paths read.
     void PrepareServerFolders();
-    // The server check: the script folder walked to (nothing made); 1 when found.
-    qint16 FindScriptFolder();
+    // The server check: the script folder walked to (nothing made); true when found.
+    bool FindScriptFolder();
     // The pictures of the upload folder into the letter's folder (rights 644).
     void UploadPictures(const QString& localFolder);
     // The deny rule, the job files and start script (its rights), then the
@@ -55,7 +56,7 @@ private:
     Made makeAndRead(const QString& path, QString& found);
     // TryCwd/TryList retried while the link is up; Failed also when the
     // send stopped.
-    Made retried(const std::function<qint16()>& attempt, const QString& question);
+    Made retried(const std::function<bool()>& attempt, const QString& question);
     // The CGI folder found, in the form for TryCwd.
     QString cgiForCwd() const;
     // While the local folder has files: `pass` in the script folder, again
@@ -67,9 +68,10 @@ private:
     // the send stopped.
     bool backAtRootIfLost();
     // Stores the folder's files one by one, each with its own retries:
-    // `store` gives -1 for a file that is not stored, else the guarded
-    // step's result. False when the link was lost or the send stopped.
-    bool storeEach(const QString& localFolder, const std::function<qint16(const QString&)>& store);
+    // `store` gives nothing for a file it does not store, else the guarded
+    // store's result. False when the link was lost or the send stopped.
+    bool storeEach(const QString& localFolder,
+                   const std::function<std::optional<FtpStoreResult>(const QString&)>& store);
 
     SendContext& m_send;
     GuardedFtp& m_link;
