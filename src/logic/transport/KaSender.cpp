@@ -583,18 +583,18 @@ void KaSender::BatchPause()
     ShowSenderStatus(statusCaption(21));
 }
 
-qint16 KaSender::MailingPhase()
+MailingResult KaSender::MailingPhase()
 {
     if (aborted())
-        return 0;
-    m_mailingResult = 0;
+        return MailingResult::NotConfirmed;
+    m_mailingResult = MailingResult::NotConfirmed;
     if (m_window)
         m_window->setAnimation(SenderView::Animation::Upload, true);
     ShowSenderStatus(statusCaption(21));
     if (aborted()) {
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Upload, false);
-        return 0;
+        return MailingResult::NotConfirmed;
     }
     int failures = 0;
     for (;;) {
@@ -607,8 +607,11 @@ qint16 KaSender::MailingPhase()
         // The words that end the mailing, and its result for each.
         static const struct {
             const char* word;
-            qint16 result;
-        } ends[] = {{"OK 200", 1}, {"NOK 601", 2}, {"NOK 600", 0}, {"NOK 602", 3}};
+            MailingResult result;
+        } ends[] = {{"OK 200", MailingResult::Completed},
+                    {"NOK 601", MailingResult::CompletedBefore},
+                    {"NOK 600", MailingResult::NotConfirmed},
+                    {"NOK 602", MailingResult::NothingToSend}};
         const auto end = std::find_if(std::begin(ends), std::end(ends),
                                       [&](const auto& e) { return word == QLatin1String(e.word); });
         if (end != std::end(ends)) {
@@ -625,7 +628,7 @@ qint16 KaSender::MailingPhase()
         } else if (word == QLatin1String("NOK 401") && mailedSome) {
             failures = 1;
         } else if (++failures >= MaxFailedRequests) {
-            m_mailingResult = 0;
+            m_mailingResult = MailingResult::NotConfirmed;
             break;
         }
         BatchPause();
@@ -633,7 +636,7 @@ qint16 KaSender::MailingPhase()
             break;
     }
     ShowSenderStatus(statusCaption(23));
-    if (m_mailingResult == 1 && !aborted())
+    if (m_mailingResult == MailingResult::Completed && !aborted())
         statusLine(statusCaption(24));
     m_http->UnloadHTTPForm();
     oneSecondWait(true);
@@ -655,10 +658,10 @@ bool KaSender::startRun()
 
 void KaSender::mailAndCleanUp()
 {
-    const qint16 mailed = MailingPhase();
+    const MailingResult mailed = MailingPhase();
     if (aborted())
         return;
-    if (mailed == 1 || mailed == 2) {
+    if (mailed == MailingResult::Completed || mailed == MailingResult::CompletedBefore) {
         m_confirmed = true;
         saveRecord();
     }

@@ -65,6 +65,14 @@ QString StatusWordOf(const QString& reply);
 // A fresh job code: 20 decimal digits from the system's random source.
 QString NewJobCode();
 
+// How the mailing ended, by the server's last answer.
+enum class MailingResult {
+    NotConfirmed,    // refused ("NOK 600"), too many failed requests, or stopped
+    Completed,       // "OK 200": this mailing completed the job
+    CompletedBefore, // "NOK 601": the job was complete already
+    NothingToSend,   // "NOK 602": no batch to mail
+};
+
 class KaSender : public QObject, private SendContext {
     Q_OBJECT
 public:
@@ -97,7 +105,7 @@ public:
     // ---- state, for the window and for tests
     qint16 currentSendStep() const { return m_currentSendStep; }
     bool sendCancelled() const { return m_cancelled; }
-    qint16 mailingResult() const { return m_mailingResult; }
+    MailingResult mailingResult() const { return m_mailingResult; }
     QString serverReply() const { return m_serverReply; }
     QString jobCode() const { return m_jobCode; }
     const JobFileNames& jobFileNames() const { return m_names; }
@@ -141,7 +149,7 @@ private:
     // An FTP phase: connect and find the folders, `work`, and end the link.
     bool ftpPhase(bool checkCertificate, const std::function<void()>& work);
     bool UploadPhase();
-    qint16 MailingPhase();
+    MailingResult MailingPhase();
     bool CleanUpPhase();
     bool openAndFindFolders();
     void endFtpPhase();
@@ -189,7 +197,7 @@ private:
     // run state
     bool m_cancelled = false;
     qint16 m_currentSendStep = 0;
-    qint16 m_mailingResult = 0;
+    MailingResult m_mailingResult = MailingResult::NotConfirmed;
     QString m_serverReply;
     int m_requestCount = 0;
     bool m_inCancel = false;
