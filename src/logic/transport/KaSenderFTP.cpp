@@ -977,10 +977,19 @@ bool KaSenderFTP::waitDataClosed()
     return end == WaitEnd::Done;
 }
 
-// Every transfer starts so: its type (binary or text), then its data connection.
 bool KaSenderFTP::openTransfer(bool binary)
 {
     return typeStep(binary ? QStringLiteral("I") : QStringLiteral("A")) && openDataConnection();
+}
+
+bool KaSenderFTP::runTransfer(bool binary, const std::function<bool()>& exchange)
+{
+    const BusyGuard busy(*this);
+    if (!busy || !openTransfer(binary))
+        return false;
+    const bool result = exchange();
+    discard(m_data);
+    return result;
 }
 
 FtpStoreResult KaSenderFTP::FTPStor(const QString& strLFileName, const QString& strRFileName,
@@ -1008,17 +1017,14 @@ FtpStoreResult KaSenderFTP::FTPStor(const QString& strLFileName, const QString& 
 
 bool KaSenderFTP::FTPStorDirect(const QString& strRFileName, const QString& strDirectData)
 {
-    const BusyGuard busy(*this);
-    if (!busy)
-        return false;
-    if (!openTransfer(false))
-        return false;
-    m_sendFile.reset();
-    m_sendText = platform::toCp1252(strDirectData);
-    m_sendLength = m_sendText.size();
-    const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
-    m_sendText.clear();
-    return storeOutcome(code);
+    return runTransfer(false, [&]() {
+        m_sendFile.reset();
+        m_sendText = platform::toCp1252(strDirectData);
+        m_sendLength = m_sendText.size();
+        const int code = transferExchange(QStringLiteral("STOR"), strRFileName, m_fileTransfer, true);
+        m_sendText.clear();
+        return storeOutcome(code);
+    });
 }
 
 // A store is whole when the server confirmed it, everything went out and the
@@ -1042,58 +1048,46 @@ bool KaSenderFTP::storeOutcome(int code)
 bool KaSenderFTP::FTPRetr(const QString& strLFileName, const QString& strRFileName, const QString& TPath,
                           qint16 iType)
 {
-    const BusyGuard busy(*this);
-    if (!busy)
-        return false;
     const QString path = platform::fileInFolder(TPath, strLFileName);
-    if (!openTransfer(iType == 1))
-        return false;
-    // The copy replaces the target only when it arrived whole.
-    m_receiveFile = std::make_unique<QSaveFile>(path);
-    if (!m_receiveFile->open(QIODevice::WriteOnly)) {
-        m_lastError = 45;
-        m_lastErrorText = m_receiveFile->errorString();
-        m_receiveFile.reset();
-        discard(m_data);
-        return false;
-    }
-    m_receiving = true;
-    m_receiveFailed = false;
-    bool result = retrieveStep(strRFileName);
-    m_receiving = false;
-    if (m_receiveFile) {
-        if (result && !m_receiveFailed && m_receiveFile->commit()) {
+    return runTransfer(iType == 1, [&]() {
+        // The copy replaces the target only when it arrived whole.
+        m_receiveFile = std::make_unique<QSaveFile>(path);
+        if (!m_receiveFile->open(QIODevice::WriteOnly)) {
+            m_lastError = 45;
+            m_lastErrorText = m_receiveFile->errorString();
             m_receiveFile.reset();
-        } else {
-            if (result) {
-                m_lastError = 45;
-                m_lastErrorText = m_receiveFile->errorString();
-            }
-            result = false;
-            m_receiveFile->cancelWriting();
-            m_receiveFile.reset();
+            return false;
         }
-    } else {
-        result = false;
-    }
-    discard(m_data);
-    return result;
+        m_receiving = true;
+        m_receiveFailed = false;
+        const bool received = retrieveStep(strRFileName);
+        m_receiving = false;
+        if (!m_receiveFile)
+            return false;
+        if (received && !m_receiveFailed && m_receiveFile->commit()) {
+            m_receiveFile.reset();
+            return true;
+        }
+        if (received) {
+            m_lastError = 45;
+            m_lastErrorText = m_receiveFile->errorString();
+        }
+        m_receiveFile->cancelWriting();
+        m_receiveFile.reset();
+        return false;
+    });
 }
 
 bool KaSenderFTP::FTPRetrDirect(const QString& strRFileName, qint16 iType)
 {
-    const BusyGuard busy(*this);
-    if (!busy)
-        return false;
-    if (!openTransfer(iType == 1))
-        return false;
-    m_direct.clear();
-    m_directActive = true;
-    const bool result = retrieveStep(strRFileName);
-    m_directActive = false;
-    m_directText = platform::fromCp1252(m_direct);
-    discard(m_data);
-    return result;
+    return runTransfer(iType == 1, [&]() {
+        m_direct.clear();
+        m_directActive = true;
+        const bool result = retrieveStep(strRFileName);
+        m_directActive = false;
+        m_directText = platform::fromCp1252(m_direct);
+        return result;
+    });
 }
 
 bool KaSenderFTP::retrieveStep(const QString& name)
@@ -1109,28 +1103,24 @@ bool KaSenderFTP::FTPList()
 {
     if (!CheckControlSckState())
         return false;
-    const BusyGuard busy(*this);
-    if (!busy)
-        return false;
-    if (!openTransfer(false))
-        return false;
-    m_listing.clear();
-    m_listingActive = true;
-    const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);
-    bool result = false;
-    if (code == 226 || code == 250) {
-        if (waitDataClosed()) {
-            result = true;
-            const QString path = listingPath();
-            QFile::remove(path);
-            // An empty folder lists nothing: no file, and nothing to report.
-            if (!m_listing.isEmpty())
-                SaveTextFile(platform::fromCp1252(m_listing), path, QStringLiteral("FTPListFileSave"));
+    return runTransfer(false, [&]() {
+        m_listing.clear();
+        m_listingActive = true;
+        const int code = transferExchange(QStringLiteral("LIST"), QString(), m_fileReceive, false);
+        bool result = false;
+        if (code == 226 || code == 250) {
+            if (waitDataClosed()) {
+                result = true;
+                const QString path = listingPath();
+                QFile::remove(path);
+                // An empty folder lists nothing: no file, and nothing to report.
+                if (!m_listing.isEmpty())
+                    SaveTextFile(platform::fromCp1252(m_listing), path, QStringLiteral("FTPListFileSave"));
+            }
+        } else {
+            mapReply(code);
         }
-    } else {
-        mapReply(code);
-    }
-    m_listingActive = false;
-    discard(m_data);
-    return result;
+        m_listingActive = false;
+        return result;
+    });
 }

@@ -203,7 +203,11 @@ private:
     platform::WsSocket* makeDataSocket();
     void useAsDataSocket(platform::WsSocket* socket);
     bool storeOutcome(int code);
+    // Every transfer starts so: its type (binary or text), then its data connection.
     bool openTransfer(bool binary);
+    // One whole transfer: the client busy, the transfer opened, `exchange`
+    // run, the data connection dropped; false when any of them fails.
+    bool runTransfer(bool binary, const std::function<bool()>& exchange);
     static void discard(platform::WsSocket*& socket);
     bool m_localFailed = false;
 
