@@ -754,11 +754,7 @@ void KaSenderFTP::onConnectionRequest()
         return;
     }
     useAsDataSocket(candidate);
-    WsSocket* setup = m_setup;
-    m_setup = nullptr;
-    setup->disconnect(this);
-    setup->close();
-    setup->deleteLater();
+    discard(m_setup);
     // The server may have sent its preliminary reply before it connected.
     startDataTls();
     // An upload whose preliminary reply came first starts now.
