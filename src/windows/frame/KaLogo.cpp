@@ -4,6 +4,7 @@
 #include "frame/FormTools.h"
 #include "frame/FrameArtwork.h"
 #include "platform/MdiMainWindow.h"
+#include "platform/ProgramStyle.h"
 #include "platform/SoundHost.h"
 #include "platform/Timers.h"
 
@@ -247,7 +248,7 @@ void KaLogo::onSoundDone(int outcome)
 void KaLogo::paintEvent(QPaintEvent*)
 {
     if (m_background.isNull())
-        m_background = QPixmap(QStringLiteral(":/frame/res/logo-back.png"));
+        m_background = platform::pngPixmap(QStringLiteral(":/frame/res/logo-back.png"));
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawPixmap(0, 0, m_background);
@@ -267,7 +268,7 @@ bool KaLogo::eventFilter(QObject* watched, QEvent* event)
         const QVariant artwork = watched->property(kArtwork);
         if (label && artwork.isValid()) {
             watched->setProperty(kArtwork, QVariant());
-            label->setPixmap(QPixmap(artwork.toString()));
+            label->setPixmap(platform::pngPixmap(artwork.toString()));
         }
         return false;
     }

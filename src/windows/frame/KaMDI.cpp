@@ -19,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramStyle.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
 #include "platform/SoundHost.h"
@@ -88,6 +89,11 @@ KaMDI::KaMDI(QWidget* parent)
     g_main = this;
     InitFrameArtwork();
     setObjectName(QStringLiteral("KaMDI"));
+    QIcon icon;
+    icon.addPixmap(platform::pngPixmap(QStringLiteral(":/frame/res/icon-32.png")));
+    icon.addPixmap(platform::pngPixmap(QStringLiteral(":/frame/res/icon-256.png")));
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
     mdiArea()->setBackground(Qt::white);
     resize(kWidth, kHeight);
 
@@ -227,19 +233,6 @@ void KaMDI::setEndHandler(std::function<void()> handler)
 
 bool KaMDI::event(QEvent* e)
 {
-    if (e->type() == QEvent::Show && !m_iconSet) {
-        // The icon's pictures are decoded once the window is on the screen:
-        // the first picture the program decodes loads every image format
-        // plug-in, which would hold back the window's showing.
-        m_iconSet = true;
-        QTimer::singleShot(0, this, [this] {
-            QIcon icon;
-            icon.addFile(QStringLiteral(":/frame/res/icon-32.png"));
-            icon.addFile(QStringLiteral(":/frame/res/icon-256.png"));
-            setWindowIcon(icon);
-            QApplication::setWindowIcon(icon);
-        });
-    }
     if (e->type() == QEvent::WindowActivate && LogoShown == 0)
         firstActivation();
     return platform::MdiMainWindow::event(e);

@@ -107,7 +107,6 @@ private:
     QPointer<QWidget> m_editor;
     std::function<void()> m_endHandler;
     bool m_openingLetter = false;
-    bool m_iconSet = false; // the window icon is set after the first showing
 };
 
 // The main window while it exists, else nullptr.
