@@ -336,3 +336,31 @@ TEST_F(LogoTest, ACloseSoundThatCannotBeOpenedAgainDoesNotHoldUpTheFarewell)
     }
     host.openSucceeds = true;
 }
+
+TEST_F(LogoTest, EveryPictureShowsItsArtworkWhenItAppears)
+{
+    KaLogo logo;
+    const QImage before = logo.grab().toImage();
+    // The background and the title are drawn by the first painting.
+    EXPECT_NE(before.pixelColor(5, 200), QColor(Qt::white)) << "no background";
+    ASSERT_FALSE(logo.Image1->pixmap().isNull());
+    EXPECT_EQ(logo.Image1->pixmap().size(), QPixmap(QStringLiteral(":/frame/res/logo-title.png")).size());
+    // Each flying picture, once shown, is painted with its own file.
+    const struct {
+        QLabel* label;
+        const char* file;
+    } pictures[] = {
+        {logo.imgFlyIn[0], "flyin0.png"},   {logo.imgFlyIn[3], "flyin3.png"},
+        {logo.imgTarnvik, "maker.png"},     {logo.imgFlyAway[0], "flyaway0.png"},
+        {logo.imgFlyAway[2], "flyaway2.png"},
+    };
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        p.label->show();
+        logo.grab();
+        const QImage want = QPixmap(QStringLiteral(":/frame/res/") + QLatin1String(p.file)).toImage();
+        ASSERT_FALSE(want.isNull());
+        EXPECT_EQ(p.label->pixmap().toImage().convertToFormat(want.format()), want);
+        p.label->hide();
+    }
+}

@@ -38,6 +38,29 @@ TEST_F(ProfileTest, ReadReportsWhetherTheKeyWasThere)
     EXPECT_EQ(absent.value, QStringLiteral("d"));
 }
 
+TEST_F(ProfileTest, ReadsOfOneFileSeeEveryChangeOnDisk)
+{
+    // Rewritten in place with the same size, at once (the same time stamp on
+    // most file systems), by a write of one key, and then removed.
+    const auto k = [this] {
+        return readProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("gone"), path).value;
+    };
+    put("[S]\r\nk=a\r\n");
+    EXPECT_EQ(k(), QStringLiteral("a"));
+    put("[S]\r\nk=b\r\n");
+    EXPECT_EQ(k(), QStringLiteral("b"));
+    ASSERT_EQ(writeProfileString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("c"), path).status,
+              ProfileStatus::Ok);
+    EXPECT_EQ(k(), QStringLiteral("c"));
+    // Another file with the same bytes answers from its own text.
+    const QString other = dir.filePath(QStringLiteral("q.ini"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    EXPECT_EQ(readProfileString(QStringLiteral("S"), QStringLiteral("k"), QString(), other).value,
+              QStringLiteral("c"));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(k(), QStringLiteral("gone"));
+}
+
 TEST_F(ProfileTest, WriteKeepsEverythingElseByteForByte)
 {
     // Comments, odd spacing, a lone-LF line, bytes above 127 and a last line

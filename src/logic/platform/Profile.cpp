@@ -163,6 +163,49 @@ Located locate(const QString& text, const QList<Line>& lines, const QString& sec
     return at;
 }
 
+// A file's text as read from its bytes, and its lines. Reads of one key at a
+// time come in runs on one file (a window reads all its texts from the
+// language file): the file is still read every time, so that a change on disk
+// is seen at once, but bytes equal to the last read of that file reuse the
+// text and lines made from them.
+struct DecodedFile {
+    QByteArray bytes;
+    QString text;
+    QList<Line> lines;
+};
+
+const DecodedFile& decoded(const QString& path, QByteArray&& bytes)
+{
+    constexpr int kFiles = 4;                // language file, program settings and a few more
+    constexpr qsizetype kLargest = 1 << 18;  // larger files are read once by a ProfileText
+    thread_local QString paths[kFiles];
+    thread_local DecodedFile files[kFiles];
+    thread_local int nextSlot = 0;
+    thread_local DecodedFile uncached;
+    for (int i = 0; i < kFiles; ++i) {
+        if (paths[i] == path && files[i].bytes == bytes)
+            return files[i];
+    }
+    DecodedFile* slot = &uncached;
+    if (bytes.size() <= kLargest) {
+        int i = 0;
+        while (i < kFiles && paths[i] != path)
+            ++i;
+        if (i == kFiles) {
+            i = nextSlot;
+            nextSlot = (nextSlot + 1) % kFiles;
+        }
+        paths[i] = path;
+        slot = &files[i];
+    }
+    slot->text = fromCp1252(bytes);
+    slot->lines = splitLines(slot->text);
+    slot->bytes = std::move(bytes);
+    if (slot == &uncached)
+        slot->bytes = QByteArray();
+    return *slot;
+}
+
 ProfileResult failed(ProfileStatus status, const IoResult& io, const QString& value = QString())
 {
     ProfileResult r;
@@ -357,8 +400,9 @@ ProfileResult readProfileString(const QString& section, const QString& key, cons
     if (!io)
         return failed(io.errorCode == ENOENT ? ProfileStatus::NotFound : ProfileStatus::ReadFailed, io,
                       result.value);
-    const QString text = fromCp1252(bytes);
-    const QList<Line> lines = splitLines(text);
+    const DecodedFile& file = decoded(path, std::move(bytes));
+    const QString& text = file.text;
+    const QList<Line>& lines = file.lines;
     const Located at = locate(text, lines, section, key);
     if (at.entryLine < 0)
         return result;

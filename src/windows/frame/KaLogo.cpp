@@ -4,6 +4,7 @@
 #include "frame/FormTools.h"
 #include "frame/FrameArtwork.h"
 #include "platform/MdiMainWindow.h"
+#include "platform/ProgramStyle.h"
 #include "platform/SoundHost.h"
 #include "platform/Timers.h"
 
@@ -34,11 +35,17 @@ constexpr Place kFlyAway[3] = {{534, 72, 155, 73}, {507, 45, 95, 42}, {513, 21, 
 constexpr int kWidth = 768;
 constexpr int kHeight = 475;
 
+// The property that names a picture's artwork until it is first painted.
+constexpr char kArtwork[] = "artwork";
+
+// A picture of the artwork. Its file is decoded when the picture is first
+// painted, so the window shows before its artwork is read.
 QLabel* picture(QWidget* parent, const QString& name, const QString& file, const Place& at, bool visible)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setPixmap(QPixmap(QStringLiteral(":/frame/res/") + file));
+    label->setProperty(kArtwork, QString(QStringLiteral(":/frame/res/") + file));
+    label->installEventFilter(parent);
     label->setScaledContents(true);
     label->setGeometry(at.x, at.y, at.w, at.h);
     label->setAttribute(Qt::WA_TranslucentBackground);
@@ -55,7 +62,6 @@ KaLogo::KaLogo(QWidget* parent)
     setObjectName(QStringLiteral("KaLogo"));
     setFixedSize(kWidth, kHeight);
     SetFormIcon(this);
-    m_background = QPixmap(QStringLiteral(":/frame/res/logo-back.png"));
 
     Image1 = picture(this, QStringLiteral("Image1"), QStringLiteral("logo-title.png"), kImage1, true);
     for (int i = 0; i < 4; ++i)
@@ -63,7 +69,6 @@ KaLogo::KaLogo(QWidget* parent)
                               QStringLiteral("flyin%1.png").arg(i), kFlyIn[i], false);
     imgTarnvik = picture(this, QStringLiteral("imgTarnvik"), QStringLiteral("maker.png"), kTarnvik, false);
     imgTarnvik->setCursor(Qt::PointingHandCursor);
-    imgTarnvik->installEventFilter(this);
     for (int i = 0; i < 3; ++i)
         imgFlyAway[i] = picture(this, QStringLiteral("imgFlyAway(%1)").arg(i),
                                 QStringLiteral("flyaway%1.png").arg(i), kFlyAway[i], false);
@@ -242,6 +247,8 @@ void KaLogo::onSoundDone(int outcome)
 
 void KaLogo::paintEvent(QPaintEvent*)
 {
+    if (m_background.isNull())
+        m_background = platform::pngPixmap(QStringLiteral(":/frame/res/logo-back.png"));
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawPixmap(0, 0, m_background);
@@ -256,6 +263,15 @@ void KaLogo::mouseReleaseEvent(QMouseEvent* event)
 
 bool KaLogo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        const QVariant artwork = watched->property(kArtwork);
+        if (label && artwork.isValid()) {
+            watched->setProperty(kArtwork, QVariant());
+            label->setPixmap(platform::pngPixmap(artwork.toString()));
+        }
+        return false;
+    }
     if (watched == imgTarnvik && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && imgTarnvik->rect().contains(mouse->position().toPoint()))

@@ -19,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ProgramStyle.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
 #include "platform/SoundHost.h"
@@ -88,10 +89,10 @@ KaMDI::KaMDI(QWidget* parent)
     g_main = this;
     InitFrameArtwork();
     setObjectName(QStringLiteral("KaMDI"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/frame/res/icon-32.png"));
-    icon.addFile(QStringLiteral(":/frame/res/icon-256.png"));
-    setWindowIcon(icon);
+    // The window shows with the small icon; the large one, which costs as
+    // much to decode and hand to the window system as the rest of the
+    // window, joins it once the window is on the screen.
+    QIcon icon(platform::pngPixmap(QStringLiteral(":/frame/res/icon-32.png")));
     QApplication::setWindowIcon(icon);
     mdiArea()->setBackground(Qt::white);
     resize(kWidth, kHeight);
@@ -232,6 +233,14 @@ void KaMDI::setEndHandler(std::function<void()> handler)
 
 bool KaMDI::event(QEvent* e)
 {
+    if (e->type() == QEvent::Show && !m_largeIcon) {
+        m_largeIcon = true;
+        QTimer::singleShot(0, this, [] {
+            QIcon icon = QApplication::windowIcon();
+            icon.addPixmap(platform::pngPixmap(QStringLiteral(":/frame/res/icon-256.png")));
+            QApplication::setWindowIcon(icon);
+        });
+    }
     if (e->type() == QEvent::WindowActivate && LogoShown == 0)
         firstActivation();
     return platform::MdiMainWindow::event(e);

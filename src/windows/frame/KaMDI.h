@@ -107,6 +107,7 @@ private:
     QPointer<QWidget> m_editor;
     std::function<void()> m_endHandler;
     bool m_openingLetter = false;
+    bool m_largeIcon = false; // the large icon is added after the first showing
 };
 
 // The main window while it exists, else nullptr.

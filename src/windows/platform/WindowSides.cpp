@@ -1,5 +1,6 @@
 #include "platform/WindowSides.h"
 
+#include "platform/ProgramStyle.h"
 #include "platform/QtPrompter.h"
 
 namespace platform {
@@ -8,6 +9,7 @@ void installWindowSides()
 {
     static QtPrompter qtPrompter;
     setDefaultPrompter(&qtPrompter);
+    installProgramStyle();
 }
 
 } // namespace platform
