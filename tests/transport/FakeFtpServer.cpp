@@ -4,9 +4,9 @@
 
 namespace qptest {
 
-FakeFtpServer::FakeFtpServer()
+FakeFtpServer::FakeFtpServer(quint16 port)
 {
-    m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    m_server.listen(QHostAddress(QStringLiteral("127.0.0.1")), port);
     connect(&m_server, &QTcpServer::newConnection, this, [this]() {
         QTcpSocket* s = m_server.nextPendingConnection();
         if (m_control) {
@@ -61,6 +61,15 @@ void FakeFtpServer::dropControl()
 {
     if (m_control)
         m_control->abort();
+}
+
+void FakeFtpServer::sendLater(int ms, const QByteArray& raw)
+{
+    QPointer<QTcpSocket> c = m_control;
+    QTimer::singleShot(ms, this, [c, raw]() {
+        if (c)
+            c->write(raw);
+    });
 }
 
 void FakeFtpServer::send(const QByteArray& raw)

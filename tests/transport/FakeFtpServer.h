@@ -16,7 +16,8 @@ namespace qptest {
 
 class FakeFtpServer : public QObject {
 public:
-    FakeFtpServer();
+    // Listens on `port` of 127.0.0.1 (0: a free one).
+    explicit FakeFtpServer(quint16 port = 0);
     ~FakeFtpServer() override;
 
     quint16 port() const { return m_server.serverPort(); }
@@ -56,6 +57,9 @@ public:
 
     // Drops the control connection at once.
     void dropControl();
+    // Sends raw bytes on the control connection after `ms` milliseconds
+    // (e.g. what is no TLS after a 234 reply).
+    void sendLater(int ms, const QByteArray& raw);
 
 private:
     QString resolve(const QString& folder) const;

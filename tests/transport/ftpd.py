@@ -15,6 +15,8 @@ there and "SILENT CMD N" when a command went unanswered.
 --tls PEM (certificate and key) demands explicit TLS (AUTH TLS) on the
 control connection and protected (TLS) data connections.
 --data-tls PEM shows another certificate on the data connections.
+--hide-auth leaves AUTH out of the FEAT reply (as vsftpd does without TLS
+1.0) while AUTH TLS still works.
 """
 import argparse
 import logging
@@ -38,6 +40,7 @@ ap.add_argument("--log-files")
 ap.add_argument("--host", default="127.0.0.1")
 ap.add_argument("--tls")
 ap.add_argument("--data-tls")
+ap.add_argument("--hide-auth", action="store_true")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -68,6 +71,11 @@ authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
 
 
 class Handler(TLS_FTPHandler if args.tls else FTPHandler):
+    def ftp_FEAT(self, line):
+        if args.hide_auth:
+            self._extra_feats = [f for f in self._extra_feats if not f.startswith("AUTH")]
+        return super().ftp_FEAT(line)
+
     def pre_process_command(self, line, cmd, arg):
         cmd_u = cmd.upper()
         seen[cmd_u] = seen.get(cmd_u, 0) + 1

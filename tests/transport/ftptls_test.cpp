@@ -1,5 +1,6 @@
 // The FTP client's explicit TLS, its certificate pins and its IPv6 data
 // commands, against pyftpdlib (with and without TLS, on 127.0.0.1 and ::1).
+#include "FakeFtpServer.h"
 #include "FtpdProcess.h"
 #include "transport/FtpCertificatePins.h"
 #include "transport/FtpExtensions.h"
@@ -105,7 +106,7 @@ struct Client {
 
 // ---------------------------------------------------------------- replies
 
-TEST(FtpExtensions, FeatDecidesWhetherAuthTlsIsTried)
+TEST(FtpExtensions, FeatSaysWhetherAuthTlsIsListed)
 {
     const auto feat = [](QStringList lines) {
         FtpReply r;
@@ -123,7 +124,6 @@ TEST(FtpExtensions, FeatDecidesWhetherAuthTlsIsTried)
         {211, {"211-Features:", " auth tls-c;tls", "211 End"}, FtpTlsOffer::Listed},
         {211, {"211-Features:", " AUTH TLS-C", " EPSV", "211 End"}, FtpTlsOffer::NotListed},
         {211, {"211-Features:", " MDTM", " SIZE", " AUTHX TLS", "211 End"}, FtpTlsOffer::NotListed},
-        // No feature list at all: AUTH TLS is asked all the same.
         {211, {"211 No features"}, FtpTlsOffer::Unknown},
         {500, {"500 FEAT not understood"}, FtpTlsOffer::Unknown},
         {502, {"502 Command not implemented"}, FtpTlsOffer::Unknown},
@@ -136,7 +136,7 @@ TEST(FtpExtensions, FeatDecidesWhetherAuthTlsIsTried)
     EXPECT_EQ(ftpAuthOutcome(234), FtpAuthOutcome::StartTls);
     EXPECT_EQ(ftpAuthOutcome(421), FtpAuthOutcome::Closing);
     for (int refused : {500, 502, 504, 534, 431, 530})
-        EXPECT_EQ(ftpAuthOutcome(refused), FtpAuthOutcome::Plain) << refused;
+        EXPECT_EQ(ftpAuthOutcome(refused), FtpAuthOutcome::Refused) << refused;
 }
 
 TEST(FtpExtensions, EpsvReplies)
@@ -258,6 +258,25 @@ TEST(FtpTls, DataConnectionWithAnotherCertificateIsRefused)
     }
 }
 
+TEST(FtpTls, AuthTlsIsAskedWhereFeatDoesNotListIt)
+{
+    // A TLS server whose feature list names no AUTH (vsftpd without TLS 1.0).
+    QTemporaryDir certs;
+    ASSERT_TRUE(makeSelfSigned(certs));
+    const QString log = certs.filePath(QStringLiteral("log"));
+    qptest::FtpdProcess server({QStringLiteral("--tls"), certs.filePath(QStringLiteral("server.pem")),
+                                QStringLiteral("--hide-auth"), QStringLiteral("--log"), log});
+    ASSERT_TRUE(server.started());
+    Client c(1);
+    ASSERT_TRUE(c.open(QStringLiteral("127.0.0.1"), server.port()))
+        << c.ftp.GetLastError() << " " << c.ftp.GetLastErrorText().toStdString();
+    EXPECT_TRUE(c.seen.encrypted);
+    EXPECT_TRUE(c.seen.dataProtected);
+    EXPECT_EQ(c.seen.port, server.port());
+    EXPECT_EQ(commandsIn(log).mid(0, 5), (QStringList{"FEAT", "AUTH", "PBSZ", "PROT", "USER"}));
+    c.roundTrip(server.home());
+}
+
 TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
 {
     QTemporaryDir dir;
@@ -269,8 +288,11 @@ TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
         ASSERT_TRUE(c.open(QStringLiteral("127.0.0.1"), server.port()));
         EXPECT_EQ(c.checks, 1);
         EXPECT_FALSE(c.seen.encrypted);
-        // Its feature list has no AUTH TLS: nothing is asked.
-        EXPECT_FALSE(commandsIn(log).contains(QStringLiteral("AUTH")));
+        // Its feature list has no AUTH TLS: AUTH TLS is asked all the same,
+        // and its refusal reaches the check.
+        EXPECT_EQ(commandsIn(log).mid(0, 3), (QStringList{"FEAT", "AUTH", "USER"}));
+        EXPECT_EQ(c.seen.miss, FtpTlsMiss::NotOffered);
+        EXPECT_TRUE(c.seen.refusal.startsWith(QStringLiteral("500"))) << c.seen.refusal.toStdString();
         c.roundTrip(server.home());
     }
     {
@@ -287,6 +309,37 @@ TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
     EXPECT_EQ(refusing.ftp.GetLastError(), 62);
     EXPECT_FALSE(refusing.ftp.GetControlSocketConnected());
     EXPECT_FALSE(commandsIn(log).contains(QStringLiteral("USER")));
+}
+
+TEST(FtpTls, AFailedHandshakeEndsTheConnectionUnlessTheCheckAllowsPlain)
+{
+    // 234, then bytes that are no TLS.
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow ? "plain allowed" : "refused");
+        qptest::FakeFtpServer server;
+        int auths = 0;
+        server.on(QStringLiteral("AUTH"), [&](const QString&) {
+            server.sendLater(30, "no TLS here\r\n");
+            ++auths;
+            return QByteArray("234 Proceed\r\n");
+        });
+        Client c(1);
+        c.accept = allow;
+        const bool opened = c.open(QStringLiteral("127.0.0.1"), server.port());
+        EXPECT_EQ(opened, allow) << c.ftp.GetLastError() << " " << c.ftp.GetLastErrorText().toStdString();
+        EXPECT_EQ(c.checks, 1);
+        EXPECT_EQ(c.seen.miss, FtpTlsMiss::HandshakeFailed);
+        EXPECT_FALSE(c.seen.encrypted);
+        EXPECT_FALSE(c.seen.handshakeError.isEmpty());
+        // Only a new connection, without AUTH, is used plain.
+        EXPECT_EQ(auths, 1);
+        EXPECT_EQ(server.commands.contains(QStringLiteral("USER tester")), allow)
+            << server.commands.join(QLatin1Char('|')).toStdString();
+        if (!allow) {
+            EXPECT_EQ(c.ftp.GetLastError(), int(FtpError::TlsFailed));
+            EXPECT_TRUE(c.ftp.GetLastErrorText().contains(c.seen.handshakeError));
+        }
+    }
 }
 
 TEST(FtpTls, Ipv6UsesExtendedDataCommands)

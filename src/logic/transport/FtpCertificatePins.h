@@ -1,9 +1,14 @@
 #pragma once
-// The certificates of FTP servers whose certificate does not verify
-// (self-signed, or made out to the hoster's machine name): the first SHA-256
-// fingerprint seen is remembered per host, so that a later different one is
-// noticed. Kept in a settings file of the program folder, section
-// [Certificates], one "host=fingerprint" line per host.
+// What the program remembers of the FTP servers' TLS, in a settings file of
+// the program folder:
+// - [Certificates]: for servers whose certificate does not verify
+//   (self-signed, or made out to the hoster's machine name) the first
+//   SHA-256 fingerprint seen, per host, so that a later different one is
+//   noticed; one "host=fingerprint" line per host.
+// - [Encrypted]: every host and port whose link was encrypted with a
+//   certificate that verified or was pinned, so that a later link without
+//   TLS (stripped by someone on the way, or a failed handshake) is not used
+//   for the password without the user's word; one "host:port=TLS" line each.
 #include <QString>
 
 class FtpCertificatePins {
@@ -23,6 +28,11 @@ public:
     Check check(const QString& host, const QString& fingerprint, QString* remembered = nullptr) const;
     // Remembers `fingerprint` for `host`; false when the file cannot be written.
     bool remember(const QString& host, const QString& fingerprint) const;
+
+    // Whether a link to `host` on `port` was encrypted before.
+    bool spokeTls(const QString& host, quint16 port) const;
+    // Remembers that it was; false when the file cannot be written.
+    bool rememberTls(const QString& host, quint16 port) const;
 
     // <program folder>/data/ftpcerts
     static QString defaultPath();

@@ -30,7 +30,7 @@ FtpAuthOutcome ftpAuthOutcome(int code)
         return FtpAuthOutcome::StartTls;
     if (code == 421)
         return FtpAuthOutcome::Closing;
-    return FtpAuthOutcome::Plain;
+    return FtpAuthOutcome::Refused;
 }
 
 bool parseEpsvReply(const QString& line, quint16& port)

@@ -21,6 +21,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -28,6 +29,7 @@
 
 class QTimer;
 class KaSenderHTTPConnection;
+class FtpCertificatePins;
 
 // The job the send window prepared (its letter record for the send).
 struct SendJob {
@@ -175,6 +177,11 @@ private:
 
     // link safety (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
+    // A link without TLS: used as it is where the host never spoke TLS;
+    // asked about (default No) where it did; a failure where FEAT listed
+    // AUTH TLS and the server refused it, or a first handshake failed.
+    bool CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, const FtpCertificatePins& pins);
+    void NoteTlsOnce(const QString& note);
     bool CheckWebCertificate();
 
     // settings and job
@@ -216,4 +223,5 @@ private:
 
     KaSenderHTTPConnection* m_http = nullptr;
     QString m_lastTlsNote; // the link's security, as last written to the log
+    QSet<QString> m_plainAllowed; // "host:port" the user allowed without TLS in this send
 };

@@ -315,50 +315,12 @@ bool KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Por
     CloseFTPSockets();
     m_host = Host.trimmed();
     m_port = Port;
-    m_replies.clear();
-    m_lastError = 0;
-    m_connected = false;
-    m_controlClosed = false;
-    m_socketError = false;
-
     m_tls = FtpTlsState();
-    m_control = new WsSocket(this);
-    m_control->setTlsCapable(true); // AUTH TLS turns it into a TLS connection
-    connect(m_control, &WsSocket::dataArrival, this, &KaSenderFTP::onControlData);
-    connect(m_control, &WsSocket::error, this, &KaSenderFTP::onControlError);
-    connect(m_control, &WsSocket::closed, this, &KaSenderFTP::onControlClosed);
-    m_control->connectToHost(m_host, port);
-    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
-    m_cancel = false;
-    WaitEnd end = serveUntil([this]() { return m_control && m_control->state() == WsSocket::Connected; },
-                             m_controlTimeOut);
-    m_controlTimeOut->stop();
-    if (end == WaitEnd::Done) {
-        m_controlPeer = m_control->remoteAddress();
-        platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
-        FtpReply greeting;
-        end = serveUntil([&]() { return takeFinalReply(greeting); }, m_controlTimeOut);
-        m_controlTimeOut->stop();
-        if (finishWait(end)) {
-            if (greeting.code == 220) {
-                m_connected = true;
-                if (!negotiateTls()) {
-                    m_connected = false;
-                    const int error = m_lastError;
-                    discard(m_control);
-                    m_lastError = error;
-                }
-            } else if (greeting.code == 120) {
-                m_lastError = int(FtpError::Greeting120);
-                discard(m_control);
-            } else {
-                mapReply(greeting.code);
-                discard(m_control);
-            }
-        }
-    } else if (end == WaitEnd::TimedOut) {
-        CloseFTPSockets();
-        m_lastError = 58;
+    m_tls.port = port;
+    if (openControl(port)) {
+        m_connected = true;
+        // (a failed handshake that the check lets go on plain connects again)
+        m_connected = negotiateTls(port);
     }
     if (m_cancel)
         CloseFTPSockets();
@@ -370,56 +332,163 @@ bool KaSenderFTP::FTPEstablishConnection(const QString& Host, const QString& Por
     return m_connected;
 }
 
-bool KaSenderFTP::negotiateTls()
+bool KaSenderFTP::openControl(quint16 port)
 {
-    m_tls = FtpTlsState();
+    discard(m_control);
+    m_replies.clear();
+    m_lastError = 0;
+    m_connected = false;
+    m_controlClosed = false;
+    m_socketError = false;
+
+    m_control = new WsSocket(this);
+    m_control->setTlsCapable(true); // AUTH TLS turns it into a TLS connection
+    connect(m_control, &WsSocket::dataArrival, this, &KaSenderFTP::onControlData);
+    connect(m_control, &WsSocket::error, this, &KaSenderFTP::onControlError);
+    connect(m_control, &WsSocket::closed, this, &KaSenderFTP::onControlClosed);
+    m_control->connectToHost(m_host, port);
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    m_cancel = false;
+    WaitEnd end = serveUntil([this]() { return m_control && m_control->state() == WsSocket::Connected; },
+                             m_controlTimeOut);
+    m_controlTimeOut->stop();
+    if (end == WaitEnd::TimedOut) {
+        CloseFTPSockets();
+        m_lastError = 58;
+        return false;
+    }
+    if (end != WaitEnd::Done)
+        return false;
+    m_controlPeer = m_control->remoteAddress();
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    FtpReply greeting;
+    end = serveUntil([&]() { return takeFinalReply(greeting); }, m_controlTimeOut);
+    m_controlTimeOut->stop();
+    if (!finishWait(end))
+        return false;
+    if (greeting.code == 220)
+        return true;
+    if (greeting.code == 120)
+        m_lastError = int(FtpError::Greeting120);
+    else
+        mapReply(greeting.code);
+    const int error = m_lastError;
+    discard(m_control);
+    m_lastError = error;
+    return false;
+}
+
+bool KaSenderFTP::negotiateTls(quint16 port)
+{
     FtpReply feat;
     int code = command(QStringLiteral("FEAT"), QString(), false, &feat);
     if (code < 0)
         return false;
-    if (ftpTlsOffer(code, feat) != FtpTlsOffer::NotListed) {
-        code = command(QStringLiteral("AUTH"), QStringLiteral("TLS"), true);
+    const FtpTlsOffer offer = ftpTlsOffer(code, feat);
+    // FEAT is a hint: a server may speak TLS without listing it (vsftpd
+    // without TLS 1.0), so AUTH TLS is asked of every server.
+    FtpReply auth;
+    code = command(QStringLiteral("AUTH"), QStringLiteral("TLS"), true, &auth);
+    if (code < 0)
+        return false;
+    switch (ftpAuthOutcome(code)) {
+    case FtpAuthOutcome::Closing:
+        mapReply(code);
+        return false;
+    case FtpAuthOutcome::Refused:
+        m_tls.refusal = auth.lines.join(QLatin1Char(' ')).simplified();
+        if (offer == FtpTlsOffer::Listed) {
+            // Listed and then refused: someone may have altered the reply.
+            // The check says so; the server is never used without TLS.
+            m_tls.miss = FtpTlsMiss::RefusedAfterListing;
+            if (m_tlsCheck)
+                m_tlsCheck(m_host, m_tls);
+            m_lastError = int(FtpError::TlsFailed);
+            m_lastErrorText = QStringLiteral("The server lists AUTH TLS but refused it: ") + m_tls.refusal;
+            return false;
+        }
+        m_tls.miss = FtpTlsMiss::NotOffered;
+        return passTlsCheck();
+    case FtpAuthOutcome::StartTls:
+        break;
+    }
+    if (handshake())
+        return protectData() && passTlsCheck();
+    // The handshake failed: the connection is of no further use. Only the
+    // check can allow a plain connection (a new one, without AUTH).
+    if (m_cancel) {
+        discard(m_control);
+        m_lastError = int(FtpError::Cancelled);
+        return false;
+    }
+    m_tls.miss = FtpTlsMiss::HandshakeFailed;
+    const bool plainAllowed = m_tlsCheck && m_tlsCheck(m_host, m_tls);
+    discard(m_control);
+    if (!plainAllowed) {
+        m_lastError = int(FtpError::TlsFailed);
+        m_lastErrorText = QStringLiteral("The TLS handshake failed: ") + m_tls.handshakeError;
+        return false;
+    }
+    return openControl(port);
+}
+
+bool KaSenderFTP::handshake()
+{
+    m_replies.clear();
+    if (!m_control->startTls(m_host, QByteArray(), false)) {
+        m_tls.handshakeError = QStringLiteral("TLS is not available.");
+        return false;
+    }
+    platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
+    const WaitEnd end = serveUntil(
+        [this]() { return m_control && m_control->state() == WsSocket::Connected; }, m_controlTimeOut);
+    m_controlTimeOut->stop();
+    switch (end) {
+    case WaitEnd::Done:
+        m_tls.encrypted = true;
+        m_tls.verified = m_control->tlsVerified();
+        m_tls.problem = m_control->tlsProblem();
+        m_tls.fingerprint = m_control->peerFingerprint();
+        return true;
+    case WaitEnd::SocketError:
+        m_tls.handshakeError = m_lastErrorText;
+        break;
+    case WaitEnd::ControlClosed:
+        m_tls.handshakeError = QStringLiteral("The server closed the connection during the handshake.");
+        break;
+    case WaitEnd::TimedOut:
+        m_tls.handshakeError = QStringLiteral("The server did not finish the handshake in time.");
+        break;
+    case WaitEnd::Cancelled:
+        m_tls.handshakeError = QStringLiteral("Cancelled.");
+        break;
+    }
+    m_socketError = false;
+    m_controlClosed = false;
+    return false;
+}
+
+bool KaSenderFTP::protectData()
+{
+    // Data connections are protected too (PBSZ 0, PROT P).
+    int code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
+    if (code < 0)
+        return false;
+    if (code == 200) {
+        code = command(QStringLiteral("PROT"), QStringLiteral("P"), true);
         if (code < 0)
             return false;
-        switch (ftpAuthOutcome(code)) {
-        case FtpAuthOutcome::Closing:
-            mapReply(code);
-            return false;
-        case FtpAuthOutcome::Plain:
-            break;
-        case FtpAuthOutcome::StartTls: {
-            m_replies.clear();
-            if (!m_control->startTls(m_host, QByteArray(), false)) {
-                m_lastError = 23;
-                return false;
-            }
-            platform::setTimerInterval(m_controlTimeOut, ControlTimeOutMs, true);
-            const WaitEnd end = serveUntil(
-                [this]() { return m_control && m_control->state() == WsSocket::Connected; }, m_controlTimeOut);
-            m_controlTimeOut->stop();
-            if (!finishWait(end))
-                return false;
-            m_tls.encrypted = true;
-            m_tls.verified = m_control->tlsVerified();
-            m_tls.problem = m_control->tlsProblem();
-            m_tls.fingerprint = m_control->peerFingerprint();
-            // Data connections are protected too (PBSZ 0, PROT P).
-            code = command(QStringLiteral("PBSZ"), QStringLiteral("0"), true);
-            if (code < 0)
-                return false;
-            if (code == 200) {
-                code = command(QStringLiteral("PROT"), QStringLiteral("P"), true);
-                if (code < 0)
-                    return false;
-                m_tls.dataProtected = code == 200;
-            }
-            break;
-        }
-        }
+        m_tls.dataProtected = code == 200;
     }
+    return true;
+}
+
+bool KaSenderFTP::passTlsCheck()
+{
     if (m_tlsCheck && !m_tlsCheck(m_host, m_tls)) {
-        m_lastError = 62;
-        m_lastErrorText = QStringLiteral("The server's certificate was not accepted.");
+        m_lastError = int(FtpError::TlsCheckRefused);
+        m_lastErrorText = m_tls.encrypted ? QStringLiteral("The server's certificate was not accepted.")
+                                          : QStringLiteral("A link without TLS was not accepted.");
         return false;
     }
     return true;

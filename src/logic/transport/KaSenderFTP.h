@@ -10,17 +10,24 @@
 //   58     time-out              61     cancelled
 //   100    busy                  101    no host     102 no or bad port
 //   103    no user name          socket error number of the data connection
-//   62     the certificate check refused the server
+//   62     the TLS check refused the server (its certificate, or a link
+//          without TLS)
+//   63     TLS failed: the handshake, or AUTH TLS refused although FEAT
+//          listed it (GetLastErrorText() says which)
 // (the client's own numbers are named in FtpError).
 //
-// After the greeting the client asks FEAT; unless the feature list shows no
-// AUTH TLS it sends AUTH TLS, and on 234 it speaks TLS on the control
-// connection before USER, then PBSZ 0 and PROT P. With PROT P accepted every
+// After the greeting the client asks FEAT and then AUTH TLS, whatever the
+// feature list says (a server may speak TLS without listing it); on 234 it
+// speaks TLS on the control connection before USER, then PBSZ 0 and PROT P.
+// A server that refuses AUTH TLS (500, 502, 504...) is used plain, unless
+// FEAT listed AUTH TLS: then it is a failure. A failed handshake is a
+// failure too, unless the TLS check allows a plain connection (a new one). With PROT P accepted every
 // data connection is TLS too (we are its TLS client, from the transfer
 // command's preliminary reply on), resuming the control connection's session
 // and showing the same certificate as it, or it is refused. A certificate
-// that does not verify keeps the link encrypted; the certificate check
-// (setTlsCheck) decides before the login. Over IPv6 the data commands are
+// that does not verify keeps the link encrypted; the TLS check
+// (setTlsCheck) decides before the login, and hears of every connection
+// without TLS (FtpTlsState::miss says why). Over IPv6 the data commands are
 // EPSV and EPRT.
 //
 // A reply that does not come in time ends the control connection, so a late
@@ -52,6 +59,8 @@ enum class FtpError : int {
     Greeting120 = 37,
     TimedOut = 58,
     Cancelled = 61,
+    TlsCheckRefused = 62,
+    TlsFailed = 63,
     Busy = 100,
     NoHost = 101,
     BadPort = 102,
@@ -77,7 +86,9 @@ public:
     void setListingPath(const QString& path) { m_listingPath = path; }
     QString listingPath() const;
     // Called when the control connection's TLS is settled (or found absent),
-    // before the login: false ends the connection (error 62).
+    // before the login: false ends the connection (error 62). After a failed
+    // handshake true means "connect again without TLS"; after AUTH TLS listed
+    // and refused the answer is not asked for (the connection fails, 63).
     void setTlsCheck(std::function<bool(const QString& host, const FtpTlsState&)> check)
     {
         m_tlsCheck = std::move(check);
@@ -157,7 +168,14 @@ private:
     };
 
     void initSession();
-    bool negotiateTls();
+    // A new control connection and its 220 greeting.
+    bool openControl(quint16 port);
+    // FEAT, AUTH TLS and what follows, up to the TLS check.
+    bool negotiateTls(quint16 port);
+    // The TLS handshake after 234 (m_tls says how it went).
+    bool handshake();
+    bool protectData();
+    bool passTlsCheck();
     void startUploadIfReady();
     void startDataTls();
     void onDataReady();

@@ -21,13 +21,13 @@ void KaSender::NoteInSendLog(const QString& text)
 
 bool KaSender::CheckFtpTls(const QString& host, const FtpTlsState& tls)
 {
+    const FtpCertificatePins pins(FtpCertificatePins::defaultPath());
+    if (!tls.encrypted)
+        return CheckFtpWithoutTls(host, tls, pins);
     QString note;
-    if (!tls.encrypted) {
-        note = LangStr(QStringLiteral("2442"));
-    } else if (tls.verified) {
+    if (tls.verified) {
         note = LangStr(QStringLiteral("2440"));
     } else {
-        const FtpCertificatePins pins(FtpCertificatePins::defaultPath());
         QString before;
         const FtpCertificatePins::Check check = pins.check(host, tls.fingerprint, &before);
         if (check == FtpCertificatePins::Check::Changed) {
@@ -52,14 +52,62 @@ bool KaSender::CheckFtpTls(const QString& host, const FtpTlsState& tls)
         note = LangStr(QStringLiteral("2441")) + QLatin1Char(' ') + tls.problem + QStringLiteral(" SHA-256: ")
             + tls.fingerprint;
     }
-    if (tls.encrypted && !tls.dataProtected)
+    // Verified or pinned: from now on this server is expected to speak TLS.
+    pins.rememberTls(host, tls.port);
+    if (!tls.dataProtected)
         note += QLatin1Char(' ') + LangStr(QStringLiteral("2443"));
+    NoteTlsOnce(note);
+    return true;
+}
+
+bool KaSender::CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, const FtpCertificatePins& pins)
+{
+    const QString where = host + QLatin1Char(':') + QString::number(tls.port);
+    // What the server did, with its own words or the TLS library's reason.
+    const QString what = tls.miss == FtpTlsMiss::HandshakeFailed
+        ? LangStr(QStringLiteral("2503")) + CrLf + tls.handshakeError
+        : LangStr(QStringLiteral("2502")) + CrLf + tls.refusal;
+    const auto stop = [&](const QString& code, const QString& text) {
+        NoteInSendLog(QString(text).replace(CrLf, QStringLiteral(" ")));
+        errorFrame();
+        AbortSend();
+        windowMessage(text, code);
+        return false;
+    };
+    if (tls.miss == FtpTlsMiss::RefusedAfterListing)
+        return stop(QStringLiteral("2505"), LangLong(QStringLiteral("2505")) + QLatin1Char(' ') + where + CrLf + CrLf
+                                                + LangStr(QStringLiteral("2449")) + CrLf + tls.refusal);
+    const bool before = pins.spokeTls(host, tls.port);
+    if (!before && tls.miss == FtpTlsMiss::HandshakeFailed)
+        return stop(QStringLiteral("2506"), LangLong(QStringLiteral("2506")) + QLatin1Char(' ') + where + CrLf + CrLf
+                                                + LangStr(QStringLiteral("2503")) + CrLf + tls.handshakeError);
+    if (before && !m_plainAllowed.contains(where.toLower())) {
+        // This server spoke TLS before: someone on the way may have removed
+        // the offer (or broken the handshake) to read the password.
+        const QString question = LangStr(QStringLiteral("2500")) + QLatin1Char(' ') + where + CrLf + CrLf + what
+            + CrLf + CrLf + LangLong(QStringLiteral("2501"));
+        const platform::Answer answer
+            = platform::messageBox(question, platform::Buttons::YesNo, platform::Icon::Warning,
+                                   m_window ? m_window->caption() : QString(), QStringLiteral("2500"), 1);
+        if (answer != platform::Answer::Yes)
+            return stop(QStringLiteral("2504"), LangLong(QStringLiteral("2504")) + QLatin1Char(' ') + where + CrLf
+                                                    + CrLf + what);
+        // Asked once per send: the link's reconnections go on without asking.
+        m_plainAllowed.insert(where.toLower());
+        NoteInSendLog(LangStr(QStringLiteral("2507")) + QLatin1Char(' ') + where + QLatin1Char(' ')
+                      + QString(what).replace(CrLf, QStringLiteral(" ")));
+    }
+    NoteTlsOnce(LangStr(QStringLiteral("2442")));
+    return true;
+}
+
+void KaSender::NoteTlsOnce(const QString& note)
+{
     // Each connection of a send says the same: the log holds it once.
     if (note != m_lastTlsNote) {
         m_lastTlsNote = note;
         NoteInSendLog(note);
     }
-    return true;
 }
 
 bool KaSender::CheckWebCertificate()
