@@ -2,8 +2,10 @@
 // next two where the rest (what the server sent) is cut into pieces. Whole
 // or in pieces (and with bytes still coming after the response has ended),
 // the outcome is the same: result, status line, headers, body, and the bytes
-// kept. A response with a Content-Length is "1 OK" only when it ended there,
-// with a body of exactly that length; one it has not ended keeps every byte.
+// kept. A response with a Content-Length (any number of digits) is "1 OK"
+// only when it ended there, with a body of exactly that length, and never
+// when the length is too big to be real; "1 OK" needs a three-digit 2xx
+// code, and a 204 has no body. One it has not ended keeps every byte.
 // It never keeps more than its limit.
 // (A pure parser: no program folder, so the harness is not needed.)
 #include "FuzzHarness.h"
@@ -23,20 +25,30 @@ QString describe(const HttpResponseReader& r)
         .arg(r.received().size());
 }
 
-// The length a final response announces for itself, -1 when it frames its
-// body otherwise (a transfer coding, no length or no plain number).
+constexpr qint64 kHuge = -2;
+
+// The length a final response announces for itself: -1 when it frames its
+// body otherwise (a transfer coding, no length or no plain number, no body
+// at all); kHuge for a number of more than 18 digits after its leading zeros
+// (more than any response can be). Any number of digits is a length.
 qint64 announcedLength(const QString& headerBlock)
 {
-    if (!headerBlock.startsWith(QStringLiteral("HTTP/"), Qt::CaseInsensitive)
+    const int code = httpresponse::statusCode(headerBlock);
+    if (code < 0 || code == 204 || code == 304
         || !httpresponse::headerValue(headerBlock, QStringLiteral("Transfer-Encoding")).isNull())
         return -1;
     const QString value = httpresponse::headerValue(headerBlock, QStringLiteral("Content-Length"));
-    if (value.isEmpty() || value.size() > 18)
+    if (value.isEmpty())
         return -1;
     for (const QChar c : value)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return -1;
-    return value.toLongLong();
+    qsizetype zeros = 0;
+    while (zeros + 1 < value.size() && value[zeros] == QLatin1Char('0'))
+        ++zeros;
+    if (value.size() - zeros > 18)
+        return kHuge;
+    return value.mid(zeros).toLongLong();
 }
 
 } // namespace
@@ -89,8 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QP_FUZZ_CHECK(httpresponse::withoutInterimResponses(raw) == whole.finalResponse(), seen);
 
     const qint64 length = announcedLength(o.headerBlock);
+    QP_FUZZ_CHECK(!(o.result == QLatin1String("1 OK") && length == kHuge), seen);
     if (o.result == QLatin1String("1 OK") && length >= 0)
         QP_FUZZ_CHECK(whole.complete() && o.body.size() == length,
                       seen + QStringLiteral(" announced %1").arg(length));
+    // A status code is three digits: "1 OK" needs one of 2xx.
+    if (o.result == QLatin1String("1 OK")) {
+        const int code = httpresponse::statusCode(o.statusLine);
+        QP_FUZZ_CHECK(code >= 200 && code <= 299, seen);
+        // 204 and 304 have no body; 1xx never are the final response.
+        if (code == 204)
+            QP_FUZZ_CHECK(o.body.isEmpty() && whole.complete(), seen);
+    }
     return 0;
 }

@@ -168,6 +168,13 @@ def main():
         'negative_length': ok + b'Content-Length: -1\r\n\r\nbody',
         'gzip': ok + b'Transfer-Encoding: gzip\r\n\r\nxx',
         'not_found': b'HTTP/1.1 404 Not Found\r\n\r\n',
+        'zeros_length': ok + b'Content-Length: 0000000000000000000000006\r\n\r\nOK 200 and more',
+        'huge_length': ok + b'Content-Length: 99999999999999999999999\r\n\r\nOK 200',
+        'hex_prefix_chunk': chunked + b'0x11\r\n' + b'x' * 17 + b'\r\n0\r\n\r\n',
+        'junk_chunk': chunked + b'5\r\nHello\r\n0junk\r\n\r\n',
+        'chunk_without_crlf': chunked + b'5\r\nHelloXX\r\n0\r\n\r\n',
+        'no_content': b'HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello',
+        'short_code': b'HTTP/1.1 2 OK\r\n\r\nOK 200',
     }
     for name, data in http.items():
         put('fuzz_httpresponse', name, big + b'\x12\x34' + data)

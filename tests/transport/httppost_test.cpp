@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -113,6 +114,12 @@ TEST(HttpPost, ChunkedBodiesIncludingBadSizes)
         // Leading zeros do not count towards the 15 digits.
         {"00000000000000005\r\nHello\r\n00000000000000000000\r\n\r\n", "Hello"},
         {"1000000000000000\r\nab", ""},
+        // Hexadecimal digits and nothing else before the extensions.
+        {"0x5\r\nHello\r\n0\r\n\r\n", ""},
+        {"5junk\r\nHello\r\n0\r\n\r\n", ""},
+        {"5 ;x\r\nHello\r\n0\r\n\r\n", "Hello"},
+        // Chunk data without its CR LF ends the body.
+        {"5\r\nHelloXX\r\n5\r\nworld\r\n0\r\n\r\n", "Hello"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Http::DecodeChunkedBody(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -191,6 +198,38 @@ TEST(HttpPost, ResponsesFromAFakeServer)
          ""},
         // The last chunk came; the end of the (empty) trailer did not.
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0\r\n"}, "1 OK", "OK 200"},
+        // A length of any number of digits; leading zeros count for nothing.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 00000000000000000000006\r\n\r\nOK 200"}, "1 OK", "OK 200"},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 0000000000000000000020\r\n\r\nOK 200"},
+         "0 Incomplete HTTP Response",
+         ""},
+        // A length too big to be real is never reached.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nOK 200"},
+         "0 Incomplete HTTP Response",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
+        // A size line is hexadecimal digits and nothing else before ";".
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0x6\r\nOK 200\r\n0\r\n\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0junk\r\n\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6 ; a=b\r\nOK 200\r\n0;end\r\n\r\n"},
+         "1 OK",
+         "OK 200"},
+        // Chunk data must be followed by CR LF.
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200xx\r\n0\r\n\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        // 204 and 304 end at their empty line, whatever length they name.
+        {{"HTTP/1.1 204 No Content\r\nContent-Length: 40\r\n\r\n"}, "1 OK", ""},
+        {{"HTTP/1.1 304 Not Modified\r\nContent-Length: 40\r\n\r\n"}, "0 HTTP 304 Not Modified from {url}", ""},
+        // A status code is three digits.
+        {{"HTTP/1.1 2 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
+        {{"HTTP/1.1 20 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
+        {{"HTTP/1.1 2000 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
+        {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
     };
     for (const auto& c : cases) {
         FakeHttpServer server;
@@ -253,7 +292,7 @@ TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
         {"HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nOKnext", 65},
         {ok + "Content-Length: 0\r\n\r\nx", 38},
         {chunked + "2\r\nab\r\n0\r\nX-Trailer: 1\r\n\r\nafter", 73},
-        {chunked + "2;x=1\r\nab0\r\n\r\nafter", 61}, // data without its CR LF
+        {chunked + "2;x=1\r\nab0\r\n\r\nafter", 56}, // data without its CR LF ends it there
         {chunked + "2\r\nab\r\nzz\r\nmore", 54},     // a bad size line ends it
         {chunked + "2\r\nab\r\n0\r\n", -1},          // the empty line has not come
         {ok + "Content-Length: 9\r\n\r\nshort", -1},
@@ -264,6 +303,14 @@ TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
         {"HTTP/1.1 200 OK\nContent-Length: 2\n\r\nOKnext", 38},
         {ok + "X-Note: a\r\n Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\nOKnext", 80},
         {chunked + "00000000000000002\r\nab\r\n00000000000000000\r\n\r\nafter", 91},
+        {chunked + "2\r\nab\r\n0x2\r\nab\r\n", 54}, // "0x2" is no size
+        {chunked + "2\r\nab\r\n0junk\r\n\r\n", 54},
+        {ok + "Content-Length: 000000000000000000000002\r\n\r\nOKnext", 63},
+        {ok + "Content-Length: 123456789012345678901234567890\r\n\r\nbody", -1},
+        // No body after 204 and 304, and none after an interim response.
+        {"HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello", 46},
+        {"HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello", 57},
+        {"HTTP/1.1 103 Early Hints\r\nContent-Length: 5\r\n\r\nHTTP/1.1 204 No Content\r\n\r\nhello", 74},
     };
     for (const auto& c : cases) {
         for (const int step : {1, 7, 1 << 20}) {
@@ -302,14 +349,26 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
 {
     qptest::TimeScale fast(0.002); // 60 s become 120 ms
     {
+        // Framed by its length, the response ends without the close.
+        FakeHttpServer server;
+        server.closeAfter = false;
+        server.responses = {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nOK 200"}};
+        Http http;
+        EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
+                                QStringLiteral("a=1")),
+                  QStringLiteral("1 OK"));
+        EXPECT_EQ(http.GetResponseBody(), QStringLiteral("OK 200"));
+    }
+    {
+        // Ended only by the close, which never comes: the time-out leaves a
+        // part, never an answer.
         FakeHttpServer server;
         server.closeAfter = false;
         server.responses = {{"HTTP/1.1 200 OK\r\n\r\nOK 200"}};
         Http http;
         EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
                                 QStringLiteral("a=1")),
-                  QStringLiteral("1 OK"));
-        EXPECT_EQ(http.GetResponseBody(), QStringLiteral("OK 200"));
+                  QStringLiteral("0 Incomplete HTTP Response, no end within 60 seconds"));
     }
     {
         FakeHttpServer server;
@@ -319,6 +378,29 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
         EXPECT_EQ(http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(server.port()),
                                 QStringLiteral("a=1")),
                   QStringLiteral("0 Invalid HTTP Response"));
+    }
+    {
+        // A response that would end at the close, cut by a reset (RST):
+        // a part, never an answer.
+        QTcpServer resetting;
+        ASSERT_TRUE(resetting.listen(QHostAddress::LocalHost));
+        QObject::connect(&resetting, &QTcpServer::newConnection, &resetting, [&resetting]() {
+            QTcpSocket* s = resetting.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s]() {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\n\r\nMode: 2\r\nOK 2");
+                s->flush();
+                QTimer::singleShot(30, s, [s]() {
+                    const linger hard{1, 0};
+                    ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                    s->abort();
+                });
+            });
+        });
+        Http http;
+        const QString result = http.HTTPPost(QStringLiteral("http://127.0.0.1:%1/x.pl").arg(resetting.serverPort()),
+                                             QStringLiteral("a=1"));
+        EXPECT_TRUE(result.startsWith(QStringLiteral("0 Incomplete HTTP Response, "))) << result.toStdString();
     }
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -224,6 +226,7 @@ void WsSocket::adopt(QTcpSocket* socket)
     m_socket = socket;
     m_socket->setParent(this);
     m_peerClosed = false;
+    m_peerReset = false;
     m_failed = false;
     if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
         connect(ssl, &QSslSocket::encrypted, this, &WsSocket::onEncrypted);
@@ -240,6 +243,8 @@ void WsSocket::adopt(QTcpSocket* socket)
     }
     connect(socket, &QTcpSocket::connected, this, [this]() {
         m_linkSeen = true;
+        if (m_resetWatch && m_socket && m_watchDescriptor < 0 && m_socket->socketDescriptor() >= 0)
+            m_watchDescriptor = ::dup(int(m_socket->socketDescriptor()));
         if (!m_tlsWanted)
             Q_EMIT connected();
     });
@@ -459,8 +464,17 @@ qint64 WsSocket::bytesAvailable() const
     return m_socket ? m_socket->bytesAvailable() : 0;
 }
 
+void WsSocket::dropResetWatch()
+{
+    if (m_watchDescriptor >= 0) {
+        ::close(m_watchDescriptor);
+        m_watchDescriptor = -1;
+    }
+}
+
 void WsSocket::close()
 {
+    dropResetWatch();
     m_resolving = false;
     ++m_lookupGeneration;
     m_candidates.clear();
@@ -567,16 +581,37 @@ void WsSocket::onQtError(int qtError)
 
 void WsSocket::failWith(int number, const QString& description)
 {
+    dropResetWatch();
     m_failed = true;
     m_lastError = number;
     m_lastErrorText = description;
     Q_EMIT error(number, description);
 }
 
+namespace {
+
+// Whether the peer ended the connection with a reset (RST) rather than its
+// close (FIN): Qt reads both as the end of the stream (and closes its
+// descriptor), the kernel's TCP state on a second descriptor of the same
+// connection still tells them apart (CLOSE after a reset, CLOSE_WAIT after
+// the peer's close).
+bool endedByReset(int descriptor)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    return info.tcpi_state == TCP_CLOSE;
+}
+
+} // namespace
+
 void WsSocket::onDisconnected()
 {
     if (!m_socket || m_peerClosed)
         return;
+    m_peerReset = m_watchDescriptor >= 0 && endedByReset(m_watchDescriptor);
+    dropResetWatch();
     // What came with the end and was never announced is announced first.
     if (m_socket->bytesAvailable() > 0)
         Q_EMIT dataArrival(m_socket->bytesAvailable());

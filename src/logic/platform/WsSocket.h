@@ -97,6 +97,12 @@ public:
     bool tlsFailed() const { return m_tlsFailed; }
     // Whether the TCP connection stands (a TLS handshake may still be running).
     bool isLinkUp() const;
+    // For the next connects: tell a peer's reset (RST) from its close (FIN);
+    // both are a Close, and peerReset() says which (costs a second
+    // descriptor while the connection stands).
+    void setResetWatch(bool on) { m_resetWatch = on; }
+    // Whether the peer's last Close was a reset (with setResetWatch only).
+    bool peerReset() const { return m_peerReset; }
 
     // Starts connecting; the outcome is the connected() or error() event.
     // False (with no event) when the socket is not closed or the port is 0.
@@ -151,6 +157,7 @@ private:
     void connectNext();
     void onEncrypted();
     void onQtError(int qtError);
+    void dropResetWatch();
     void onDisconnected();
     void failWith(int number, const QString& description);
 
@@ -172,6 +179,9 @@ private:
     quint16 m_port = 0;
     QList<QHostAddress> m_candidates;
     bool m_peerClosed = false;
+    bool m_peerReset = false;
+    bool m_resetWatch = false;
+    int m_watchDescriptor = -1; // a second descriptor of the connection (setResetWatch)
     bool m_failed = false;
     int m_lastError = 0;
     QString m_lastErrorText;

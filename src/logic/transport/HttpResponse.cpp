@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace {
 
 bool startsWithCi(const QString& text, const QString& prefix)
@@ -51,11 +53,34 @@ bool isHexDigit(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-// A Content-Length value: plain decimal digits; -1 for anything else (a sign,
-// a list, a number too long to be a length).
+// A Content-Length value: decimal digits, as many as there are (leading
+// zeros count for nothing); -1 for anything else (a sign, a list, blanks).
+// A number too big to be a length is the largest length: no response
+// reaches it, so its end never comes.
 qint64 contentLength(const QString& value)
 {
-    return plainDigits(value, 18);
+    if (value.isEmpty())
+        return -1;
+    qsizetype zeros = 0;
+    while (zeros + 1 < value.size() && value[zeros] == QLatin1Char('0'))
+        ++zeros;
+    for (const QChar c : value)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    const qsizetype digits = value.size() - zeros;
+    if (digits > 18)
+        return std::numeric_limits<qint64>::max();
+    return plainDigits(value.mid(zeros), 18);
+}
+
+bool isThreeDigits(const QString& text, qsizetype at)
+{
+    if (at + 3 > text.size())
+        return false;
+    for (qsizetype i = at; i < at + 3; ++i)
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -86,10 +111,22 @@ QString headerValue(const QString& headers, const QString& name)
     return QString();
 }
 
+int statusCode(const QString& statusLine)
+{
+    // "HTTP/1.x" SP three digits, then SP or the end of the line.
+    if (!startsWithCi(statusLine, QStringLiteral("HTTP/1.")) || statusLine.size() < 12
+        || statusLine[8] != QLatin1Char(' ') || !isThreeDigits(statusLine, 9))
+        return -1;
+    if (statusLine.size() > 12 && statusLine[12] != QLatin1Char(' ') && statusLine[12] != QLatin1Char('\r')
+        && statusLine[12] != QLatin1Char('\n'))
+        return -1;
+    return statusLine.mid(9, 3).toInt();
+}
+
 bool isInterim(const QString& headerBlock)
 {
-    return startsWithCi(headerBlock, QStringLiteral("HTTP/1.")) && headerBlock.size() > 9
-        && headerBlock[9] == QLatin1Char('1');
+    const int code = statusCode(headerBlock);
+    return code >= 100 && code <= 199;
 }
 
 QString withoutInterimResponses(const QString& raw)
@@ -106,24 +143,26 @@ QString withoutInterimResponses(const QString& raw)
 
 qint64 chunkSize(const QString& sizeLine)
 {
-    QString sizeText = sizeLine;
-    const qsizetype semicolon = sizeText.indexOf(QLatin1Char(';'));
-    if (semicolon >= 0)
-        sizeText = sizeText.left(semicolon);
-    sizeText = sizeText.trimmed();
+    // chunk-size [ BWS ";" chunk-ext ]: hexadecimal digits and nothing else
+    // before the extensions ("0x11" and "0junk" are no sizes).
     qsizetype digits = 0;
-    while (digits < sizeText.size() && isHexDigit(sizeText[digits]))
+    while (digits < sizeLine.size() && isHexDigit(sizeLine[digits]))
         ++digits;
     if (digits == 0)
+        return -1;
+    qsizetype after = digits;
+    while (after < sizeLine.size() && (sizeLine[after] == QLatin1Char(' ') || sizeLine[after] == QLatin1Char('\t')))
+        ++after;
+    if (after < sizeLine.size() && sizeLine[after] != QLatin1Char(';'))
         return -1;
     // Leading zeros add nothing; more than 15 digits that count is a size
     // no response has.
     qsizetype zeros = 0;
-    while (zeros + 1 < digits && sizeText[zeros] == QLatin1Char('0'))
+    while (zeros + 1 < digits && sizeLine[zeros] == QLatin1Char('0'))
         ++zeros;
     if (digits - zeros > 15)
         return -1;
-    return sizeText.mid(zeros, digits - zeros).toLongLong(nullptr, 16);
+    return sizeLine.mid(zeros, digits - zeros).toLongLong(nullptr, 16);
 }
 
 QString decodeChunkedBody(const QString& text)
@@ -144,8 +183,9 @@ QString decodeChunkedBody(const QString& text)
         }
         body += text.mid(start, size);
         pos = start + size;
-        if (text.mid(pos, 2) == QLatin1String("\r\n"))
-            pos += 2;
+        if (text.mid(pos, 2) != QLatin1String("\r\n"))
+            break; // chunk data without its CR LF: the body cannot go on
+        pos += 2;
     }
     return body;
 }
@@ -165,26 +205,27 @@ QString parseStatusLine(const QString& raw, QString& statusLine)
     if (!startsWithCi(statusLine, QStringLiteral("HTTP/1.1"))
         && !startsWithCi(statusLine, QStringLiteral("HTTP/1.0")))
         return QStringLiteral("0 not a HTTP host");
-    const qsizetype blank = statusLine.indexOf(QLatin1Char(' '));
-    const QChar cls = blank >= 0 && blank + 1 < statusLine.size() ? statusLine[blank + 1] : QChar();
+    // A status code is three digits ("HTTP/1.1 2 OK" has none).
+    const int code = statusCode(statusLine);
+    if (code < 0)
+        return QStringLiteral("0 Invalid HTTP Status-Code");
+    const int cls = code / 100;
     // The code and the reason as the server gave them, and where a redirect
     // points, so that "use https://" can be read from it.
     const auto reason = [&]() {
-        QString text = QStringLiteral("HTTP ") + statusLine.mid(blank + 1).trimmed();
+        QString text = QStringLiteral("HTTP ") + statusLine.mid(9).trimmed();
         const qsizetype end = headerEnd(raw);
-        const QString target = cls == QLatin1Char('3')
-            ? headerValue(end < 0 ? raw : raw.left(end), QStringLiteral("Location"))
-            : QString();
+        const QString target
+            = cls == 3 ? headerValue(end < 0 ? raw : raw.left(end), QStringLiteral("Location")) : QString();
         if (!target.isEmpty())
             text += QStringLiteral(", moved to ") + target;
         return text;
     };
-    if (cls == QLatin1Char('2'))
+    if (cls == 2)
         return QStringLiteral("1 OK HTTP Response");
-    if (cls == QLatin1Char('1') && statusLine.mid(blank + 1, 3) == QLatin1String("100"))
+    if (code == 100)
         return QStringLiteral("0 Continue");
-    if (cls == QLatin1Char('1') || cls == QLatin1Char('3') || cls == QLatin1Char('4')
-        || cls == QLatin1Char('5'))
+    if (cls >= 1 && cls <= 5)
         return QStringLiteral("0 ") + reason();
     return QStringLiteral("0 Non existing Status-Code category");
 }
@@ -255,10 +296,17 @@ void HttpResponseReader::advance()
             // The final response: its body ends at the last chunk, at the
             // length it announced, or at the close. A transfer coding wins
             // over a length; a length that is not a plain number is ignored.
+            // 204 and 304 have no body, whatever their headers say.
             m_pos = end;
             m_phase = Phase::UntilClose;
-            if (!startsWithCi(block, QStringLiteral("HTTP/")))
+            const int code = httpresponse::statusCode(block);
+            if (code < 0)
                 continue;
+            if (code == 204 || code == 304) {
+                m_end = end;
+                m_phase = Phase::Done;
+                return;
+            }
             const QString coding = httpresponse::headerValue(block, QStringLiteral("Transfer-Encoding"));
             if (!coding.isNull()) {
                 if (coding.compare(QStringLiteral("chunked"), Qt::CaseInsensitive) == 0)
@@ -268,7 +316,7 @@ void HttpResponseReader::advance()
             const qint64 length
                 = contentLength(httpresponse::headerValue(block, QStringLiteral("Content-Length")));
             if (length >= 0) {
-                m_end = end + length;
+                m_end = qsizetype(saturatingAdd(end, length));
                 m_phase = Phase::Length;
             }
             continue;
@@ -298,11 +346,17 @@ void HttpResponseReader::advance()
             continue;
         }
         case Phase::ChunkData:
-            // The CR LF behind the data is skipped where it stands.
             if (m_data.size() < m_pos + 2)
                 return;
-            if (m_data[m_pos] == '\r' && m_data[m_pos + 1] == '\n')
-                m_pos += 2;
+            if (m_data[m_pos] != '\r' || m_data[m_pos + 1] != '\n') {
+                // Chunk data without its CR LF: the body cannot go on.
+                m_end = m_pos;
+                m_seen = m_pos + 2;
+                m_badChunk = true;
+                m_phase = Phase::Done;
+                return;
+            }
+            m_pos += 2;
             m_phase = Phase::Chunks;
             continue;
         case Phase::Trailers: {

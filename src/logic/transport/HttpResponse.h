@@ -19,19 +19,24 @@ qsizetype headerEnd(const QString& text);
 // The value of the first header line `name` (case ignored), trimmed; a null
 // text when there is none.
 QString headerValue(const QString& headers, const QString& name);
-// True for the header block of an interim response ("HTTP/1.x 1..").
+// The status code of a status line or header block: "HTTP/1.x", one blank,
+// exactly three digits, then a blank or the line's end; -1 for anything else.
+int statusCode(const QString& statusLine);
+// True for the header block of an interim response ("HTTP/1.x 1xx").
 bool isInterim(const QString& headerBlock);
 // The text without the interim responses before the final one.
 QString withoutInterimResponses(const QString& raw);
-// The size a chunk's size line names: its leading hexadecimal digits, after
-// an extension (from ";") is cut and blanks are trimmed. -1 when it has no
-// digits or more than 15 after its leading zeros.
+// The size a chunk's size line names: hexadecimal digits, then blanks and
+// an extension (from ";") or nothing. -1 for any other line ("0x11",
+// "0junk", " 5") and for more than 15 digits after the leading zeros.
 qint64 chunkSize(const QString& sizeLine);
-// The decoded chunked body: chunk by chunk up to the size 0, a bad size line
-// or the end of the text (a short last chunk counts as far as it goes).
+// The decoded chunked body: chunk by chunk up to the size 0, a bad size line,
+// chunk data not followed by CR LF or the end of the text (a short last chunk
+// counts as far as it goes).
 // Trailer lines are not read.
 QString decodeChunkedBody(const QString& text);
-// The status line's verdict: "1 OK HTTP Response" for 2xx, else "0 " and why.
+// The status line's verdict: "1 OK HTTP Response" for 2xx, else "0 " and why
+// ("0 Invalid HTTP Status-Code" for a code that is not three digits).
 QString parseStatusLine(const QString& raw, QString& statusLine);
 // Headers and body of a response whose status line was accepted; the body is
 // decoded when it is chunked.
@@ -66,8 +71,10 @@ public:
     };
     // What the bytes so far say once the connection has ended. A response
     // whose body ended before its announced length or its last chunk (or at
-    // a line that is no chunk size) is incomplete: "0 Incomplete HTTP
-    // Response", however good its start.
+    // a line that is no chunk size, or chunk data without its CR LF) is
+    // incomplete: "0 Incomplete HTTP Response", however good its start. A
+    // length too big to be real is never reached. 1xx, 204 and 304 end at
+    // their empty line.
     Outcome outcome() const;
 
     void reset();

@@ -28,6 +28,7 @@ KaSenderHTTPConnection::KaSenderHTTPConnection(QObject* parent)
         }
         m_timeoutTicks = 0;
         m_closeCGISocket->stop();
+        m_timedOut = true;
         m_connectEnded = true;
         m_requestDone = true;
     });
@@ -54,6 +55,7 @@ void KaSenderHTTPConnection::ResetHTTPState()
     m_socketErrorText.clear();
     m_connectEnded = false;
     m_requestDone = false;
+    m_timedOut = false;
 }
 
 QString KaSenderHTTPConnection::SplitPathFile(const QString& path)
@@ -217,8 +219,13 @@ QString KaSenderHTTPConnection::OpenConnection(const QString& host, const QStrin
         return QStringLiteral("0 Connection failure");
     m_socket = new WsSocket(this);
     m_socket->setEncrypted(secure);
+    m_socket->setResetWatch(true);
     connect(m_socket, &WsSocket::connected, this, [this]() { m_connectEnded = true; });
-    connect(m_socket, &WsSocket::closed, this, [this]() { m_requestDone = true; });
+    connect(m_socket, &WsSocket::closed, this, [this]() {
+        if (m_socket && m_socket->peerReset())
+            m_socketErrorText = QStringLiteral(" 10054 The connection was reset.");
+        m_requestDone = true;
+    });
     connect(m_socket, &WsSocket::error, this, [this](int n, const QString& description) {
         const qint16 n16 = qint16(n);
         m_socketErrorText = (n16 >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n16)
@@ -250,7 +257,8 @@ void KaSenderHTTPConnection::PostAndWait()
     m_requestDone = false;
     if (m_socket && m_socket->state() == WsSocket::Connected)
         m_socket->sendData(platform::toCp1252(m_requestText));
-    platform::waitUntil([this]() { return m_requestDone; }, (TimeOutSeconds + 5) * 1000);
+    if (!platform::waitUntil([this]() { return m_requestDone; }, (TimeOutSeconds + 5) * 1000))
+        m_timedOut = true;
     if (m_socket)
         m_response.append(m_socket->getData());
     m_rawResponse = platform::fromCp1252(m_response.received());
@@ -304,6 +312,14 @@ QString KaSenderHTTPConnection::HTTPPost(const QString& url, const QString& body
     m_headerBlock = outcome.headerBlock;
     m_responseBody = outcome.body;
     QString answer = outcome.result;
+    if (answer.startsWith(QLatin1Char('1')) && !m_response.complete() && (m_timedOut || !m_socketErrorText.isEmpty())) {
+        // The wait ended before the response did (a time-out, a reset): what
+        // came is a part, never the answer, even where the response would
+        // have ended only at the close.
+        answer = QStringLiteral("0 Incomplete HTTP Response, ")
+            + (m_timedOut ? QStringLiteral("no end within %1 seconds").arg(TimeOutSeconds)
+                          : m_socketErrorText.trimmed());
+    }
     if (answer.startsWith(QLatin1String("0 HTTP "))) {
         // Which address gave that status.
         const qsizetype moved = answer.indexOf(QLatin1String(", moved to "));

@@ -11,7 +11,9 @@
 // connection request; the response ends when the server closes the
 // connection, or earlier where its own framing ends it (HttpResponseReader).
 // A body that breaks off before its length or its last chunk is no answer:
-// "0 Incomplete HTTP Response".
+// "0 Incomplete HTTP Response"; nor is a response cut by the time-out or by
+// a reset, even one that would have ended only at the close
+// ("0 Incomplete HTTP Response, <why>").
 #include "transport/HttpResponse.h"
 
 #include <QByteArray>
@@ -76,4 +78,5 @@ private:
     QString m_socketErrorText;
     bool m_connectEnded = false;
     bool m_requestDone = false;
+    bool m_timedOut = false; // the request's time ran out before the response ended
 };
