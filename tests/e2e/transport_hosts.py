@@ -101,8 +101,10 @@ def commands(log):
     return found
 
 
-def ftps_send(work, passive):
-    label = "ftps-passive" if passive else "ftps-active"
+def ftps_send(work, passive, tlsv1=True):
+    """`tlsv1` False: TLS 1.1 and newer only (ssl_tlsv1=NO, a common
+    hardening), where vsftpd 3.0.3 accepts AUTH TLS but leaves it out of FEAT."""
+    label = ("ftps-passive" if passive else "ftps-active") + ("" if tlsv1 else "-no-tlsv1")
     folder, home, outbox, mailer = setup(work, label)
     cert, key, fingerprint = self_signed(os.path.join(folder, "certs"))
     log = os.path.join(folder, "vsftpd.log")
@@ -113,6 +115,7 @@ force_local_logins_ssl=YES
 force_local_data_ssl=YES
 require_ssl_reuse=YES
 ssl_ciphers=HIGH
+ssl_tlsv1={"YES" if tlsv1 else "NO"}
 local_umask=077
 xferlog_enable=YES
 xferlog_std_format=NO
@@ -152,13 +155,32 @@ vsftpd_log_file={log}""")
         check(fingerprint in send_log, f"{label}: send.log names the certificate's SHA-256 fingerprint")
         with open(os.path.join(home, "data", "ftpcerts"), "rb") as f:
             check(fingerprint.encode() in f.read(), f"{label}: the fingerprint is remembered for the host")
-        if passive:
+        if not tlsv1:
+            feat = feat_reply(ftpd.port)
+            check("211 End" in feat and "AUTH TLS" not in feat, f"{label}: the server's FEAT does not list AUTH TLS")
+        if passive and tlsv1:
             changed_certificate(label, home, ftpd, log, outbox)
     finally:
         for server in (pictures, web):
             if server:
                 server.stop()
         ftpd.stop()
+
+
+def feat_reply(port):
+    """The FEAT reply of the FTP server on 127.0.0.1:`port`."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as c:
+        got = b""
+        while b"\r\n" not in got:
+            got += c.recv(4096)
+        c.sendall(b"FEAT\r\n")
+        got = b""
+        while not any(line.startswith(b"211 ") for line in got.split(b"\r\n")):
+            piece = c.recv(4096)
+            if not piece:
+                break
+            got += piece
+        return got.decode("latin-1")
 
 
 def changed_certificate(label, home, ftpd, log, outbox):
@@ -210,8 +232,11 @@ local_umask=077""")
         with open(send_log, "rb") as f:
             text = f.read().decode("latin-1")
         check("certificate was verified" in text, f"{label}: the certificate of QP_E2E_CA_FILE's authority verified")
-        check(not os.path.exists(os.path.join(inner, "remote", "home", "data", "ftpcerts")),
-              f"{label}: a verified certificate is not pinned")
+        # The file remembers that the host spoke TLS, but pins no certificate.
+        certs = os.path.join(inner, "remote", "home", "data", "ftpcerts")
+        remembered = open(certs, "rb").read().decode("latin-1") if os.path.exists(certs) else ""
+        check("[Certificates]" not in remembered, f"{label}: a verified certificate is not pinned")
+        check(f"127.0.0.1:{ftpd.port}=TLS" in remembered, f"{label}: the host is remembered as one that speaks TLS")
     finally:
         if web:
             web.stop()
@@ -273,6 +298,7 @@ def main():
     for passive in (True, False):
         (ftps_send if which == "ftps" else ipv6_send)(work, passive)
     if which == "ftps":
+        ftps_send(work, True, tlsv1=False)
         remote_variables(work)
         web_certificate(work)
     if ts.failures:
