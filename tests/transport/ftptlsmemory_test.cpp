@@ -126,7 +126,6 @@ TEST(FtpTlsMemory, ATlsSessionIsRememberedAndAStrippedOfferOnTheSamePortIsAskedA
         QDir().mkpath(tls.home() + QStringLiteral("/cgi-bin"));
         port = tls.port();
         CheckRun first(port, &home);
-        first.prompter.setFailOnUnexpected(false);
         first.run();
         EXPECT_TRUE(first.log().contains(LangStr(QStringLiteral("2441")))) << first.log().toStdString();
         EXPECT_TRUE(pins().spokeTls(QStringLiteral("127.0.0.1"), port));
@@ -135,7 +134,6 @@ TEST(FtpTlsMemory, ATlsSessionIsRememberedAndAStrippedOfferOnTheSamePortIsAskedA
 
         // The same server again, before anything changed: no question.
         CheckRun again(port, &home);
-        again.prompter.setFailOnUnexpected(false);
         again.run();
         EXPECT_TRUE(again.message(QStringLiteral("2500")).isEmpty());
         EXPECT_TRUE(pins().spokeTls(QStringLiteral("127.0.0.1"), port));
@@ -189,11 +187,13 @@ TEST(FtpTlsMemory, EachWayOfLosingTlsIsAskedAboutAndNoStopsBeforeUser)
         server.folders << QStringLiteral("/home/user/cgi-bin");
         script(server, c.feat, c.auth, c.garbage);
         CheckRun r(server.port());
-        r.prompter.setFailOnUnexpected(false);
+        // Only the boxes named here may come.
         if (c.remembered) {
             ASSERT_TRUE(pins().rememberTls(QStringLiteral("127.0.0.1"), server.port()));
             r.prompter.answer(QStringLiteral("2500"), c.answer);
         }
+        if (!c.login)
+            r.prompter.answer(QStringLiteral("2504"), platform::Answer::Ok);
         r.run();
         const QString question = r.message(QStringLiteral("2500"));
         EXPECT_EQ(question.isEmpty(), !c.remembered);
@@ -238,7 +238,7 @@ TEST(FtpTlsMemory, AuthTlsListedAndRefusedFailsAndAFailedHandshakeIsNamed)
         FakeFtpServer server;
         script(server, kFeatWithAuth, c.auth, c.garbage);
         CheckRun r(server.port());
-        r.prompter.setFailOnUnexpected(false);
+        r.prompter.answer(QString::fromLatin1(c.code), platform::Answer::Ok); // the only box
         r.run();
         const QString shown = r.message(QString::fromLatin1(c.code));
         EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1").arg(server.port()))) << shown.toStdString();
