@@ -83,7 +83,9 @@ AccessFileName .htaccess
     Require all denied
 </FilesMatch>
 """)
-        self.proc = subprocess.Popen(["apache2", "-f", self.conf, "-DFOREGROUND"], stdout=subprocess.DEVNULL)
+        # A session of its own: at its end Apache signals its whole process group.
+        self.proc = subprocess.Popen(["apache2", "-f", self.conf, "-DFOREGROUND"], stdout=subprocess.DEVNULL,
+                                     start_new_session=True)
         ts.write(os.path.join(folder, "apache.pid"), str(self.proc.pid))
         deadline = time.time() + 15
         self.up = False
@@ -259,7 +261,7 @@ def apache_send(work, label, override, honours_rule, rule_removed):
             send_log = f.read().decode("latin-1")
         noted = ".htaccess" in send_log and "HTTP 500" in send_log
         check(noted == rule_removed,
-              f"{label}: send.log {'names' if rule_removed else 'has no'} the removed rule file with the status")
+              f"{label}: send.log {'names the removed rule file with the status' if rule_removed else 'notes no removed rule file'}")
     finally:
         if web:
             web.stop()
