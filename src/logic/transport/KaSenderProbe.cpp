@@ -43,6 +43,7 @@ bool KaSender::StartScriptAnswers()
 {
     if (aborted())
         return false;
+    statusLine(LangStr(QStringLiteral("2545")));
     ProbeAnswer answer = probeStartScript();
     if (answer.verdict == ProbeVerdict::Denied && !aborted()) {
         // The rule file may be what the host refuses (it cannot read it, or
