@@ -7,7 +7,8 @@ folder listings on, in three set-ups of what `.htaccess` may do. In each:
 everyone mailed once, the pictures served, and someone who does not know
 the job's random name finds no job file, no job name in a listing and no
 start-script text, during the mailing and after it; where the host honours
-the deny rule, not even by the exact name.
+the deny rule, not even by the exact name. A fourth Apache serves `.pl`
+files as text: the send stops before the mailing and removes the job.
 
 transport_apache.py WORK
 """
@@ -45,7 +46,7 @@ class Apache:
     """apache2 in the foreground from a configuration of its own on
     127.0.0.1, running as `user` when the test runs as root."""
 
-    def __init__(self, folder, root, override, user=None):
+    def __init__(self, folder, root, override, user=None, cgi=True):
         self.dir = os.path.join(folder, "apache")
         os.makedirs(self.dir)
         self.port = pj.free_port()
@@ -74,10 +75,10 @@ AccessFileName .htaccess
     Require all denied
 </Directory>
 <Directory "{root}">
-    Options Indexes ExecCGI
+    Options Indexes{" ExecCGI" if cgi else ""}
     AllowOverride {override}
     Require all granted
-    AddHandler cgi-script .pl
+    {"AddHandler cgi-script .pl" if cgi else ""}
 </Directory>
 <FilesMatch "^\\.ht">
     Require all denied
@@ -268,6 +269,39 @@ def apache_send(work, label, override, honours_rule, rule_removed):
         ftpd.stop()
 
 
+def script_as_file(work):
+    """A host that serves .pl files instead of running them: the send stops
+    before anyone is mailed, says what to set up, and the job's files leave
+    the host at once."""
+    label = "pl-served-as-file"
+    folder, home, outbox, mailer = th.setup(work, label)
+    ts.capture_mailer(mailer, outbox)
+    as_root = os.geteuid() == 0
+    ftpd = root_ftpd(folder) if as_root else UserFtpd(folder)
+    web = None
+    try:
+        web = Apache(folder, ftpd.home, "All", ftpd.user if as_root else None, cgi=False)
+        check(web.up, f"{label}: Apache started")
+        if not web.up:
+            return
+        th.kanet(home, "127.0.0.1", ftpd.port, ftpd.login, f"http://127.0.0.1:{web.port}", mailer, True)
+        ts.driver(home, "makejob", LETTER, str(ADDRESSES), "10")
+        code, out = ts.driver(home, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))
+        check("MESSAGE 2541" in out and "STEP 9" not in out, f"{label}: the send stopped, naming the set-up to mend")
+        check("REQUESTS 0" in out and not os.listdir(outbox), f"{label}: no mailing request, nobody mailed")
+        script_dir = os.path.join(ftpd.home, "cgi-bin", "news")
+        left = sorted(os.listdir(script_dir)) if os.path.isdir(script_dir) else []
+        check(not left, f"{label}: no file of the job is left on the host {left}")
+        status, body = web.get("/cgi-bin/news/vexsend.pl")
+        check(status == 404 and b"VexSend" not in body, f"{label}: the start script's text is gone (HTTP {status})")
+        check(not os.path.exists(os.path.join(home, "web", "upl", "sendjob.rec")),
+              f"{label}: nothing is left to resume")
+    finally:
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
 def main():
     work = sys.argv[1]
     if not shutil.which("apache2") or not os.path.exists(os.path.join(MODULES, "mod_cgi.so")):
@@ -276,9 +310,12 @@ def main():
     if os.geteuid() == 0 and not shutil.which("vsftpd"):
         print("skip: needs vsftpd")
         sys.exit(77)
-    labels = sys.argv[2:] or list(SETUPS)
+    labels = sys.argv[2:] or [*SETUPS, "pl-served-as-file"]
     for label in labels:
-        apache_send(work, label, *SETUPS[label])
+        if label == "pl-served-as-file":
+            script_as_file(work)
+        else:
+            apache_send(work, label, *SETUPS[label])
     if ts.failures:
         print(f"{len(ts.failures)} check(s) failed")
         sys.exit(1)

@@ -5,7 +5,9 @@
 # (umask 077), and .htaccess allowed whole, allowed without access rules, or
 # not read at all. Everyone mailed once, the pictures served, and no job
 # file, job name or start-script text for a stranger during or after the
-# send. Arguments after the script: only those set-ups (see SETUPS in the .py).
+# send. And a host that serves .pl files as text: the send stops before the
+# mailing and the job's files leave the host at once.
+# Arguments after the script: only those set-ups (see main in the .py).
 # Every server the script starts is stopped by its PID.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
