@@ -121,7 +121,8 @@ TEST(ServerFolders, RuleFileIndexAndPageAreReadableUnderAPrivateUmask)
         return QFileInfo(script + name).permissions()
             & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther);
     };
-    const QFileDevice::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFileDevice::Permissions readable
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     const JobFileNames& names = r.sender.jobFileNames();
     EXPECT_EQ(rights(QStringLiteral(".htaccess")), readable);
     EXPECT_EQ(rights(QStringLiteral("index.html")), readable);

@@ -31,8 +31,9 @@ bool KaSender::CheckScriptAddress()
     const ProbeAnswer answer = probeStartScript();
     if (answer.verdict != ProbeVerdict::Redirect)
         return true;
-    const QString text = LangLong(QStringLiteral("2543")) + kCrLf + kCrLf + m_scriptUrl + kCrLf + QStringLiteral("-> ")
-        + (answer.target.isEmpty() ? answer.text : answer.target) + kCrLf + kCrLf + LangLong(QStringLiteral("2544"));
+    const QString text = LangLong(QStringLiteral("2543")) + kCrLf + kCrLf + m_scriptUrl + kCrLf
+        + QStringLiteral("-> ") + (answer.target.isEmpty() ? answer.text : answer.target) + kCrLf + kCrLf
+        + LangLong(QStringLiteral("2544"));
     NoteInSendLog(QString(text).replace(kCrLf, QStringLiteral(" ")));
     errorFrame();
     windowMessage(text, QStringLiteral("2543"));

@@ -29,8 +29,8 @@ ProbeAnswer ReadProbeAnswer(const QString& result, const QString& raw, const QSt
         answer.text = tail;
 
     // The start script's own lines: the server handed out the file.
-    const bool scriptText = body.contains(QLatin1String("use VexSend;"))
-        || body.contains(QLatin1String("VexSend->new("));
+    const bool scriptText
+        = body.contains(QLatin1String("use VexSend;")) || body.contains(QLatin1String("VexSend->new("));
     if (answer.status >= 300 && answer.status < 400) {
         answer.verdict = ProbeVerdict::Redirect;
         answer.target = httpresponse::headerValue(headers, QStringLiteral("Location"));

@@ -16,9 +16,9 @@ enum class ProbeVerdict {
 
 struct ProbeAnswer {
     ProbeVerdict verdict = ProbeVerdict::Other;
-    int status = 0;   // the HTTP status code, 0 without a response
-    QString target;   // where a redirect points
-    QString text;     // the answer in words (the client's result and the body's end)
+    int status = 0; // the HTTP status code, 0 without a response
+    QString target; // where a redirect points
+    QString text;   // the answer in words (the client's result and the body's end)
 };
 
 // The request's form body: no job code, so the script mails nothing.
