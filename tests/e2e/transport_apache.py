@@ -46,7 +46,7 @@ class Apache:
     """apache2 in the foreground from a configuration of its own on
     127.0.0.1, running as `user` when the test runs as root."""
 
-    def __init__(self, folder, root, override, user=None, cgi=True):
+    def __init__(self, folder, root, override, user=None, cgi=True, extra=""):
         self.dir = os.path.join(folder, "apache")
         os.makedirs(self.dir)
         self.port = pj.free_port()
@@ -83,6 +83,7 @@ AccessFileName .htaccess
 <FilesMatch "^\\.ht">
     Require all denied
 </FilesMatch>
+{extra}
 """)
         # A session of its own: at its end Apache signals its whole process group.
         self.proc = subprocess.Popen(["apache2", "-f", self.conf, "-DFOREGROUND"], stdout=subprocess.DEVNULL,
@@ -302,6 +303,37 @@ def script_as_file(work):
         ftpd.stop()
 
 
+def redirect_to_https(work):
+    """An http address that the host redirects to https: the send stops
+    before the upload, naming where the address leads."""
+    label = "redirect-to-https"
+    folder, home, outbox, mailer = th.setup(work, label)
+    as_root = os.geteuid() == 0
+    ftpd = root_ftpd(folder) if as_root else UserFtpd(folder)
+    web = None
+    try:
+        target = "https://127.0.0.1/cgi-bin/news/vexsend.pl"
+        web = Apache(folder, ftpd.home, "All", ftpd.user if as_root else None,
+                     extra=f"Redirect permanent /cgi-bin/news/vexsend.pl {target}")
+        check(web.up, f"{label}: Apache started")
+        if not web.up:
+            return
+        th.kanet(home, "127.0.0.1", ftpd.port, ftpd.login, f"http://127.0.0.1:{web.port}", mailer, True)
+        ts.driver(home, "makejob", LETTER, str(ADDRESSES), "10")
+        code, out = ts.driver(home, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))
+        check("MESSAGE 2543" in out and target in out and "STEP 9" not in out,
+              f"{label}: the send stopped, naming where the address leads")
+        uploaded = [os.path.relpath(os.path.join(d, n), ftpd.home) for d, _, names in os.walk(ftpd.home)
+                    for n in names if not n.startswith(".")]
+        check(not uploaded and not os.listdir(os.path.join(ftpd.home, "cgi-bin")),
+              f"{label}: nothing was uploaded {uploaded}")
+        check(not os.listdir(outbox), f"{label}: nobody was mailed")
+    finally:
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
 def main():
     work = sys.argv[1]
     if not shutil.which("apache2") or not os.path.exists(os.path.join(MODULES, "mod_cgi.so")):
@@ -310,10 +342,12 @@ def main():
     if os.geteuid() == 0 and not shutil.which("vsftpd"):
         print("skip: needs vsftpd")
         sys.exit(77)
-    labels = sys.argv[2:] or [*SETUPS, "pl-served-as-file"]
+    labels = sys.argv[2:] or [*SETUPS, "pl-served-as-file", "redirect-to-https"]
     for label in labels:
         if label == "pl-served-as-file":
             script_as_file(work)
+        elif label == "redirect-to-https":
+            redirect_to_https(work)
         else:
             apache_send(work, label, *SETUPS[label])
     if ts.failures:

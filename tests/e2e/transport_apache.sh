@@ -6,7 +6,9 @@
 # not read at all. Everyone mailed once, the pictures served, and no job
 # file, job name or start-script text for a stranger during or after the
 # send. And a host that serves .pl files as text: the send stops before the
-# mailing and the job's files leave the host at once.
+# mailing and the job's files leave the host at once; and a host that
+# redirects the script's http address to https: the send stops before the
+# upload, naming where the address leads.
 # Arguments after the script: only those set-ups (see main in the .py).
 # Every server the script starts is stopped by its PID.
 set -euo pipefail
