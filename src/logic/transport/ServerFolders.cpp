@@ -375,7 +375,8 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
         m_link.guarded(&KaSenderFTPShell::ShellDele, module.name());
     }
     // What the server scripts made beside the job (its lock and progress
-    // files), the deny rule and the empty index go with it, so the script folder can go too.
+    // files), the deny rule and the empty index go with it, so the script
+    // folder can go too.
     for (const QString& name : m_names.serverMadeFiles() + FolderGuardFiles()) {
         if (m_send.aborted() || !m_link.linkUp())
             return;
