@@ -27,13 +27,15 @@ TEST_PACKAGES=(
   libgtest-dev
   perl
   lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
+  apache2
   xvfb xauth poppler-utils xdotool libx11-dev
   imagemagick chromium sqlite3
   clang libclang-rt-14-dev
 )
 
-# Packages that bring a system service with them, and its unit.
+# Packages that bring a system service with them, and their units.
 declare -A SERVICE_OF=(
+  [apache2]="apache2 apache-htcacheclean"
   [lighttpd]=lighttpd
   [vsftpd]=vsftpd
 )
@@ -63,7 +65,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 new_services=()
 for p in "${missing[@]}"; do
-  if [ -n "${SERVICE_OF[$p]:-}" ]; then new_services+=("${SERVICE_OF[$p]}"); fi
+  if [ -n "${SERVICE_OF[$p]:-}" ]; then read -r -a units <<< "${SERVICE_OF[$p]}"; new_services+=("${units[@]}"); fi
 done
 
 # While the servers install, invoke-rc.d may start nothing (the Debian way:

@@ -31,6 +31,10 @@ def files_under(root):
     return found
 
 
+def is_empty_index(body):
+    return body.strip() == b"<!DOCTYPE html><html><head><title></title></head><body></body></html>"
+
+
 class Prober(threading.Thread):
     """Asks the web server for the guessable job file names (and the script
     folder itself) again and again while the send runs."""
@@ -51,7 +55,8 @@ class Prober(threading.Thread):
                 try:
                     with urllib.request.urlopen(url, timeout=5) as r:
                         body = r.read()
-                        if r.status == 200:
+                        # The program's own empty index page shows nothing.
+                        if r.status == 200 and not (name in ("index.html", "") and is_empty_index(body)):
                             self.served.append((name, body))
                 except (urllib.error.URLError, OSError):
                     pass
@@ -126,9 +131,11 @@ def main():
         with open(files_log) as f:
             commands = [line.rstrip("\n").split(" ", 1) for line in f]
         stored = [arg for cmd, arg in commands if cmd == "STOR"]
-        foreign = {"000001.pack", "000002.pack", "packindex", "evil.pl", "vexsend.ini", "index.html",
+        foreign = {"000001.pack", "000002.pack", "packindex", "evil.pl", "vexsend.ini",
                    "private.png", "private.gif"}
         check(not foreign & set(stored), f"send: none of the template's job-like files or links stored {sorted(foreign & set(stored))}")
+        # index.html only as the program's own empty page (the prober sees its text).
+        check(stored.count("index.html") == 1, "send: index.html stored once, the empty index page")
         check(stored.count("x.pl.png") == 1, "send: x.pl.png stored once, as a picture")
         # The start script gets the rights setting; what the web server must
         # read (folders the send made, pictures, the page) gets 755 or 644;
@@ -143,9 +150,11 @@ def main():
                 return True
             if mode == "755":
                 return "." not in name
+            if name == ".htaccess":
+                return mode == "644"
             return mode == "644" and name.lower().endswith((".gif", ".jpg", ".jpeg", ".png", ".bmp", ".html"))
         check(any(a.endswith(" vexsend.pl") for a in rights) and all(allowed(a) for a in rights)
-              and not any(a.endswith((".pl", ".pm", ".ini", ".pack", ".htaccess")) and not a.endswith(" vexsend.pl")
+              and not any(a.endswith((".pl", ".pm", ".ini", ".pack")) and not a.endswith(" vexsend.pl")
                           for a in rights),
               f"send: the start script's rights went to it alone, the rest only to what the web server reads {rights}")
         pictures = sorted(os.listdir(os.path.join(ftp_root, "news", LETTER)))

@@ -220,13 +220,16 @@ def ftp_drop(rule, phase, **outcome):
 # counts follow the commands of an undisturbed send (see ftpd.py --log):
 #   upload:   USER PASS; PWD (login folder); CWD cgi-bin; MKD for the picture
 #             folders and the script folder (MKD 3); per file TYPE PASV STOR:
-#             2 pictures (STOR 1, 2), the deny-rule file (STOR 3), 6 job files
-#             (STOR 4-9) with SITE CHMOD after the start script; LIST; the 9
-#             modules (STOR 10-18, TYPE 11 before the first)
+#             2 pictures (STOR 1, 2), the deny-rule file (STOR 3) and the
+#             empty index (STOR 4), each with SITE CHMOD, 6 job files
+#             (STOR 5-10) with SITE CHMOD after the start script; LIST; the 9
+#             modules (STOR 11-19, TYPE 12 before the first)
 #   clean-up: USER PASS on a new connection; per job file RETR into sav
-#             (.pack, .ini; PASV 20-23) and DELE (DELE 1-6), DELE per module
-#             (7-15), DELE of the lock, progress and deny-rule files (16-18),
-#             CWD and RMD of the script folder
+#             (.pack, .ini; PASV 21-24) and DELE (DELE 1-6), DELE per module
+#             (7-15), DELE of the lock, progress, deny-rule and index files
+#             (16-19), CWD and RMD of the script folder
+# The program's probes of the start script (requests without a job code)
+# pass the proxy unplanned: its plan is for the mailing's requests.
 # A drop at the login ends the send with the login message (the login is
 # tried twice at once, the second time on the closed link).
 CASES = {
@@ -235,10 +238,10 @@ CASES = {
     "ftp-drop-cwd": ftp_drop("CWD:1", "upload"),
     "ftp-drop-mkd": ftp_drop("MKD:3", "upload"),
     "ftp-drop-first-upload": ftp_drop("STOR:1", "upload"),
-    "ftp-drop-upload": ftp_drop("STOR:4", "upload"),
+    "ftp-drop-upload": ftp_drop("STOR:5", "upload"),
     "ftp-drop-chmod": ftp_drop("SITE:1", "upload"),
     "ftp-drop-list": ftp_drop("LIST:1", "upload"),
-    "ftp-drop-type": ftp_drop("TYPE:11", "upload"),
+    "ftp-drop-type": ftp_drop("TYPE:12", "upload"),
     "ftp-drop-module": ftp_drop("STOR:12", "upload"),
     "ftp-drop-cleanup-login": ftp_drop("PASS:2", "clean-up", stop=(7, LOGIN_FAILED)),
     "ftp-drop-first-copy": ftp_drop("RETR:1", "clean-up"),

@@ -9,7 +9,9 @@ of the plan (after the plan: by `then`):
          the work), but the answer is kept back until the program gives up
          and closes the connection; then the connection is dropped
   stall  nothing forwarded, nothing answered, until the program gives up
-Every request leaves a Request in `log`.
+Every request leaves a Request in `log`, except the program's probes of the
+start script (requests without a job code), which are always forwarded and
+leave theirs in `probes`.
 """
 import re
 import select
@@ -37,6 +39,7 @@ class Proxy:
     def __init__(self, upstream_port, plan=(), then="pass"):
         self.upstream = upstream_port
         self.log = []
+        self.probes = []
         self._lock = threading.Lock()
         self._stop = threading.Event()
         self.set_plan(plan, then)
@@ -79,10 +82,14 @@ class Proxy:
             data = read_request(conn)
             if data is None:
                 return
+            probe = b"send_ID=" not in data.split(b"\r\n\r\n", 1)[1]
             with self._lock:
-                mode = self._plan.pop(0) if self._plan else self._then
+                if probe:
+                    mode = "pass"
+                else:
+                    mode = self._plan.pop(0) if self._plan else self._then
                 request = Request(mode, data.split(b"\r\n", 1)[0].decode("latin-1"))
-                self.log.append(request)
+                (self.probes if probe else self.log).append(request)
             if mode == "500":
                 conn.sendall(ERROR_500)
                 return

@@ -31,8 +31,13 @@ public:
     quint16 port() const { return m_server->serverPort(); }
     // Responses, one list of pieces per request.
     QList<QList<QByteArray>> responses{{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nOK 200\r\n"}};
+    // When set: the answers to requests without a job code (the send's
+    // probes of the start script), one per probe (the last one again when
+    // they have run out), without using up the responses above.
+    QList<QList<QByteArray>> probeAnswers;
+    int probes = 0;
     bool closeAfter = true;
-    QByteArray request; // every request received, one after the other
+    QByteArray request; // every request received, one after the other (probes aside)
     int connections = 0;
     int answered = 0;
 
@@ -55,12 +60,18 @@ private:
             : buffer.mid(lengthAt + 17, buffer.indexOf("\r\n", lengthAt) - lengthAt - 17).toInt();
         if (buffer.size() < end + 4 + length || buffer.isNull())
             return;
-        request += buffer;
+        const bool probe = !probeAnswers.isEmpty() && !buffer.contains("send_ID=");
+        QList<QByteArray> pieces;
+        if (probe) {
+            pieces = probeAnswers.value(qMin<qsizetype>(probes, probeAnswers.size() - 1));
+            ++probes;
+        } else {
+            request += buffer;
+            pieces = responses.isEmpty() ? QList<QByteArray>{}
+                                         : responses.value(qMin<qsizetype>(answered, responses.size() - 1));
+            ++answered;
+        }
         buffer = QByteArray();
-        const QList<QByteArray> pieces = responses.isEmpty()
-            ? QList<QByteArray>{}
-            : responses.value(qMin<qsizetype>(answered, responses.size() - 1));
-        ++answered;
         QPointer<QTcpSocket> p = s;
         int delay = 0;
         for (const QByteArray& piece : pieces) {

@@ -45,6 +45,7 @@ struct GuardedRun {
         sender.SetSendJob({setup.letter, QStringLiteral("L"), QStringLiteral("S"), 2, QString()});
         sender.LoadStatusCaptions();
         http.responses = {FakeHttpServer::ok("OK 200\r\n")};
+        http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
         ftp.retrData = "-rw-r--r-- 1 u u 5 Jan 1 00:00 index.html\r\n";
     }
     void run()

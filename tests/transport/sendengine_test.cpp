@@ -29,6 +29,7 @@ struct EngineRun {
     EngineRun()
     {
         QDir().mkpath(ftpd.home() + QStringLiteral("/cgi-bin"));
+        http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
         setup.writeKanet({
             {QStringLiteral("00"), QStringLiteral("127.0.0.1")},
             {QStringLiteral("01"), QString::number(ftpd.port())},
@@ -144,8 +145,12 @@ TEST(SendEngine, UploadSetsAndStartScript)
                                 names.settings(), QStringLiteral("ZintelBasic.pm"), QStringLiteral("VexSend.pm"),
                                 QStringLiteral("ZinMail.pm")})
         EXPECT_TRUE(QFile::exists(script + name)) << qPrintable(name);
-    for (const char* name : {"index.html", "000001.pack", "vexsend.ini"})
+    for (const char* name : {"000001.pack", "vexsend.ini"})
         EXPECT_FALSE(QFile::exists(script + QString::fromLatin1(name))) << name;
+    // index.html is the empty page that a folder listing shows, not the letter.
+    QFile index(script + QStringLiteral("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    EXPECT_EQ(index.readAll().trimmed(), EmptyIndexText().toLatin1().trimmed());
     EXPECT_FALSE(QFile::exists(script + QStringLiteral("packindex")));
     EXPECT_FALSE(QFile::exists(script + SendJobRecordName()));
     EXPECT_FALSE(QFile::exists(script + QStringLiteral("a.gif")));
@@ -459,6 +464,157 @@ TEST(SendEngine, ServerCheckFetchesAndRemovesWhatAJobLeft)
     EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/vexsend.ini")));
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_TRUE(view.statuses.contains(r.text(2043)));
+}
+
+// The start script is asked with a request that mails nothing, before the
+// upload and before the mailing, and the send goes by what comes back.
+TEST(SendEngine, ProbeAnswersAreReadByWhatTheServerDidWithTheScript)
+{
+    const struct {
+        const char* result;
+        const char* raw;
+        const char* body;
+        ProbeVerdict verdict;
+        int status;
+        const char* target;
+    } cases[] = {
+        {"1 OK", "HTTP/1.1 200 OK\r\n\r\nNOK 600\r\n", "NOK 600\r\n", ProbeVerdict::Script, 200, ""},
+        {"1 OK", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n\r\nNOK 600\r\n", "NOK 600\r\n",
+         ProbeVerdict::Script, 200, ""},
+        // The file itself came back: the web server does not run .pl files.
+        {"1 OK", "HTTP/1.1 200 OK\r\n\r\n#!/usr/bin/perl\nuse VexSend;\r\n",
+         "#!/usr/bin/perl\nuse FindBin; use lib $FindBin::Bin;\r\nuse VexSend;\r\n"
+         "my $object = VexSend->new('abc.ini');\r\nNOK 600\r\n",
+         ProbeVerdict::ShownAsFile, 200, ""},
+        {"0 HTTP 405 Method Not Allowed from x", "HTTP/1.1 405 Method Not Allowed\r\n\r\n", "",
+         ProbeVerdict::ShownAsFile, 405, ""},
+        {"0 HTTP 403 Forbidden from x", "HTTP/1.1 403 Forbidden\r\n\r\n", "", ProbeVerdict::Denied, 403, ""},
+        {"0 HTTP 500 Internal Server Error from x", "HTTP/1.0 500 Internal Server Error\r\n\r\n", "",
+         ProbeVerdict::Denied, 500, ""},
+        {"0 HTTP 301 Moved Permanently from x, moved to https://h.example/cgi-bin/news/vexsend.pl",
+         "HTTP/1.1 301 Moved Permanently\r\nLocation: https://h.example/cgi-bin/news/vexsend.pl\r\n\r\n", "",
+         ProbeVerdict::Redirect, 301, "https://h.example/cgi-bin/news/vexsend.pl"},
+        {"0 HTTP 307 Temporary Redirect from x", "HTTP/1.1 307 Temporary Redirect\r\nlocation:  /elsewhere \r\n\r\n",
+         "", ProbeVerdict::Redirect, 307, "/elsewhere"},
+        {"0 HTTP 404 Not Found from x", "HTTP/1.1 404 Not Found\r\n\r\n", "", ProbeVerdict::Other, 404, ""},
+        // A page of the host instead of the script's answer.
+        {"1 OK", "HTTP/1.1 200 OK\r\n\r\n<html>Welcome</html>", "<html>Welcome</html>", ProbeVerdict::Other, 200, ""},
+        {"0 Connection failure", "", "", ProbeVerdict::Other, 0, ""},
+        {"0 Incomplete HTTP Response", "HTTP/1.1 200 OK\r\nContent-Length: 90\r\n\r\nNOK 600\r\n", "NOK 600\r\n",
+         ProbeVerdict::Other, 200, ""},
+    };
+    for (const auto& c : cases) {
+        const QString body = QString::fromLatin1(c.body);
+        const ProbeAnswer a = ReadProbeAnswer(QString::fromLatin1(c.result), QString::fromLatin1(c.raw), body,
+                                              StatusWordOf(body));
+        EXPECT_EQ(a.verdict, c.verdict) << c.raw;
+        EXPECT_EQ(a.status, c.status) << c.raw;
+        EXPECT_EQ(a.target, QString::fromLatin1(c.target)) << c.raw;
+    }
+    EXPECT_FALSE(ProbeRequestBody().contains(QStringLiteral("send_ID")));
+}
+
+// Before anything is uploaded, a script address that redirects (http to
+// https included) stops the send, naming where it leads.
+TEST(SendEngine, RedirectingScriptAddressStopsTheSendBeforeTheUpload)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    const QByteArray target = "https://127.0.0.1/cgi-bin/news/vexsend.pl";
+    r.http.probeAnswers = {{"HTTP/1.1 301 Moved Permanently\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n"}};
+    r.prompter.answer(QStringLiteral("2543"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.http.probes, 1);
+    EXPECT_EQ(r.http.answered, 0);
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_TRUE(r.prompter.messages()[0].text.contains(QString::fromLatin1(target)));
+    EXPECT_TRUE(QDir(r.server(QStringLiteral("cgi-bin"))).isEmpty());
+    EXPECT_FALSE(QDir(r.server(QStringLiteral("news"))).exists());
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_TRUE(r.setup.sendLog().contains(target));
+}
+
+// A host that refuses the folder while the deny rule is there (it cannot
+// read the file, or allows no access rules in it) loses the rule, the
+// send.log says so with the status, and the script is asked once more.
+TEST(SendEngine, HostThatRefusesTheDenyRuleLosesItAndTheScriptIsAskedAgain)
+{
+    for (const QByteArray& status : {QByteArray("403 Forbidden"), QByteArray("500 Internal Server Error")}) {
+        EngineRun r;
+        ASSERT_TRUE(r.ftpd.started());
+        const QString rule = r.server(QStringLiteral("cgi-bin/news/.htaccess"));
+        bool ruleAtMailing = true;
+        r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {"HTTP/1.1 " + status + "\r\n\r\n"},
+                               FakeHttpServer::ok("NOK 600\r\n")};
+        r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nOK 200\r\n")};
+        r.view.onStatus = [&](const QString& text) {
+            if (text == r.text(2021) && r.http.answered == 0)
+                ruleAtMailing = QFile::exists(rule);
+        };
+        r.run();
+        EXPECT_EQ(r.http.probes, 3) << status.constData();
+        EXPECT_EQ(r.sender.requestCount(), 1);
+        EXPECT_FALSE(ruleAtMailing) << status.constData();
+        EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+        const QString note = r.text(2540).arg(status.left(3).toInt());
+        EXPECT_TRUE(QString::fromLatin1(r.setup.sendLog()).contains(note)) << status.constData();
+    }
+}
+
+// A web server that hands out the start script's text (it names the job's
+// settings file): nothing is mailed, the user is told what to set up, and
+// the job's files leave the host at once.
+TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    QString script;
+    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}};
+    r.view.onStatus = [&](const QString& text) {
+        // After the upload the server hands out the file that is there.
+        if (text == r.text(2020) && script.isEmpty()) {
+            QFile f(r.server(QStringLiteral("cgi-bin/news/vexsend.pl")));
+            if (f.open(QIODevice::ReadOnly))
+                script = QString::fromLatin1(f.readAll());
+            r.http.probeAnswers = {FakeHttpServer::ok(script.toLatin1())};
+        }
+    };
+    r.prompter.answer(QStringLiteral("2541"), platform::Answer::Ok);
+    r.run();
+    ASSERT_FALSE(script.isEmpty());
+    EXPECT_EQ(r.http.answered, 0);
+    EXPECT_EQ(r.sender.requestCount(), 0);
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    EXPECT_EQ(r.prompter.messages()[0].text, r.text(2541));
+    const QString folder = r.server(QStringLiteral("cgi-bin/news"));
+    EXPECT_TRUE(!QDir(folder).exists() || QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << qPrintable(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')));
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_TRUE(QString::fromLatin1(r.setup.sendLog()).contains(r.text(2541)));
+}
+
+// A refused rights change on the start script is in send.log, and the
+// message for the HTTP 500 that follows names it as the likely cause.
+TEST(SendEngine, RefusedScriptRightsAreNamedAsTheCauseOfAnHttp500)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.setup.writeKanet({{QStringLiteral("07"), QStringLiteral("999")}}); // refused by the server
+    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {"HTTP/1.1 500 Internal Server Error\r\n\r\n"}};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    EXPECT_EQ(r.http.answered, 0);
+    const QString log = QString::fromLatin1(r.setup.sendLog());
+    EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2450")) + QStringLiteral(" 999 vexsend.pl"))) << qPrintable(log);
+    ASSERT_EQ(r.prompter.messages().size(), 1);
+    const QString message = r.prompter.messages()[0].text;
+    EXPECT_TRUE(message.startsWith(r.text(2230)));
+    EXPECT_TRUE(message.contains(QStringLiteral("HTTP 500")));
+    EXPECT_TRUE(message.endsWith(r.text(2542))) << qPrintable(message);
+    // Nothing was mailed: the job stays for a resume.
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    EXPECT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
 }
 
 TEST(SendEngine, StatusWordsAndScriptAddresses)

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace qptest;
@@ -24,6 +26,7 @@ struct FolderRun {
     explicit FolderRun(const QString& chmod = QStringLiteral("755"))
     {
         QDir().mkpath(ftpd.home() + QStringLiteral("/cgi-bin"));
+        http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
         setup.writeKanet({
             {QStringLiteral("00"), QStringLiteral("127.0.0.1")},
             {QStringLiteral("01"), QString::number(ftpd.port())},
@@ -80,8 +83,9 @@ TEST(ServerFolders, FileSetsGoByExactNamesAndExtensions)
         = QDir(r.ftpd.home() + QLatin1Char('/') + script).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const PerlScriptPackage& module : PerlScriptPackageTable())
         scriptFolder.removeOne(module.name());
-    QStringList expected = {QStringLiteral(".htaccess"), names.batch(1), names.batch(2), names.batch(3),
-                            names.page(), names.settings(), QStringLiteral("vexsend.pl")};
+    QStringList expected = {QStringLiteral(".htaccess"), QStringLiteral("index.html"), names.batch(1),
+                            names.batch(2), names.batch(3), names.page(), names.settings(),
+                            QStringLiteral("vexsend.pl")};
     expected.sort();
     scriptFolder.sort();
     EXPECT_EQ(scriptFolder, expected);
@@ -98,6 +102,57 @@ TEST(ServerFolders, FileSetsGoByExactNamesAndExtensions)
     EXPECT_TRUE(executable(QStringLiteral("vexsend.pl")));
     EXPECT_FALSE(executable(names.settings()));
     EXPECT_FALSE(executable(names.page()));
+}
+
+// Under an FTP server that keeps new files private (umask 077), the files
+// the web server itself reads get rights it can read: a rule file it cannot
+// read closes the whole folder. The job files stay private.
+TEST(ServerFolders, RuleFileIndexAndPageAreReadableUnderAPrivateUmask)
+{
+    const mode_t before = ::umask(077);
+    FolderRun r;
+    ::umask(before);
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")}; // keep the job on the server
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString script = r.ftpd.home() + QStringLiteral("/cgi-bin/news/");
+    const auto rights = [&](const QString& name) {
+        return QFileInfo(script + name).permissions()
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther);
+    };
+    const QFileDevice::Permissions readable
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const JobFileNames& names = r.sender.jobFileNames();
+    EXPECT_EQ(rights(QStringLiteral(".htaccess")), readable);
+    EXPECT_EQ(rights(QStringLiteral("index.html")), readable);
+    EXPECT_EQ(rights(names.page()), readable);
+    EXPECT_EQ(rights(names.settings()), QFile::ReadOwner | QFile::WriteOwner);
+    // The index shows nothing.
+    QFile index(script + QStringLiteral("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray page = index.readAll();
+    EXPECT_FALSE(page.contains(names.jobName().toLatin1()));
+    EXPECT_TRUE(page.contains("<body></body>"));
+}
+
+// The deny rule lets the start script and pictures through (a picture
+// folder may lie below the script folder) and nothing else.
+TEST(ServerFolders, DenyRuleSparesTheStartScriptAndPicturesOnly)
+{
+    const QRegularExpression files(QStringLiteral("<FilesMatch \"([^\"]+)\">"));
+    const QRegularExpressionMatch m = files.match(DenyRuleText());
+    ASSERT_TRUE(m.hasMatch());
+    const QRegularExpression denied(m.captured(1));
+    ASSERT_TRUE(denied.isValid());
+    for (const char* name : {"vexsend.pl", "sun.gif", "TREE.JPG", "a.jpeg", "b.png", "c.bmp", "d.ico", "e.mng"})
+        EXPECT_FALSE(denied.match(QString::fromLatin1(name)).hasMatch()) << name;
+    const JobFileNames names(NewJobName());
+    for (const QString& name : {names.settings(), names.page(), names.batch(1), names.lock(), names.progress(),
+                                QStringLiteral("index.html"), QStringLiteral("VexSend.pm"),
+                                QStringLiteral("vexsend.pl.bak"), QStringLiteral("xvexsend.pl"),
+                                QStringLiteral("sun.gif.ini"), QStringLiteral("vexsend.ini")})
+        EXPECT_TRUE(denied.match(name).hasMatch()) << qPrintable(name);
 }
 
 TEST(ServerFolders, CleanUpKeepsCopiesAndEmptiesTheScriptFolder)

@@ -138,7 +138,8 @@ int send(qint16 mode, const QString& password, const QString& letter, int count)
     engine.RunSender();
     const QString step = LoadLetterIndexValue(engine.senderMode() == 2 ? letter : letter,
                                               QStringLiteral("Send"), QStringLiteral("Driver"));
-    std::printf("STEP %s\nREQUESTS %d\n", qPrintable(step), engine.requestCount());
+    std::printf("STEP %s\nREQUESTS %d\nPROBES %d\n", qPrintable(step), engine.requestCount(),
+                engine.probeCount());
     return step == QLatin1String("9") ? 0 : 1;
 }
 

@@ -177,6 +177,7 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
     ASSERT_TRUE(ftpd.started());
     FakeHttpServer http;
     http.responses = {FakeHttpServer::ok("NOK 400 rock n roll\r\n"), FakeHttpServer::ok("OK 200\r\n")};
+    http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
     QDir().mkpath(ftpd.home() + QStringLiteral("/cgi-bin"));
     setup.writeKanet({
         {QStringLiteral("00"), QStringLiteral("127.0.0.1")},

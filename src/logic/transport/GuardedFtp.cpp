@@ -594,12 +594,12 @@ void GuardedFtp::Reconnect()
 
 // ---------------------------------------------------------------- rights
 
-void GuardedFtp::SetRights(const QString& rights, const QString& name)
+bool GuardedFtp::SetRights(const QString& rights, const QString& name)
 {
     if (m_send.aborted() || !m_linkUp || rights.isEmpty())
-        return;
+        return true;
     if (guarded(&KaSenderFTPShell::ShellChmod, rights, name) || !m_linkUp)
-        return;
+        return true;
     // Refused (a server without SITE CHMOD, or one that sets rights itself):
     // noted, and the send goes on.
     QString reply;
@@ -607,4 +607,5 @@ void GuardedFtp::SetRights(const QString& rights, const QString& name)
         reply = client->GetLastServerResponse().trimmed();
     m_send.NoteInSendLog(LangStr(QStringLiteral("2450")) + QLatin1Char(' ') + rights + QLatin1Char(' ') + name
                          + (reply.isEmpty() ? QString() : QStringLiteral(": ") + reply));
+    return false;
 }

@@ -105,7 +105,8 @@ public:
     }
     QString GuardedPwd();
     // Rights the web server can use; a refusal is noted and the send goes on.
-    void SetRights(const QString& rights, const QString& name);
+    // False when the server refused them.
+    bool SetRights(const QString& rights, const QString& name);
 
     // The question after `times` refused tries: texts 22<firstText>, the
     // subject, 22<triedText>, times, 2213, 2214.

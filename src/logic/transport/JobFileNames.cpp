@@ -118,10 +118,15 @@ QString DenyRuleText()
     // Both the current and the older access directives, each only where
     // its module is loaded; no Options line, which hosts often do not allow
     // in these files.
+    QStringList extensions = WebPictureExtensionList().split(QStringLiteral(", "));
+    for (QString& e : extensions)
+        e.remove(QLatin1Char('.'));
+    const QString pictures = extensions.join(QLatin1Char('|'));
     const QStringList lines = {
         QStringLiteral("# Written by the newsletter send; removed when the send is cleaned up."),
         QStringLiteral("# Only the start script may be requested; the job files are never served."),
-        QStringLiteral("<FilesMatch \"^(?!vexsend\\.pl$)\">"),
+        QStringLiteral("# Pictures stay visible, should the letter's picture folder lie below this one."),
+        QStringLiteral("<FilesMatch \"^(?!vexsend\\.pl$)(?!.*\\.(?i:%1)$)\">").arg(pictures),
         QStringLiteral("  <IfModule mod_authz_core.c>"),
         QStringLiteral("    Require all denied"),
         QStringLiteral("  </IfModule>"),
@@ -132,6 +137,21 @@ QString DenyRuleText()
         QStringLiteral("</FilesMatch>"),
     };
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString EmptyIndexFileName()
+{
+    return QStringLiteral("index.html");
+}
+
+QString EmptyIndexText()
+{
+    return QStringLiteral("<!DOCTYPE html><html><head><title></title></head><body></body></html>\r\n");
+}
+
+QStringList FolderGuardFiles()
+{
+    return {DenyRuleFileName(), EmptyIndexFileName()};
 }
 
 bool NameJobFiles(const QString& folder, const QString& packIndexPath, const JobFileNames& names)

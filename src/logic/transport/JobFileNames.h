@@ -63,9 +63,20 @@ private:
 };
 
 // The deny-rule file for Apache-family hosts: the start script alone may be
-// requested from the script folder.
+// requested from the script folder (and pictures, should the picture folder
+// lie below it). Stored with the page's rights, so the web server can read it.
 QString DenyRuleFileName(); // ".htaccess"
 QString DenyRuleText();
+
+// The empty page stored in the script folder of a job with its own names, so
+// a web server with folder listings on shows that instead of the job's files.
+// A job with the old fixed names has its page under this name already.
+QString EmptyIndexFileName(); // "index.html"
+QString EmptyIndexText();     // a page that shows nothing
+
+// What the script folder holds for every job beside the job's own files: the
+// deny rule and the empty index. They go when the folder is cleaned up.
+QStringList FolderGuardFiles();
 
 // Gives the job files in `folder` the job's names: index.html and the batch
 // files NNNNNN.pack become the job's own, and the pack index names them.

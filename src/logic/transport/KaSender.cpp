@@ -520,7 +520,7 @@ bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work
     bool result = false;
     if (ServerFolders::FolderHasEntries(m_jobSourceFolder) && settingsComplete()
         && ServerFolders::FolderHasEntries(m_pictureSourceFolder)
-        && (!checkCertificate || CheckWebCertificate())) {
+        && (!checkCertificate || (CheckWebCertificate() && CheckScriptAddress()))) {
         if (openAndFindFolders()) {
             work();
             result = true;
@@ -649,6 +649,7 @@ bool KaSender::startRun()
 {
     m_cancelled = false;
     m_requestCount = 0;
+    m_probeCount = 0;
     m_report = SendReport();
     m_report.readJob(WebUploadDir);
     m_finalStatus.clear();
@@ -658,6 +659,8 @@ bool KaSender::startRun()
 
 void KaSender::mailAndCleanUp()
 {
+    if (!StartScriptAnswers())
+        return;
     const MailingResult mailed = MailingPhase();
     if (aborted())
         return;

@@ -18,6 +18,7 @@
 #include "transport/SendReport.h"
 #include "transport/SenderView.h"
 #include "transport/ServerFolders.h"
+#include "transport/StartScriptProbe.h"
 
 #include <QHash>
 #include <QObject>
@@ -113,6 +114,9 @@ public:
     const JobFileNames& jobFileNames() const { return m_names; }
     QString scriptUrl() const { return m_scriptUrl; }
     int requestCount() const { return m_requestCount; }
+    // The requests to the start script that mail nothing (before the upload
+    // and before the mailing).
+    int probeCount() const { return m_probeCount; }
     // What the job did for its addresses, as known at its end.
     const SendReport& report() const { return m_report; }
     bool settingsComplete() const;
@@ -175,6 +179,18 @@ private:
     void oneSecondWait(bool cancelShortens) override;
     void NoteInSendLog(const QString& text) override;
 
+    // the start script asked before the upload and before the mailing
+    // (KaSenderProbe.cpp)
+    ProbeAnswer probeStartScript();
+    // Before the upload: false (said, nothing uploaded) when the script's
+    // address redirects.
+    bool CheckScriptAddress();
+    // After the upload: true when the script answers as itself, after the
+    // deny rule was removed where the host does not allow it; else the send
+    // stops before any mailing (said).
+    bool StartScriptAnswers();
+    void stopScriptShownAsFile(const ProbeAnswer& answer);
+
     // link safety (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
     // A link without TLS: used as it is where the host never spoke TLS;
@@ -207,6 +223,7 @@ private:
     MailingResult m_mailingResult = MailingResult::NotConfirmed;
     QString m_serverReply;
     int m_requestCount = 0;
+    int m_probeCount = 0;
     bool m_inCancel = false;
     bool m_confirmed = false;
     SendReport m_report;

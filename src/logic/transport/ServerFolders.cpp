@@ -254,11 +254,11 @@ bool ServerFolders::storeEach(const QString& localFolder,
 
 void ServerFolders::UploadJobFiles(const QString& localFolder)
 {
+    m_scriptRightsRefused = false;
     inScriptFolder(localFolder, [&]() {
         // The deny rule goes first, before any job file is there to serve;
         // a host that refuses it still runs the job (the names keep it).
-        if (!m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText())
-            && !m_link.linkUp())
+        if (!StoreFolderGuards())
             return;
         const bool whole = storeEach(localFolder, [&](const QString& name) -> std::optional<FtpStoreResult> {
             const UploadSet set = m_names.setOf(name);
@@ -267,7 +267,7 @@ void ServerFolders::UploadJobFiles(const QString& localFolder)
             const FtpStoreResult r = m_link.guarded(&KaSenderFTPShell::ShellStorAscii, name, localFolder);
             const bool stored = r == FtpStoreResult::Stored;
             if (stored && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
-                m_link.guarded(&KaSenderFTPShell::ShellChmod, m_places.chmodValue, name);
+                m_scriptRightsRefused = !m_link.SetRights(m_places.chmodValue, name);
             else if (stored && isPageFile(name))
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
@@ -275,6 +275,28 @@ void ServerFolders::UploadJobFiles(const QString& localFolder)
         if (whole && !m_send.aborted())
             UploadScriptPackage();
     });
+}
+
+bool ServerFolders::StoreFolderGuards()
+{
+    // Both readable by the web server whatever umask the FTP server gives
+    // uploads: a rule file it cannot read closes the whole folder.
+    if (!m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()))
+        return m_link.linkUp();
+    m_link.SetRights(QStringLiteral("644"), DenyRuleFileName());
+    if (m_names.page() == EmptyIndexFileName() || m_send.aborted() || !m_link.linkUp())
+        return m_link.linkUp();
+    // A listing of the folder shows this empty page instead of the job's names.
+    if (m_link.guarded(&KaSenderFTPShell::ShellStorDirect, EmptyIndexFileName(), EmptyIndexText()))
+        m_link.SetRights(QStringLiteral("644"), EmptyIndexFileName());
+    return m_link.linkUp();
+}
+
+bool ServerFolders::RemoveDenyRule()
+{
+    if (!FindScriptFolder() || m_send.aborted())
+        return false;
+    return m_link.guarded(&KaSenderFTPShell::ShellDele, DenyRuleFileName());
 }
 
 void ServerFolders::inScriptFolder(const QString& localFolder, const std::function<void()>& pass)
@@ -353,8 +375,9 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
         m_link.guarded(&KaSenderFTPShell::ShellDele, module.name());
     }
     // What the server scripts made beside the job (its lock and progress
-    // files) and the deny rule go with it, so the script folder can go too.
-    for (const QString& name : m_names.serverMadeFiles() + QStringList{DenyRuleFileName()}) {
+    // files), the deny rule and the empty index go with it, so the script
+    // folder can go too.
+    for (const QString& name : m_names.serverMadeFiles() + FolderGuardFiles()) {
         if (m_send.aborted() || !m_link.linkUp())
             return;
         m_link.guarded(&KaSenderFTPShell::ShellDele, name);

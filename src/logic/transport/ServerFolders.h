@@ -41,6 +41,11 @@ public:
     void fetchAndDeleteJobFiles(const QString& localFolder);
     // Forgets the folders found (a new link starts again).
     void forget();
+    // The deny rule removed from the script folder (found, nothing made);
+    // true when the server removed it, false when it was not there.
+    bool RemoveDenyRule();
+    // True when the server refused the start script's rights at the last upload.
+    bool scriptRightsRefused() const { return m_scriptRightsRefused; }
 
     QString scriptFolderPath() const { return m_scriptFolderPath; }
     static bool FolderHasEntries(const QString& path);
@@ -50,6 +55,9 @@ private:
     void PreparePictureFolder();
     void PrepareScriptFolder();
     void UploadScriptPackage();
+    // The deny rule and the empty index, each with rights the web server
+    // can read; false when the link was lost.
+    bool StoreFolderGuards();
     void StoreModule(const QString& name, const QString& text);
     // Makes `path` (parts below the current folder) and reads where it ends
     // into an empty `found`.
@@ -78,4 +86,5 @@ private:
     const ServerPlaces& m_places;
     const JobFileNames& m_names;
     QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
+    bool m_scriptRightsRefused = false;
 };

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Whole sends through Apache 2.4 as shared hosts run it: CGI by AddHandler
+# and ExecCGI, folder listings on, the FTP server (vsftpd as root, else the
+# test's own pyftpdlib server) TLS only with uploads private to the account
+# (umask 077), and .htaccess allowed whole, allowed without access rules, or
+# not read at all. Everyone mailed once, the pictures served, and no job
+# file, job name or start-script text for a stranger during or after the
+# send. And a host that serves .pl files as text: the send stops before the
+# mailing and the job's files leave the host at once; and a host that
+# redirects the script's http address to https: the send stops before the
+# upload, naming where the address leads.
+# Arguments after the script: only those set-ups (see main in the .py).
+# Every server the script starts is stopped by its PID.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
+export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
+work="$(mktemp -d /tmp/qp-apache.XXXXXX)"
+cleanup() {
+  for f in "$work"/*/*.pid; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+/usr/bin/python3 "$here/transport_apache.py" "$work" "$@"
