@@ -223,6 +223,41 @@ subtest 'one address refused, the others mailed' => sub {
     is_deeply(to_counts($job), { $three[0] => 1, $three[2] => 1 }, 'the others mailed once');
 };
 
+# Two addresses next to each other that the mailer refuses on their own:
+# the second refusal looks like a host fault at first, but the job still
+# ends, with both recorded as failed and everybody else mailed once.
+subtest 'two refused addresses next to each other' => sub {
+    my $capture = tempdir(CLEANUP => 1);
+    my $mailer = "$tools/pair-" . int(rand(1e9)) . '.sh';
+    JobFixture::spew($mailer, <<"SH", 0755);
+#!/bin/sh
+f=\$(mktemp '$capture/msg.XXXXXX')
+cat > "\$f"
+if grep -q -e '^To: $addresses[3]\$' -e '^To: $addresses[4]\$' "\$f"; then rm -f "\$f"; exit 75; fi
+exit 0
+SH
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
+    $job->{capture} = $capture;
+    my @words;
+    for (1 .. 12) {
+        push @words, JobFixture::status_word(JobFixture::request($job));
+        last if $words[-1] eq 'OK 200';
+    }
+    is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
+    my $streak = 0;
+    my $longest = 0;
+    foreach my $word (@words) {
+        $streak = $word =~ /^NOK 401/ ? $streak + 1 : 0;
+        $longest = $streak if $streak > $longest;
+    }
+    cmp_ok($longest, '<', 5, 'never five mailer faults in a row, so the client does not give up')
+        or diag(join(' | ', @words));
+    my %expect = map { $_ => 1 } @addresses;
+    delete @expect{ @addresses[3, 4] };
+    is_deeply(to_counts($job), \%expect, 'everybody else mailed once');
+    check_end($job, { map { $_ => '0 - mailer exit status 75' } @addresses[3, 4] });
+};
+
 # A host whose mailer takes nobody for a while: every request stops at its
 # first two refusals (or at a mailer that cannot start), nothing counts
 # against anybody however long it lasts, and once the host is mended every

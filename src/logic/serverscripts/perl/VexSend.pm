@@ -21,11 +21,14 @@ package VexSend;
 # is removed.
 #
 # A mailer fault is no delivery. A mailer that cannot be started, is killed
-# or exits non-zero leaves its address pending: the batch stops there, the
-# reply names the cause and ends "NOK 401 mailer fault", and the client asks
-# again after its pause. Only an address that the mailer refuses (a non-zero
-# exit) in three requests in a row is recorded as failed, with the mailer's
-# exit status, so one bad address cannot hold the mailing for ever.
+# or exits non-zero leaves its address pending, and a request that ends with
+# an address pending this way names the cause in its reply, which ends
+# "NOK 401 mailer fault"; the client asks again after its pause. A refusal
+# (a non-zero exit) counts against its address only while the mailer is
+# known to work for others (see send_patch); an address whose refusal counted
+# in three requests is recorded as failed, with the mailer's exit status, so
+# one bad address cannot hold the mailing for ever. While the mailer takes
+# nobody, nothing counts, however long it lasts.
 
 use strict;
 use warnings;
@@ -381,17 +384,18 @@ use constant REFUSALS_TO_FAIL => 3;
 # The batch run on one batch file: 1 when the file is complete, 0 when not,
 # undef when its progress could not be recorded.
 #
-# The run takes the pending addresses first, then the positions after the
-# cursor. A refusal of the mailer (a non-zero exit) is not taken at its
-# word: the run goes on with the next address. When the mailer takes that
-# one, the refusal was the refused address's own: it counts against that
-# address, which stays pending, and its third counted refusal records it as
-# failed with the mailer's exit status. When the mailer refuses the next
-# address too, or cannot be started, or is killed, the fault is the host's:
-# nothing counts and the run stops there. A refusal with no address after it
-# counts only when the mailer's last call for another address of the job
-# succeeded. So a host whose mailer takes nobody loses nobody, however long
-# it lasts.
+# A refusal of the mailer (a non-zero exit) is not taken at its word: the
+# run goes on with the next address. When the mailer takes that one, the
+# refusals before it were their addresses' own: each counts against its
+# address, which stays pending (before the cursor, in "pending"), and the
+# third counted refusal records the address as failed with the mailer's exit
+# status. When the mailer refuses the next address too (one it has not
+# refused before), or cannot be started, or is killed, the fault is the
+# host's: nothing counts and the run stops there. Refused addresses with
+# nobody after them count only while the mailer is known to work: it took an
+# address of the job since it was last found taking nobody (mailer_works in
+# the job settings). So a host whose mailer takes nobody loses nobody,
+# however long it lasts.
 sub send_patch {
     my ($self, $file) = @_;
     my $pack = ZintelFile->new($file);
@@ -422,38 +426,63 @@ sub send_patch {
     }
 
     my @events;
-    my @queue = sort { $a <=> $b } keys %pending;
+    # The order of the run: pending addresses first, then the positions
+    # after the cursor; the address a host fault stopped at last time goes
+    # last, so that two addresses that refuse on their own next to each
+    # other cannot hold the file for ever.
+    my @order = sort { $a <=> $b } keys %pending;
+    my $suspect = $self->suspect_in($file);
     my $forward = $cursor + 1;
+    my $next_position = sub {
+        while (1) {
+            my $position = @order ? shift @order : $forward <= $end ? $forward++ : undef;
+            if (!defined $position) {
+                return undef unless defined $suspect;
+                ($position, $suspect) = ($suspect, undef);
+                return ($position <= $end && ($position > $cursor || exists $pending{$position}))
+                    ? $position : undef;
+            }
+            return $position unless defined $suspect && $position == $suspect;
+        }
+    };
     # At most send_max addresses are handled, unless it is the whole file.
     my $limit = ($size =~ /\A[1-9][0-9]{0,8}\z/ && $size ne $count) ? $size : undef;
     my $handled = 0;
     my $limited = 0;
-    my ($undecided, $host_fault);
-    while (1) {
-        my $position = @queue ? shift @queue : $forward <= $end ? $forward++ : last;
+    my (@undecided, $host_fault);
+    while (defined(my $position = $next_position->())) {
         my $recipient = $self->get_recipient($position);
         if (!ZintelBasic->check_emailaddr($recipient)) {
             return undef unless $self->handled($position, $recipient, '0 - incorrect email adress', \@events);
             $handled++;
         } else {
-            my $fault = $self->call_mailer($recipient, $file, $position);
-            if (defined $fault && (!defined $fault->{exit} || $undecided)) {
-                # The mailer takes nobody: the host's fault.
+            my $fault = $self->call_mailer($recipient);
+            if (defined $fault && !defined $fault->{exit}) {
+                # The mailer cannot start or was killed: the host's fault.
                 $host_fault = $fault->{text};
                 last;
             }
             if (defined $fault) {
-                $undecided = [$position, $recipient, $fault];
+                # A refusal after another one, of an address never refused
+                # before: the mailer takes nobody. (An address refused
+                # before tells nothing by refusing again.)
+                if (@undecided && !$pending{$position}) {
+                    $host_fault = $fault->{text};
+                    $self->set_data('mailer_suspect', $file . ' ' . $undecided[0][0]);
+                    last;
+                }
+                push @undecided, [$position, $recipient, $fault];
                 next;
             }
-            # The mailer works: a refusal before this address was that
-            # address's own.
-            if ($undecided) {
-                my $failed = $self->count_refusal($undecided, \%pending, \@events);
+            # The mailer works: the refusals before this address were their
+            # addresses' own.
+            $self->set_data('mailer_works', '1');
+            foreach my $refused (@undecided) {
+                my $failed = $self->count_refusal($refused, \%pending, \@events);
                 return undef unless defined $failed;
                 $handled += $failed;
-                undef $undecided;
             }
+            @undecided = ();
             return undef unless $self->handled($position, $recipient, '1', \@events);
             $handled++;
         }
@@ -462,14 +491,19 @@ sub send_patch {
             last;
         }
     }
-    # A refused address with nobody after it in this run.
-    if ($undecided && !defined $host_fault && !$limited) {
-        if ($self->last_other_call_taken($file, $undecided->[0])) {
-            return undef unless defined $self->count_refusal($undecided, \%pending, \@events);
+    # Refused addresses with nobody after them in this run count when the
+    # mailer is known to work for others: it took an address since it was
+    # last found taking nobody.
+    if (@undecided && !defined $host_fault && !$limited) {
+        if ($self->setting('mailer_works') eq '1') {
+            foreach my $refused (@undecided) {
+                return undef unless defined $self->count_refusal($refused, \%pending, \@events);
+            }
         } else {
-            $host_fault = $undecided->[2]{text};
+            $host_fault = $undecided[-1][2]{text};
         }
     }
+    $self->set_data('mailer_works', '0') if defined $host_fault;
 
     my $complete = $self->fold_run($pack, $head, \@events);
     return undef unless $self->save_recipients;
@@ -660,10 +694,13 @@ sub recover_progress {
             }
             next;
         }
-        # An event names a position the run could take, handled once.
+        # An event names a position the run could take, handled once: a
+        # pending one, or one after the cursor that the run could have
+        # reached with the calls it recorded.
         last unless $line =~ /\A([0-9]{1,9})=(1|0|0 - [^\n]+|refused)\n\z/;
         my ($position, $what) = ($1 + 0, $2);
-        last unless $position >= 1 && ($position > $cursor || exists $pending{$position}) && !$seen{$position};
+        last unless $position >= 1 && !$seen{$position}
+            && (exists $pending{$position} || ($position > $cursor && $position <= $cursor + @events + 2));
         $seen{$position} = 1 unless $what eq 'refused';
         push @events, [$position, $what];
     }
@@ -711,40 +748,22 @@ sub head_valid {
     return 1;
 }
 
-# Hands the page for the recipient at position $position of batch file
-# $file to the mailer: undef when the mailer took it, else the fault
-# (ZinMail::get_fault). Every call is noted in the job settings.
+# Hands the page for the recipient to the mailer: undef when the mailer
+# took it, else the fault (ZinMail::get_fault).
 sub call_mailer {
-    my ($self, $recipient, $file, $position) = @_;
+    my ($self, $recipient) = @_;
     my $mail = ZinMail->new($self->{subject}, $self->get_html, $self->setting('news_server'),
         $recipient, $self->{sender});
-    my $taken = $mail->get_status ? 1 : 0;
-    $self->note_call($file, $position, $taken);
-    return undef if $taken;
+    return undef if $mail->get_status;
     return $mail->get_fault || { text => 'The mailer did not take the message' };
 }
 
-# The mailer's last call ("<batch file> <position> <1 or 0>") in mailer_last,
-# and the last call before it for another address in mailer_prev: together
-# they tell whether the last call for any other address succeeded.
-sub note_call {
-    my ($self, $file, $position, $taken) = @_;
-    my $last = $self->get_data('mailer_last');
-    if (defined $last && $last =~ /\A(\S+ [0-9]+) [01]\z/ && $1 ne "$file $position") {
-        $self->set_data('mailer_prev', $last);
-    }
-    $self->set_data('mailer_last', "$file $position $taken");
-}
-
-sub last_other_call_taken {
-    my ($self, $file, $position) = @_;
-    foreach my $key ('mailer_last', 'mailer_prev') {
-        my $call = $self->get_data($key);
-        next unless defined $call && $call =~ /\A(\S+ [0-9]+) ([01])\z/;
-        next if $1 eq "$file $position";
-        return $2 eq '1';
-    }
-    return 0;
+# The position in batch file $file where a host fault stopped the last run
+# ("<batch file> <position>" in mailer_suspect), or undef.
+sub suspect_in {
+    my ($self, $file) = @_;
+    my $suspect = $self->setting('mailer_suspect');
+    return ($suspect =~ /\A(\S+) ([0-9]{1,9})\z/ && $1 eq $file) ? $2 + 0 : undef;
 }
 
 # The job's own page, line by line and unchanged; a page that cannot be
