@@ -185,28 +185,158 @@ foreach my $case (
     };
 }
 
-subtest 'a mailer fault records nothing for the pending address' => sub {
+# A refusal counts against an address only once the mailer has taken
+# another: the run goes on past it, the address stays pending before mailed
+# ones, and its third counted refusal records it as failed.
+subtest 'one address refused, the others mailed' => sub {
     my @three = JobFixture::addresses(3);
     my $capture = tempdir(CLEANUP => 1);
     my $job = JobFixture::new_job(addresses => \@three, pack => 3,
         mailer => fault_mailer($capture, $three[1], 'rm -f "$f"; exit 75', 1));
     $job->{capture} = $capture;
+    my $cause = "The mailer $job->{mailer} ended with exit status 75";
     my @lines = JobFixture::reply_lines(JobFixture::request($job));
     is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (1) sent to: $three[0]", 'Status: 1', "$three[0]=1",
-        '2', '0', "The mailer $job->{mailer} ended with exit status 75", 'NOK 401 mailer fault'],
-        'the first address mailed, the batch stopped at the second');
+        "Refused (2) by the mailer: $three[1], 1 of 3 times: $cause",
+        "Divududezo (3) sent to: $three[2]", 'Status: 1', "$three[2]=1",
+        '2', '0', $cause, 'NOK 401 mailer fault'], 'the run went on past the refused address');
     my $pack = JobFixture::entries("$job->{dir}/000001.pack");
-    is_deeply([@$pack{ 'next_start', @three }], ['1', '1', undef, undef], 'only the first has a status');
+    is_deeply([@$pack{ 'next_start', 'pending', 'completed', @three }], ['3', '2:1', '0', '1', undef, '1'],
+        'the refused address pending before mailed ones');
     my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-    is("$ini->{send_succe}/$ini->{send_fail}/$ini->{mailer_refusals}", '1/0/000001.pack 2 1', 'one refusal counted');
-    # A second refusal is counted on; once mailed, the count goes.
-    JobFixture::request($job);
-    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{mailer_refusals}, '000001.pack 2 2', 'two refusals');
-    JobFixture::spew($job->{mailer}, JobFixture::capture_mailer_text($capture), 0755);
-    is(JobFixture::status_word(JobFixture::request($job)), 'OK 200', 'mended: the job ends');
+    is("$ini->{send_succe}/$ini->{send_fail}/$ini->{current_patch}", '2/0/1', 'two mailed, same batch next');
+
+    # The only one left: the mailer's last call for another address took it.
+    @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[-5 .. -1]], ["Refused (2) by the mailer: $three[1], 2 of 3 times: $cause", '2', '0', $cause,
+        'NOK 401 mailer fault'], 'second refusal counted');
+    is(JobFixture::entries("$job->{dir}/000001.pack")->{pending}, '2:2', 'two refusals');
+    @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (2) sent to: $three[1]",
+        'Status: 0 - mailer exit status 75', "$three[1]=0 - mailer exit status 75", '2', '1', 'Job completed.',
+        'OK 200'], 'the third refusal records it as failed and ends the job');
+    $pack = JobFixture::entries("$job->{dir}/000001.pack");
+    is_deeply([@$pack{ 'completed', 'pending', @three }], ['1', undef, '1', '0 - mailer exit status 75', '1'],
+        'every status, nothing pending');
     $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-    is("$ini->{send_succe}/$ini->{send_fail}", '3/0', 'all three mailed');
-    ok(!exists $ini->{mailer_refusals}, 'no refusal left');
+    is("$ini->{completed}/$ini->{send_succe}/$ini->{send_fail}", '1/2/1', 'counted once each');
+    is_deeply(to_counts($job), { $three[0] => 1, $three[2] => 1 }, 'the others mailed once');
+};
+
+# Two addresses next to each other that the mailer refuses on their own:
+# the second refusal looks like a host fault at first, but the job still
+# ends, with both recorded as failed and everybody else mailed once.
+subtest 'two refused addresses next to each other' => sub {
+    my $capture = tempdir(CLEANUP => 1);
+    my $mailer = "$tools/pair-" . int(rand(1e9)) . '.sh';
+    JobFixture::spew($mailer, <<"SH", 0755);
+#!/bin/sh
+f=\$(mktemp '$capture/msg.XXXXXX')
+cat > "\$f"
+if grep -q -e '^To: $addresses[3]\$' -e '^To: $addresses[4]\$' "\$f"; then rm -f "\$f"; exit 75; fi
+exit 0
+SH
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
+    $job->{capture} = $capture;
+    my @words;
+    for (1 .. 12) {
+        push @words, JobFixture::status_word(JobFixture::request($job));
+        last if $words[-1] eq 'OK 200';
+    }
+    is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
+    my $streak = 0;
+    my $longest = 0;
+    foreach my $word (@words) {
+        $streak = $word =~ /^NOK 401/ ? $streak + 1 : 0;
+        $longest = $streak if $streak > $longest;
+    }
+    cmp_ok($longest, '<', 5, 'never five mailer faults in a row, so the client does not give up')
+        or diag(join(' | ', @words));
+    my %expect = map { $_ => 1 } @addresses;
+    delete @expect{ @addresses[3, 4] };
+    is_deeply(to_counts($job), \%expect, 'everybody else mailed once');
+    check_end($job, { map { $_ => '0 - mailer exit status 75' } @addresses[3, 4] });
+};
+
+# A host whose mailer takes nobody for a while: every request stops at its
+# first two refusals (or at a mailer that cannot start), nothing counts
+# against anybody however long it lasts, and once the host is mended every
+# address is mailed once.
+my $refuse_all = "#!/bin/sh\ncat > /dev/null\nexit 75\n";
+foreach my $case (
+    { name => 'exit 75 for every address for 6 requests, then mended', broken => $refuse_all, requests => 6,
+      cause => qr/^The mailer \S+ ended with exit status 75$/ },
+    { name => 'exit 75 for everybody from the second batch on for 6 requests, then mended',
+      broken => $refuse_all, from => 2, requests => 6, cause => qr/^The mailer \S+ ended with exit status 75$/ },
+    { name => 'a mailer that cannot start for 6 requests, then mended', broken => undef, requests => 6,
+      cause => qr/^The mailer \S+ could not be started: No such file or directory$/ },
+) {
+    subtest $case->{name} => sub {
+        my $capture = tempdir(CLEANUP => 1);
+        my $mailer = "$tools/host-" . int(rand(1e9)) . '.sh';
+        my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
+        $job->{capture} = $capture;
+        my $mended = JobFixture::capture_mailer_text($capture);
+        my $break = sub {
+            unlink $mailer;
+            JobFixture::spew($mailer, $case->{broken}, 0755) if defined $case->{broken};
+        };
+        my $from = $case->{from} || 1;
+        $from == 1 ? $break->() : JobFixture::spew($mailer, $mended, 0755);
+        my @words;
+        push @words, JobFixture::status_word(JobFixture::request($job)) for 2 .. $from;
+        $break->();
+        my @broken = map { [JobFixture::reply_lines(JobFixture::request($job))] } 1 .. $case->{requests};
+        is_deeply([map { $_->[-1] } @broken], [('NOK 401 mailer fault') x $case->{requests}],
+            'every request during the outage answered NOK 401');
+        is(scalar(grep { $_->[-2] =~ $case->{cause} } @broken), $case->{requests}, 'each names the cause');
+        is(scalar(grep { /^Divududezo|^Refused/ } map { @$_ } @broken), 0, 'nobody handled, nothing counted');
+        my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+        is($ini->{send_fail}, '0', 'nobody failed during the outage');
+        my $pack = JobFixture::entries("$job->{dir}/" . JobFixture::batch_name($from));
+        ok(!defined $pack->{pending}, 'no refusal kept in the batch file');
+
+        JobFixture::spew($mailer, $mended, 0755);
+        for (1 .. 10) {
+            push @words, JobFixture::status_word(JobFixture::request($job));
+            last if $words[-1] eq 'OK 200';
+        }
+        is($words[-1], 'OK 200', 'the resume ends the job') or diag(join(' | ', @words));
+        is_deeply(to_counts($job), { map { $_ => 1 } @addresses }, 'everyone mailed once');
+        check_end($job, {});
+    };
+}
+
+# A refused address pending before mailed ones, and the request killed
+# later in the same run: the progress the next request takes up keeps the
+# pending address and every mailed one.
+subtest 'a request killed after it went on past a refused address' => sub {
+    my $capture = tempdir(CLEANUP => 1);
+    my $mailer = "$tools/mixed-" . int(rand(1e9)) . '.sh';
+    JobFixture::spew($mailer, <<"SH", 0755);
+#!/bin/sh
+f=\$(mktemp '$capture/msg.XXXXXX')
+cat > "\$f"
+if grep -q '^To: $addresses[3]\$' "\$f" && [ ! -e '$capture/refused' ]; then
+  : > '$capture/refused'; rm -f "\$f"; exit 75
+fi
+if grep -q '^To: $addresses[5]\$' "\$f" && [ ! -e '$capture/killed' ]; then
+  : > '$capture/killed'; kill -9 \$PPID
+fi
+exit 0
+SH
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
+    $job->{capture} = $capture;
+    my @words;
+    for (1 .. 10) {
+        push @words, JobFixture::status_word(JobFixture::request($job));
+        last if $words[-1] eq 'OK 200';
+    }
+    is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
+    my %expect = map { $_ => 1 } @addresses;
+    $expect{ $addresses[5] } = 2;
+    is_deeply(to_counts($job), \%expect, 'every address mailed, the one in flight twice');
+    check_end($job, {});
 };
 
 subtest 'a request stopped while the mailer takes its last address' => sub {

@@ -66,6 +66,54 @@ subtest 'a batch entry not of the job\'s own form changes nothing' => sub {
     }
 };
 
+# The current batch is read only as a number naming one of the job's batch
+# entries, and the page only as the job's own page in the script folder:
+# anything else stops the job before a file is touched or anyone mailed.
+subtest 'a current batch or a page that is not the job\'s own changes nothing' => sub {
+    my $outside = tempdir('qpout-XXXXXX', TMPDIR => 1, CLEANUP => 1);
+    JobFixture::spew("$outside/x", JobFixture::batch_text("\r\n", 'intruder@example.net'));
+    JobFixture::spew("$outside/x.html", "<HTML>not the letter</HTML>\r\n");
+    # Each case: the name of the job (undef: the old fixed names), the
+    # settings lines it changes ([key, value]), the start of the error line
+    # and what it puts into the script folder first.
+    my @cases = (
+        [undef, [['current_patch', '1 ']], 'hold a current batch that is not a batch number', ['1 =../../x']],
+        [undef, [['current_patch', '../../x']], 'hold a current batch that is not a batch number'],
+        [undef, [['current_patch', '-1']], 'hold a current batch that is not a batch number'],
+        [$NAME, [['current_patch', '2x']], 'hold a current batch that is not a batch number'],
+        [undef, [['news_letter_mdl', '../../x.html']], 'name a page that is not this job\'s own index.html'],
+        [undef, [['news_letter_mdl', "$outside/x.html"]], 'name a page that is not this job\'s own'],
+        [$NAME, [['news_letter_mdl', 'index.html']], "name a page that is not this job's own $NAME.html"],
+        [undef, [], 'name a page that is not this job\'s own', [],
+            sub { unlink "$_[0]/index.html"; symlink("$outside/x.html", "$_[0]/index.html") or die }],
+    );
+    my $n = 0;
+    foreach my $case (@cases) {
+        my ($name, $changes, $error, $extra, $prepare) = @$case;
+        my $dir = "$outside/job" . ++$n . '/cgi';
+        File::Path::make_path($dir);
+        my $job = JobFixture::new_job(addresses => [JobFixture::addresses(2)], pack => 2, dir => $dir,
+            defined $name ? (name => $name) : ());
+        my $ini = "$job->{dir}/$job->{ini}";
+        my $text = JobFixture::slurp($ini);
+        foreach my $change (@$changes) {
+            my ($key, $value) = @$change;
+            $text =~ s/^\Q$key\E=[^\r\n]*\r\n//m;
+            $text .= "$key=$value\r\n";
+        }
+        $text .= "$_\r\n" foreach @{ $extra || [] };
+        JobFixture::spew($ini, $text);
+        $prepare->($job->{dir}) if $prepare;
+        my $before = snapshot($job->{dir}, $outside);
+        my $label = join(' ', map { "$_->[0]='$_->[1]'" } @$changes) || 'a page that is a link';
+        my $reply = JobFixture::request($job);
+        like((JobFixture::reply_lines($reply))[-1], qr/\AError: the job settings \Q$error\E/, "$label: error reply");
+        is(JobFixture::status_word($reply) =~ /\A(?:N?OK) /, '', "$label: no status word");
+        is(scalar(JobFixture::messages($job)), 0, "$label: nobody mailed");
+        is_deeply(snapshot($job->{dir}, $outside), $before, "$label: every file byte-identical");
+    }
+};
+
 subtest 'a job under its own name runs and keeps its state files under that name' => sub {
     my @addresses = JobFixture::addresses(5);
     my $job = JobFixture::new_job(addresses => \@addresses, pack => 2, name => $NAME,

@@ -54,7 +54,7 @@ foreach my $variant (["\r\n", 'CR LF'], ["\n", 'LF']) {
         # The settings file as the server rewrites it: head, sorted entries.
         my $text = JobFixture::slurp("$job->{dir}/vexsend.ini");
         my @keys = map { /^([^=]*)=/ ? $1 : () } split /\r?\n/, (split /\[newsletter\]\r?\n/, $text)[1];
-        is_deeply(\@keys, [qw(1 2 3 completed current_patch news_letter_mdl news_report
+        is_deeply(\@keys, [qw(1 2 3 completed current_patch mailer_works news_letter_mdl news_report
             news_report_mode news_sender news_server news_subject patch_count send_fail send_id
             send_max send_mode send_succe sleep v)], 'settings file keys in character order');
         like($text, qr/\AThis is an automatically generated file\.${eol}It will be read and overwritten\.${eol}Do Not Edit!${eol}${eol}\[newsletter\]${eol}/,

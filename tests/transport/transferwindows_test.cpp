@@ -5,12 +5,17 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
+#include "frame/MultiLineIni.h"
 #include "sending/LetterObject.h"
 #include "transport/KaSender.h"
 #include "transport/KaSenderLoader.h"
 #include "transport/TransferWindows.h"
+#include "transport/KaSenderAskPassword.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -98,4 +103,57 @@ TEST(TransferJob, ThePreparedLetterBecomesTheJob)
     // A count beyond the engine's 32 bits stays at its largest value.
     letter.RecipientCount = qint64(1) << 40;
     EXPECT_EQ(SendJobOf(letter, QString()).recipientCount, std::numeric_limits<qint32>::max());
+}
+
+// A password typed into the transfer window to be stored, where it cannot be
+// stored protected (no key can be made): the user is told, and the value
+// stored before stays as it was, never an empty one.
+TEST(TransferPassword, APasswordThatCannotBeProtectedIsNotStored)
+{
+    qptest::TempProgramFolder folder(true);
+    folder.setPathGlobals();
+    ASSERT_TRUE(QDir().mkpath(WebUploadDir));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(NetSettingsFile).absolutePath()));
+    {
+        QFile kanet(NetSettingsFile);
+        ASSERT_TRUE(kanet.open(QIODevice::WriteOnly));
+    }
+    const QString before = QStringLiteral("{QP1}c2VhbGVkIHdpdGggYW5vdGhlciBrZXk=");
+    WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("03"), before, NetSettingsFile);
+    // The key's folder would lie below a plain file: no key can be made.
+    QTemporaryDir config;
+    const QString blocker = config.filePath(QStringLiteral("file"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
+
+    qptest::ScriptedPrompter prompter;
+    prompter.answer(QStringLiteral("2641"), platform::Answer::Ok);
+    // The window goes on to its send, whose boxes (no batch files here) do
+    // not matter to this test.
+    prompter.setFailOnUnexpected(false);
+    int asked = 0;
+    qptest::ModalHookScope modal{[&asked](QWidget* window) {
+        if (qobject_cast<KaSenderAskPassword*>(window)) {
+            ++asked;
+            DialogStringSlot = QStringLiteral("typed secret");
+            DialogNumberSlot = 1; // "store the password"
+        }
+        return 0;
+    }};
+    std::unique_ptr<QWidget> window(MakeTransferWindow());
+    if (hadHome)
+        qputenv("XDG_CONFIG_HOME", oldHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(prompter.messageKeys().count(QStringLiteral("2641")), 1) << "the user is told";
+    EXPECT_EQ(ReadMultiLineIni(QStringLiteral("FTP"), QStringLiteral("03"), QString(), 1, NetSettingsFile).toStdString(),
+              before.toStdString())
+        << "the value stored before stays";
 }

@@ -1,8 +1,11 @@
 #include "sending/Crypt.h"
 
+#include "frame/Lang.h"
 #include "platform/Codec1252.h"
+#include "platform/Prompter.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -34,13 +38,23 @@ bool sodiumReady()
     return ready;
 }
 
-// Reads the key; false when there is none or it is not a key.
-bool readKey(QByteArray& key)
+enum class KeyState { Read, Missing, Damaged };
+
+// Reads the key. A key file that others may read is made private first. A
+// file that cannot be read or is not a key of the right size is damaged.
+KeyState readKey(QByteArray& key)
 {
     const QByteArray path = QFile::encodeName(cryptKeyPath());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return errno == ENOENT ? KeyState::Missing : KeyState::Damaged;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return KeyState::Damaged;
+    }
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd, 0600);
     key.resize(crypto_secretbox_KEYBYTES + 1);
     ssize_t got = 0;
     while (got < key.size()) {
@@ -54,10 +68,10 @@ bool readKey(QByteArray& key)
     ::close(fd);
     if (got != crypto_secretbox_KEYBYTES) {
         sodium_memzero(key.data(), size_t(key.size()));
-        return false;
+        return KeyState::Damaged;
     }
     key.resize(crypto_secretbox_KEYBYTES);
-    return true;
+    return KeyState::Read;
 }
 
 // Makes a new key file (0600 in a 0700 folder); false when it cannot.
@@ -83,10 +97,44 @@ bool makeKey(QByteArray& key)
     const int linkError = errno;
     if (!linked) {
         ::unlink(temp.constData());
-        return written && linkError == EEXIST && readKey(key);
+        return written && linkError == EEXIST && readKey(key) == KeyState::Read;
     }
     ::unlink(temp.constData());
     return true;
+}
+
+// A damaged key file is kept under a name of its own (ftp.key.damaged-<time>)
+// and a new key takes its place; the user is told that the stored password
+// must be typed again. False when the file cannot be moved or no key made.
+bool replaceDamagedKey(QByteArray& key)
+{
+    const QString path = cryptKeyPath();
+    const QString base = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = base;
+    for (int n = 2; QFileInfo(kept).exists() || QFileInfo(kept).isSymLink(); ++n)
+        kept = base + QLatin1Char('-') + QString::number(n);
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
+        return false;
+    if (!makeKey(key))
+        return false;
+    platform::messageBox(LangLong(QStringLiteral("2640")).arg(kept), platform::Buttons::Ok,
+                         platform::Icon::Warning, QString(), QStringLiteral("2640"));
+    return true;
+}
+
+// The user's key; a missing one is made only when `make` is true.
+bool userKey(QByteArray& key, bool make)
+{
+    switch (readKey(key)) {
+    case KeyState::Read:
+        return true;
+    case KeyState::Missing:
+        return make && makeKey(key);
+    case KeyState::Damaged:
+        return replaceDamagedKey(key);
+    }
+    return false;
 }
 
 QString unshift(const QString& stored)
@@ -113,7 +161,7 @@ QString CryptEncode(const QString& password, bool* ok)
     if (password.isEmpty())
         return QString();
     QByteArray key;
-    if (!sodiumReady() || !(readKey(key) || makeKey(key))) {
+    if (!sodiumReady() || !userKey(key, true)) {
         if (ok)
             *ok = false;
         return QString();
@@ -139,7 +187,7 @@ QString CryptDecode(const QString& stored)
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(Marker.size()).toLatin1());
     const qsizetype head = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     QByteArray key;
-    if (sealed.size() < head || !sodiumReady() || !readKey(key))
+    if (sealed.size() < head || !sodiumReady() || !userKey(key, false))
         return QString();
     QByteArray plain(sealed.size() - head, '\0');
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.constData());

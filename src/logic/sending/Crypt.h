@@ -7,7 +7,10 @@
 // "quillpost" (0700) of $XDG_CONFIG_HOME, else of ~/.config. The key is never
 // kept in the program folder, so a copy of the program folder carries no
 // readable password. The key is made by the first store; reading never makes
-// one.
+// one where there is none. A key file that others may read is made private
+// (0600). A key file that cannot be read or has the wrong size is kept under
+// the name "ftp.key.damaged-<date and time>", a new key is made, and the user
+// is told (message 2640) that the stored password must be typed again.
 //
 // Values without the marker are the shifted form of older settings files:
 // every character's Windows-1252 code c becomes c - 128 when c >= 128, else

@@ -276,11 +276,8 @@ void KaInternetSettings::okClicked()
         }
     }
     if (!SaveVariables()) {
-        platform::messageBox(
-            QStringLiteral("The password could not be stored protected, so nothing was saved.") + CrLf
-                + QStringLiteral("Please check that this folder can be written: ")
-                + QFileInfo(cryptKeyPath()).absolutePath(),
-            platform::Buttons::Ok, platform::Icon::Warning);
+        platform::messageBox(LangLong(QStringLiteral("2641")).arg(cryptKeyPath()), platform::Buttons::Ok,
+                             platform::Icon::Warning, QString(), QStringLiteral("2641"));
         return;
     }
     accept();

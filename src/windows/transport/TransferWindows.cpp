@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "sending/Crypt.h"
 #include "sending/LetterObject.h"
+#include "sending/NetSettings.h"
 #include "transport/KaSenderLoader.h"
 
 #include <limits>
@@ -25,7 +26,17 @@ KaSenderLoader* transferWindow(qint16 mode, const SendJob& job)
             password = CryptDecode(stored);
             return !password.isEmpty();
         },
-        [](const QString& password) { return CryptEncode(password); });
+        [](const QString& password) {
+            // A password that cannot be stored protected is not stored: the
+            // value stored before is written back unchanged, and the user told.
+            bool ok = false;
+            const QString stored = CryptEncode(password, &ok);
+            if (ok)
+                return stored;
+            platform::messageBox(LangLong(QStringLiteral("2641")).arg(cryptKeyPath()), platform::Buttons::Ok,
+                                 platform::Icon::Warning, QString(), QStringLiteral("2641"));
+            return netsettings::readKey(QStringLiteral("03"), NetSettingsFile);
+        });
     auto* window = new KaSenderLoader(engine);
     engine->setParent(window);
     return window;

@@ -21,11 +21,14 @@ package VexSend;
 # is removed.
 #
 # A mailer fault is no delivery. A mailer that cannot be started, is killed
-# or exits non-zero leaves its address pending: the batch stops there, the
-# reply names the cause and ends "NOK 401 mailer fault", and the client asks
-# again after its pause. Only an address that the mailer refuses (a non-zero
-# exit) in three requests in a row is recorded as failed, with the mailer's
-# exit status, so one bad address cannot hold the mailing for ever.
+# or exits non-zero leaves its address pending, and a request that ends with
+# an address pending this way names the cause in its reply, which ends
+# "NOK 401 mailer fault"; the client asks again after its pause. A refusal
+# (a non-zero exit) counts against its address only while the mailer is
+# known to work for others (see send_patch); an address whose refusal counted
+# in three requests is recorded as failed, with the mailer's exit status, so
+# one bad address cannot hold the mailing for ever. While the mailer takes
+# nobody, nothing counts, however long it lasts.
 
 use strict;
 use warnings;
@@ -45,7 +48,7 @@ sub new {
     # A client that goes away must not stop the batch half-recorded.
     local $SIG{PIPE} = 'IGNORE';
     binmode STDOUT;
-    my ($lockname, $progressname) = state_file_names($inifile);
+    my ($lockname, $progressname, $pagename) = state_file_names($inifile);
     my $self = bless {
         data       => '',
         form       => '',
@@ -55,6 +58,7 @@ sub new {
         subject    => '',
         lock       => $lockname,
         progress   => $progressname,
+        page       => $pagename,
         batchform  => batch_form($inifile),
         patch      => 0,
         addID      => '',
@@ -71,9 +75,9 @@ sub new {
     }
     # Settings that name a file that is not one of this job's stop the job
     # before any file is made, the lock file included.
-    if (defined $self->foreign_batch_entry) {
+    if (defined $self->foreign_entry) {
         $self->print_document_header;
-        $self->refuse_foreign_entry;
+        $self->reply($self->foreign_entry);
         return $self;
     }
     # The lock is held before the job state is read, so two requests never
@@ -95,13 +99,14 @@ sub new {
 }
 
 # The lock and progress files are named after the job settings file, so they
-# share its unguessable name and go with the job at its clean-up. A job
-# settings file of the old fixed name keeps the old fixed names.
+# share its unguessable name and go with the job at its clean-up; so is the
+# page, which the program uploads under that name. A job settings file of the
+# old fixed name keeps the old fixed names.
 sub state_file_names {
     my ($inifile) = @_;
     my $base = defined $inifile ? $inifile : '';
-    return ('news.lck', 'news.progress') if $base eq 'vexsend.ini' || $base !~ s/\.ini\z//;
-    return ($base . '.lck', $base . '.progress');
+    return ('news.lck', 'news.progress', 'index.html') if $base eq 'vexsend.ini' || $base !~ s/\.ini\z//;
+    return ($base . '.lck', $base . '.progress', $base =~ /\A[A-Za-z0-9]+\z/ ? $base . '.html' : 'index.html');
 }
 
 # The only batch file names this job reads: six digits and ".pack", after the
@@ -124,10 +129,33 @@ sub own_batch_file {
     return 1;
 }
 
-sub refuse_foreign_entry {
+# The error line for settings that name a file that is not one of this
+# job's: a batch entry of another form, or a page other than the job's own
+# page in the script folder; undef when there is none. The job then stops
+# before a file is touched or anyone is mailed.
+sub foreign_entry {
     my ($self) = @_;
-    (my $entry = $self->foreign_batch_entry) =~ s/[\x00-\x1f]//g;
-    $self->reply('Error: the job settings name a batch file that is not one of this job\'s: ' . $entry);
+    my $entry = $self->foreign_batch_entry;
+    my $what = 'name a batch file that is not one of this job\'s';
+    if (!defined $entry && !defined $self->current_batch) {
+        ($entry, $what) = ($self->setting('current_patch'), 'hold a current batch that is not a batch number');
+    }
+    if (!defined $entry) {
+        my $page = $self->setting('news_letter_mdl');
+        return undef if $page eq $self->{page} && !-l $page;
+        ($entry, $what) = ($page, 'name a page that is not this job\'s own ' . $self->{page});
+    }
+    $entry =~ s/[\x00-\x1f]//g;
+    return 'Error: the job settings ' . $what . ': ' . $entry;
+}
+
+# The number of the current batch: current_patch as plain digits (1 when it
+# is missing or empty), or undef when it is anything else.
+sub current_batch {
+    my ($self) = @_;
+    my $current = $self->{data}->get_value('current_patch');
+    return 1 unless defined $current && length $current;
+    return $current =~ /\A0*([1-9][0-9]{0,8})\z/ ? $1 + 0 : undef;
 }
 
 # The first batch entry of the job settings that is not of the program's own
@@ -213,8 +241,8 @@ sub send_email_patches_process {
     my ($self) = @_;
     # A job whose settings name any other file stops here, before a file is
     # touched or anyone mailed.
-    if (defined $self->foreign_batch_entry) {
-        $self->refuse_foreign_entry;
+    if (defined $self->foreign_entry) {
+        $self->reply($self->foreign_entry);
         return;
     }
     # What a request that was stopped left in the progress file goes into
@@ -233,10 +261,17 @@ sub send_email_patches_process {
         $self->reply('NOK 602 no patches, nothing to send');
         return;
     }
-    my $current = $self->{data}->get_value('current_patch');
-    $current = 1 unless defined $current && length $current;
-    $current = $current + 0 if $current =~ /\A[0-9]+\z/;
+    # The current batch is a number (foreign_entry), and its entry one of
+    # this job's batch files, or nothing is read.
+    my $current = $self->current_batch;
     my $file = $self->{data}->get_value($current);
+    if (defined $file && length $file && !$self->own_batch_file($file)) {
+        $file =~ s/[\x00-\x1f]//g;
+        $self->reply('Error: the job settings name a batch file that is not one of this job\'s: ' . $file);
+        return;
+    }
+    # Refusals were once counted in the settings file.
+    $self->{data}->remove_value('mailer_refusals');
     $self->reply('1');
     my $probe;
     if (!defined $file || !length $file || !open($probe, '<', $file)) {
@@ -305,8 +340,62 @@ sub handled_all {
     return defined $pack->get_value($last + 1) ? 0 : 1;
 }
 
+# The last position of a batch file: its count, or without a usable count
+# the last of the positions that follow each other after $from.
+sub last_position {
+    my ($pack, $count_n, $from) = @_;
+    return $count_n if defined $count_n;
+    my $k = $from;
+    $k++ while defined $pack->get_value($k + 1);
+    return $k;
+}
+
+# The cursor of a batch file (its next_start): every position up to it is
+# handled or pending.
+sub cursor_of {
+    my ($next) = @_;
+    return 0 unless defined $next && $next =~ /\A[ \t]*([0-9]+)/;
+    return $1 + 0;
+}
+
+# The pending addresses of a batch file, from its value "pending":
+# "position:refusals" items, one for each position up to the cursor that the
+# mailer has not taken yet, with the refusals counted against it. An item
+# beyond the cursor is left to the run, which reaches it anyway.
+sub parse_pending {
+    my ($text, $cursor) = @_;
+    my %pending;
+    return %pending unless defined $text;
+    foreach my $item (split /\s+/, $text) {
+        next unless $item =~ /\A([0-9]{1,9}):([0-9]{1,9})\z/ && $1 >= 1 && $1 <= $cursor;
+        $pending{$1 + 0} = $2 + 0;
+    }
+    return %pending;
+}
+
+sub pending_text {
+    my (%pending) = @_;
+    return join(' ', map { $_ . ':' . $pending{$_} } sort { $a <=> $b } keys %pending);
+}
+
+# The refusals that record an address as failed.
+use constant REFUSALS_TO_FAIL => 3;
+
 # The batch run on one batch file: 1 when the file is complete, 0 when not,
 # undef when its progress could not be recorded.
+#
+# A refusal of the mailer (a non-zero exit) is not taken at its word: the
+# run goes on with the next address. When the mailer takes that one, the
+# refusals before it were their addresses' own: each counts against its
+# address, which stays pending (before the cursor, in "pending"), and the
+# third counted refusal records the address as failed with the mailer's exit
+# status. When the mailer refuses the next address too (one it has not
+# refused before), or cannot be started, or is killed, the fault is the
+# host's: nothing counts and the run stops there. Refused addresses with
+# nobody after them count only while the mailer is known to work: it took an
+# address of the job since it was last found taking nobody (mailer_works in
+# the job settings). So a host whose mailer takes nobody loses nobody,
+# however long it lasts.
 sub send_patch {
     my ($self, $file) = @_;
     my $pack = ZintelFile->new($file);
@@ -314,88 +403,228 @@ sub send_patch {
     return 1 if $self->get_recipient('completed') eq '1';
 
     my $next = $pack->get_value('next_start');
-    my $i = 1;
-    if (defined $next) {
-        no warnings 'numeric';
-        $i = int($next) + 1;
-    }
-    my $step = 1;
+    my $found = $pack->get_value('pending');
+    my $cursor = cursor_of($next);
+    my %pending = parse_pending($found, $cursor);
     my $size = $self->setting('send_max');
     my $count = $self->get_recipient('recipients_count');
-    my $count_n = count_of($count);
+    my $end = last_position($pack, count_of($count), $cursor);
+    my $head = {
+        file       => $file,
+        send_succe => counter($self->get_data('send_succe')),
+        send_fail  => counter($self->get_data('send_fail')),
+        defined $next  ? (next_start => one_line($next))  : (),
+        defined $found ? (pending    => one_line($found)) : (),
+    };
 
-    # A batch file whose next_start already stands at its end has nothing
+    # A batch file with nobody pending and the cursor at its end has nothing
     # left to mail.
-    my $complete = handled_all($pack, $count_n, $i - 1);
-    if (!$complete) {
+    if (%pending || $cursor < $end) {
         # Nothing is mailed unless both job files can be replaced and the
         # progress file is in place.
-        return undef unless $self->save_data && $self->save_recipients
-            && $self->start_progress($file, $i, $next);
+        return undef unless $self->save_data && $self->save_recipients && $self->start_progress($head);
     }
 
-    my $first = $i;
-    while (!$complete) {
-        my $recipient = $self->get_recipient($i);
-        my $status;
-        if (ZintelBasic->check_emailaddr($recipient)) {
-            $status = $self->send_email($recipient, $file, $i);
-            # A mailer fault: this address stays pending, the batch stops.
-            last unless defined $status;
-        } else {
-            $self->increase_failed;
-            $status = '0 - incorrect email adress';
+    my @events;
+    # The order of the run: pending addresses first, then the positions
+    # after the cursor; the address a host fault stopped at last time goes
+    # last, so that two addresses that refuse on their own next to each
+    # other cannot hold the file for ever.
+    my @order = sort { $a <=> $b } keys %pending;
+    my $suspect = $self->suspect_in($file);
+    my $forward = $cursor + 1;
+    my $next_position = sub {
+        while (1) {
+            my $position = @order ? shift @order : $forward <= $end ? $forward++ : undef;
+            if (!defined $position) {
+                return undef unless defined $suspect;
+                ($position, $suspect) = ($suspect, undef);
+                return ($position <= $end && ($position > $cursor || exists $pending{$position}))
+                    ? $position : undef;
+            }
+            return $position unless defined $suspect && $position == $suspect;
         }
-        # From here on the address counts as handled.
-        return undef unless $self->record_progress($i, $status);
-        $self->set_recipient($recipient, $status);
-        $self->reply('Divududezo (' . $i . ') sent to: ' . $recipient,
-            'Status: ' . $status, $recipient . '=' . $status);
-
-        my $ended = 0;
-        if ($size eq "$step" && $size ne $count) {
-            $ended = 1;
+    };
+    # At most send_max addresses are handled, unless it is the whole file.
+    my $limit = ($size =~ /\A[1-9][0-9]{0,8}\z/ && $size ne $count) ? $size : undef;
+    my $handled = 0;
+    my $limited = 0;
+    my (@undecided, $host_fault);
+    while (defined(my $position = $next_position->())) {
+        my $recipient = $self->get_recipient($position);
+        if (!ZintelBasic->check_emailaddr($recipient)) {
+            return undef unless $self->handled($position, $recipient, '0 - incorrect email adress', \@events);
+            $handled++;
         } else {
-            $step++;
+            my $fault = $self->call_mailer($recipient);
+            if (defined $fault && !defined $fault->{exit}) {
+                # The mailer cannot start or was killed: the host's fault.
+                $host_fault = $fault->{text};
+                last;
+            }
+            if (defined $fault) {
+                # A refusal after another one, of an address never refused
+                # before: the mailer takes nobody. (An address refused
+                # before tells nothing by refusing again.)
+                if (@undecided && !$pending{$position}) {
+                    $host_fault = $fault->{text};
+                    $self->set_data('mailer_suspect', $file . ' ' . $undecided[0][0]);
+                    last;
+                }
+                push @undecided, [$position, $recipient, $fault];
+                next;
+            }
+            # The mailer works: the refusals before this address were their
+            # addresses' own.
+            $self->set_data('mailer_works', '1');
+            foreach my $refused (@undecided) {
+                my $failed = $self->count_refusal($refused, \%pending, \@events);
+                return undef unless defined $failed;
+                $handled += $failed;
+            }
+            @undecided = ();
+            return undef unless $self->handled($position, $recipient, '1', \@events);
+            $handled++;
         }
-        if (handled_all($pack, $count_n, $i)) {
-            $complete = 1;
+        if (defined $limit && $handled >= $limit) {
+            $limited = 1;
             last;
         }
-        last if $ended;
-        $i++;
     }
+    # Refused addresses with nobody after them in this run count when the
+    # mailer is known to work for others: it took an address since it was
+    # last found taking nobody.
+    if (@undecided && !defined $host_fault && !$limited) {
+        if ($self->setting('mailer_works') eq '1') {
+            foreach my $refused (@undecided) {
+                return undef unless defined $self->count_refusal($refused, \%pending, \@events);
+            }
+        } else {
+            $host_fault = $undecided[-1][2]{text};
+        }
+    }
+    $self->set_data('mailer_works', '0') if defined $host_fault;
 
-    if ($complete) {
-        # next_start stays as this request found it.
-        $pack->set_value('completed', '1');
-    } elsif (defined $self->{fault}) {
-        # The last position handled is the one before the pending address.
-        $pack->set_value('next_start', $i - 1) if $i > $first;
-    } else {
-        $pack->set_value('next_start', $i);
-    }
+    my $complete = $self->fold_run($pack, $head, \@events);
     return undef unless $self->save_recipients;
+    if (defined $host_fault) {
+        $self->{fault} = $host_fault;
+    } elsif (!$complete && !$limited && defined $self->{refusal}) {
+        # Only addresses that refused on their own are left in this file.
+        $self->{fault} = $self->{refusal};
+    }
     return $complete;
 }
 
+sub one_line {
+    my ($text) = @_;
+    $text =~ s/[\r\n]+/ /g;
+    return $text;
+}
+
+# Records a handled address: its line in the progress file, then the reply.
+sub handled {
+    my ($self, $position, $recipient, $status, $events) = @_;
+    return 0 unless $self->record_progress($position, $status);
+    push @$events, [$position, $status];
+    $self->reply('Divududezo (' . $position . ') sent to: ' . $recipient,
+        'Status: ' . $status, $recipient . '=' . $status);
+    return 1;
+}
+
+# Counts a refusal of the address of $refused ([position, address, fault])
+# once the mailer is known to work for others: 1 when it has now failed for
+# good, 0 when it stays pending, undef when the progress could not be
+# recorded.
+sub count_refusal {
+    my ($self, $refused, $pending, $events) = @_;
+    my ($position, $recipient, $fault) = @$refused;
+    my $times = ($pending->{$position} || 0) + 1;
+    if ($times >= REFUSALS_TO_FAIL) {
+        return undef unless $self->handled($position, $recipient, '0 - mailer exit status ' . $fault->{exit}, $events);
+        return 1;
+    }
+    return undef unless $self->record_progress($position, 'refused');
+    push @$events, [$position, 'refused'];
+    $self->{refusal} = $fault->{text};
+    $self->reply('Refused (' . $position . ') by the mailer: ' . $recipient . ', ' . $times . ' of '
+        . REFUSALS_TO_FAIL . ' times: ' . $fault->{text});
+    return 0;
+}
+
+# Puts the events of a batch run ([position, status or "refused"], in the
+# order they happened) into the batch file and the counters of the job
+# settings, starting from the state in $head as the run found it: the
+# statuses, the cursor, the pending addresses with their refusals and
+# "completed". 1 when the batch file is complete. Every value is computed
+# from $head and the events alone, so folding the same run twice gives the
+# same files.
+sub fold_run {
+    my ($self, $pack, $head, $events) = @_;
+    my $cursor = cursor_of($head->{next_start});
+    my %pending = parse_pending($head->{pending}, $cursor);
+    my (%status, %refused);
+    my $top = $cursor;
+    foreach my $event (@$events) {
+        my ($position, $what) = @$event;
+        if ($what eq 'refused') {
+            $refused{$position}++;
+        } else {
+            $status{$position} = $what;
+        }
+        $top = $position if $position > $top;
+    }
+    # The cursor passes every position the run reached; one it left behind
+    # unhandled stays pending.
+    foreach my $position ($cursor + 1 .. $top) {
+        $pending{$position} = 0 unless exists $status{$position};
+    }
+    foreach my $position (keys %refused) {
+        $pending{$position} += $refused{$position} if exists $pending{$position};
+    }
+    delete @pending{ keys %status };
+    my %address = map { $_ => $pack->get_value($_) } keys %status;
+    foreach my $position (sort { $a <=> $b } keys %status) {
+        $pack->set_value(defined $address{$position} ? $address{$position} : '', $status{$position});
+    }
+    my $sent = grep { $_ eq '1' } values %status;
+    $self->set_data('send_succe', $head->{send_succe} + $sent);
+    $self->set_data('send_fail', $head->{send_fail} + keys(%status) - $sent);
+
+    my $complete = !%pending && handled_all($pack, count_of($pack->get_value('recipients_count')), $top);
+    if ($complete) {
+        # next_start stays as the run found it.
+        $pack->set_value('completed', '1');
+        if (defined $head->{next_start}) {
+            $pack->set_value('next_start', $head->{next_start});
+        } else {
+            $pack->remove_value('next_start');
+        }
+        $pack->remove_value('pending');
+    } else {
+        $pack->set_value('next_start', $top) if $top > $cursor;
+        if (%pending) {
+            $pack->set_value('pending', pending_text(%pending));
+        } else {
+            $pack->remove_value('pending');
+        }
+    }
+    return $complete ? 1 : 0;
+}
+
 # The progress file: a head of key=value lines (the job code, the batch
-# file, the two counters and next_start as the batch run found them, and
-# its first position), the line "[progress]", then one line "position=status"
-# per handled address, in order. The head is written whole under another
-# name and renamed into place; a status line is one write of its own, so a
-# request that is stopped leaves at most its last line unfinished, and a
-# line without its line end does not count.
+# file, the two counters, and next_start and pending as the batch run found
+# them), the line "[progress]", then one line per event of the run, in
+# order: "position=status" for a handled address, "position=refused" for a
+# refusal counted against a pending one. The head is written whole under
+# another name and renamed into place; an event line is one write of its
+# own, so a request that is stopped leaves at most its last line unfinished,
+# and a line without its line end does not count.
 sub start_progress {
-    my ($self, $file, $from, $next) = @_;
-    my @head = (
-        'send_id=' . $self->setting('send_id'),
-        'file=' . $file,
-        'send_succe=' . counter($self->get_data('send_succe')),
-        'send_fail=' . counter($self->get_data('send_fail')),
-        'from=' . $from,
-    );
-    push @head, 'next_start=' . $next if defined $next;
+    my ($self, $head) = @_;
+    my @head = ('send_id=' . $self->setting('send_id'),
+        map { $_ . '=' . $head->{$_} } grep { defined $head->{$_} }
+            qw(file send_succe send_fail next_start pending));
     my $text = join('', map { $_ . "\n" } @head, '[progress]');
     my $path = $self->{progress};
     my $tmp = $path . '.tmp' . $$;
@@ -437,11 +666,10 @@ sub end_progress {
 # Folds the progress file of a request that was stopped into the batch file
 # and the job settings file, then removes it: 1, or 0 when a job file could
 # not be rewritten (the progress file then stays for the next request).
-# Folding twice gives the same files, since every value written is computed
-# from the progress file alone: so a request stopped half-way through the
-# fold, or through the rewrites at the end of its own batch run, loses
-# nothing and counts nothing twice. A progress file of another job (another
-# job code) is dropped.
+# Folding twice gives the same files (see fold_run): so a request stopped
+# half-way through the fold, or through the rewrites at the end of its own
+# batch run, loses nothing and counts nothing twice. A progress file of
+# another job (another job code) is dropped.
 sub recover_progress {
     my ($self) = @_;
     my $path = $self->{progress};
@@ -451,12 +679,14 @@ sub recover_progress {
     binmode $fh;
     my %head;
     my $valid = 0;
-    my @statuses;
+    my (@events, %seen, %pending, $cursor);
     while (my $line = <$fh>) {
         if (!$valid) {
             if ($line eq "[progress]\n") {
                 $valid = $self->head_valid(\%head, $self->{data}->get_value('send_id'));
                 last unless $valid;
+                $cursor = cursor_of($head{next_start});
+                %pending = parse_pending($head{pending}, $cursor);
             } elsif ($line =~ /\A([a-z_]+)=([^\n]*)\n\z/) {
                 $head{$1} = $2;
             } else {
@@ -464,35 +694,24 @@ sub recover_progress {
             }
             next;
         }
-        last unless $line =~ /\A([0-9]+)=(1|0|0 - [^\n]+)\n\z/
-            && $1 == $head{from} + @statuses;
-        push @statuses, $2;
+        # An event names a position the run could take, handled once: a
+        # pending one, or one after the cursor that the run could have
+        # reached with the calls it recorded.
+        last unless $line =~ /\A([0-9]{1,9})=(1|0|0 - [^\n]+|refused)\n\z/;
+        my ($position, $what) = ($1 + 0, $2);
+        last unless $position >= 1 && !$seen{$position}
+            && (exists $pending{$position} || ($position > $cursor && $position <= $cursor + @events + 2));
+        $seen{$position} = 1 unless $what eq 'refused';
+        push @events, [$position, $what];
     }
     close $fh;
-    if ($valid && @statuses) {
+    if ($valid && @events) {
         my $pack = ZintelFile->new($head{file});
+        # A batch file that is gone has no statuses to take; its counters do.
+        $self->fold_run($pack, \%head, \@events);
         if ($pack->status) {
-            my $last = $head{from} + @statuses - 1;
-            for my $k (0 .. $#statuses) {
-                my $recipient = $pack->get_value($head{from} + $k);
-                $pack->set_value(defined $recipient ? $recipient : '', $statuses[$k]);
-            }
-            if (handled_all($pack, count_of($pack->get_value('recipients_count')), $last)) {
-                $pack->set_value('completed', '1');
-                if (defined $head{next_start}) {
-                    $pack->set_value('next_start', $head{next_start});
-                } else {
-                    $pack->remove_value('next_start');
-                }
-            } else {
-                $pack->set_value('next_start', $last);
-            }
             return $self->file_failure(undef, $pack->error) unless $pack->print_object_alphabetical;
         }
-        # A batch file that is gone has no statuses to take; its counters do.
-        my $sent = grep { $_ eq '1' } @statuses;
-        $self->set_data('send_succe', $head{send_succe} + $sent);
-        $self->set_data('send_fail', $head{send_fail} + @statuses - $sent);
         return 0 unless $self->save_data;
     }
     return (unlink($path) || !-e $path) ? 1 : $self->file_failure($path);
@@ -523,60 +742,38 @@ sub head_valid {
     return 0 unless defined $job && defined $own && $own eq $job;
     return 0 unless defined $head->{file} && length $head->{file};
     return 0 unless $self->own_batch_file($head->{file});
-    foreach my $key ('from', 'send_succe', 'send_fail') {
+    foreach my $key ('send_succe', 'send_fail') {
         return 0 unless defined $head->{$key} && $head->{$key} =~ /\A[0-9]+\z/;
     }
     return 1;
 }
 
-# Mails the page to the recipient at position $position of batch file
-# $file: 1 when the mailer took it; the failed status when the mailer has
-# now refused it in three requests in a row; undef, with the cause in the
-# field fault, when the address stays pending.
-sub send_email {
-    my ($self, $recipient, $file, $position) = @_;
+# Hands the page for the recipient to the mailer: undef when the mailer
+# took it, else the fault (ZinMail::get_fault).
+sub call_mailer {
+    my ($self, $recipient) = @_;
     my $mail = ZinMail->new($self->{subject}, $self->get_html, $self->setting('news_server'),
         $recipient, $self->{sender});
-    if ($mail->get_status) {
-        $self->increase_success;
-        $self->forget_refusals;
-        return 1;
-    }
-    my $fault = $mail->get_fault || { text => 'The mailer did not take the message' };
-    if (defined $fault->{exit} && $self->count_refusal($file, $position) >= 3) {
-        $self->increase_failed;
-        $self->forget_refusals;
-        return '0 - mailer exit status ' . $fault->{exit};
-    }
-    $self->{fault} = $fault->{text};
-    return undef;
+    return undef if $mail->get_status;
+    return $mail->get_fault || { text => 'The mailer did not take the message' };
 }
 
-# The refusals of the pending address, in the job settings file as
-# "<batch file> <position> <times>": a refusal of another address starts
-# the count again.
-sub count_refusal {
-    my ($self, $file, $position) = @_;
-    my $times = 1;
-    my $stored = $self->get_data('mailer_refusals');
-    if (defined $stored && $stored =~ /\A(\S+) ([0-9]+) ([0-9]+)\z/ && $1 eq $file && $2 == $position) {
-        $times = $3 + 1;
-    }
-    $self->set_data('mailer_refusals', "$file $position $times");
-    return $times;
+# The position in batch file $file where a host fault stopped the last run
+# ("<batch file> <position>" in mailer_suspect), or undef.
+sub suspect_in {
+    my ($self, $file) = @_;
+    my $suspect = $self->setting('mailer_suspect');
+    return ($suspect =~ /\A(\S+) ([0-9]{1,9})\z/ && $1 eq $file) ? $2 + 0 : undef;
 }
 
-sub forget_refusals {
-    my ($self) = @_;
-    $self->{data}->remove_value('mailer_refusals') if defined $self->get_data('mailer_refusals');
-}
-
-# The page named by news_letter_mdl, line by line and unchanged; a page that
-# cannot be opened gives an empty text.
+# The job's own page, line by line and unchanged; a page that cannot be
+# opened gives an empty text. The settings were checked to name no other
+# file (foreign_entry).
 sub get_html {
     my ($self) = @_;
     my $fh;
-    open($fh, '<', $self->setting('news_letter_mdl')) or return '';
+    return '' if -l $self->{page};
+    open($fh, '<', $self->{page}) or return '';
     binmode $fh;
     my $text = '';
     while (my $line = <$fh>) {
@@ -633,16 +830,6 @@ sub file_failure {
 sub file_error {
     my ($self) = @_;
     return defined $self->{file_error} && length $self->{file_error} ? ': ' . $self->{file_error} : '';
-}
-
-sub increase_success {
-    my ($self) = @_;
-    $self->set_data('send_succe', counter($self->get_data('send_succe')) + 1);
-}
-
-sub increase_failed {
-    my ($self) = @_;
-    $self->set_data('send_fail', counter($self->get_data('send_fail')) + 1);
 }
 
 sub counter {
