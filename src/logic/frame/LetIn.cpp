@@ -36,9 +36,9 @@ bool IsDefaultUnsubscribeText(const QString& text)
     const QString wanted = platform::toCrLf(text).trimmed();
     if (wanted.isEmpty())
         return true;
-    if (wanted == platform::toCrLf(LangLong(QStringLiteral("301"))).trimmed())
-        return true;
-    // The defaults of the other languages, read as LangLong reads them.
+    // The defaults of the language files beside the current one (it among
+    // them), read as LangLong reads them but without its message when the
+    // current file is missing.
     const QString folder = GetFolderPart(LanguageFile);
     for (const QString& name : platform::listFiles(folder, QStringLiteral("*.lng"))) {
         QByteArray bytes;
