@@ -198,14 +198,23 @@ TEST_F(GlobalValuesTest, TheLanguageFileNamesTheTrashAndTheWebAddresses)
     EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("LtrBin"), QStringLiteral("Name"), QStringLiteral("T")),
               QStringLiteral("Roskakori"));
 
-    // Another language later: the existing trash keeps its name.
+    // Another language later: the trash is read under that language's name
+    // (its index is left as it was made), and so is every list of letters.
     home.write(QStringLiteral("data/let.in"), "[F]\r\nLng=svenska.lng\r\n");
     home.write(QStringLiteral("data/svenska.lng"),
                "[Me]\r\nLID=Sv\r\n[Str]\r\n014=Papperskorg\r\n301=Avanmalan\r\n");
     MakeGlobalValues();
     EXPECT_EQ(WebAddresses.ProductPageUrl, HelpRedirect + QStringLiteral("20101"));
     EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("LtrBin"), QStringLiteral("Name"), QStringLiteral("T")),
+              QStringLiteral("Papperskorg"));
+    EXPECT_TRUE(home.read(QStringLiteral("ltrs/LtrBin/indx.i")).contains("Name=Roskakori"));
+    // A change of language in the running program renames it as well.
+    LanguageFile = home.file(QStringLiteral("data/suomi.lng"));
+    SetTrashName();
+    EXPECT_EQ(LoadLetterIndexValue(QStringLiteral("LtrBin"), QStringLiteral("Name"), QStringLiteral("T")),
               QStringLiteral("Roskakori"));
+    LanguageFile = home.file(QStringLiteral("data/svenska.lng"));
+    SetTrashName();
 
     // The whole ltrs folder deleted between two starts: made again, with the
     // current language's trash name.

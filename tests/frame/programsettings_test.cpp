@@ -86,7 +86,7 @@ TEST_F(ProgramSettingsTest, TheDeliveredValuesReplaceOnlyTheLetterDefaults)
     folder.write(QStringLiteral("data/let.ino"), "[Help]\r\nCol=NoCol\r\n[DocSet]\r\nWrap=1\r\nFontAC=1\r\n");
     ProgramSettingsValues v = LoadProgramSettings(SettingsFile);
     LoadDeliveredSettings(v, DeliveredSettingsFile());
-    EXPECT_EQ(v.helpColor, 0x800000);
+    EXPECT_EQ(v.helpColor, 0x00FFFF);
     EXPECT_EQ(v.wrap, 1);
     EXPECT_EQ(v.fontCorrection, 1);
     // No delivered text: the language file's default stands in for it.

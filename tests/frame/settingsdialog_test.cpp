@@ -8,7 +8,10 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/KaDefaultSettings2.h"
+#include "frame/FormTools.h"
 #include "frame/Lang.h"
+#include "frame/LetIn.h"
+#include "frame/MultiLineIni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,9 +52,9 @@ TEST_F(SettingsDialogTest, FirstOpeningWithOnlyTheLanguageAndASaveWithoutChanges
     writeLetIn("[F]\r\nLng=english.lng\r\n");
     KaDefaultSettings2 dialog;
     EXPECT_EQ(dialog.tabS->currentIndex(), 0);
-    EXPECT_EQ(dialog.helpColor(), 0x800000);
-    EXPECT_EQ(s(colourOf(dialog.lblHelpColor)), "#000080");
-    EXPECT_EQ(s(colourOf(dialog.lblHelp[1])), "#000080");
+    EXPECT_EQ(dialog.helpColor(), 0x00FFFF);
+    EXPECT_EQ(s(colourOf(dialog.lblHelpColor)), "#ffff00");
+    EXPECT_EQ(s(colourOf(dialog.lblHelp[1])), "#ffff00");
     EXPECT_EQ(dialog.chkWrap->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.txtCancelSubscription->toPlainText(), LangLong(QStringLiteral("301")));
     EXPECT_FALSE(dialog.txtCancelSubscription->toPlainText().isEmpty());
@@ -69,7 +72,7 @@ TEST_F(SettingsDialogTest, FirstOpeningWithOnlyTheLanguageAndASaveWithoutChanges
 
     dialog.cmdSave->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(s(letIn("Help", "Col")), "8388608");
+    EXPECT_EQ(s(letIn("Help", "Col")), "65535");
     // Word splitting stays on for new letters.
     EXPECT_EQ(s(letIn("DocSet", "Wrap")), "1");
     EXPECT_EQ(s(letIn("DocSet", "CSubscrNo")), "0");
@@ -199,9 +202,53 @@ TEST_F(SettingsDialogTest, RestoreLoadsTheDeliveredValuesAfterAskingAndWritesNot
     QFile::remove(folder.file(QStringLiteral("data/let.ino")));
     prompter.answer(QStringLiteral("1390"), platform::Answer::Yes);
     dialog.cmdRestore->click();
-    EXPECT_EQ(dialog.helpColor(), 0x800000);
+    EXPECT_EQ(dialog.helpColor(), 0x00FFFF);
     EXPECT_EQ(s(dialog.cmbAutoCorrection->currentText()), "-1");
     EXPECT_EQ(dialog.txtCancelSubscription->toPlainText(), LangLong(QStringLiteral("301")));
+}
+
+// "NoCol" has one meaning: the help labels of every window show the same
+// colour before and after a Save of the settings, and in the dialog itself.
+TEST_F(SettingsDialogTest, ASaveKeepsTheHelpColourOfEveryWindow)
+{
+    for (const QByteArray& stored : {QByteArray("[Help]\r\nCol=NoCol\r\n"), QByteArray()}) {
+        writeLetIn("[F]\r\nLng=english.lng\r\n" + stored);
+        QLabel other;
+        SetHelpColor(&other);
+        const QString before = colourOf(&other);
+        KaDefaultSettings2 dialog;
+        EXPECT_EQ(colourOf(dialog.lblHelp[0]), before);
+        dialog.cmdSave->click();
+        SetHelpColor(&other);
+        EXPECT_EQ(s(colourOf(&other)), s(before)) << stored.constData();
+    }
+}
+
+// The default unsubscribe text stands for "the language's own": a Save
+// stores it as no text, so a switch of language gives new letters that
+// language's text. A text the user typed is kept whatever the language.
+TEST_F(SettingsDialogTest, TheDefaultUnsubscribeTextFollowsTheLanguage)
+{
+    writeLetIn("[F]\r\nLng=english.lng\r\n");
+    const QString english = LangLong(QStringLiteral("301"));
+    {
+        KaDefaultSettings2 dialog;
+        dialog.cmbUserLang->setCurrentIndex(dialog.cmbUserLang->findData(QStringLiteral("svenska.lng")));
+        dialog.cmdSave->click();
+    }
+    EXPECT_EQ(s(letIn("F", "Lng")), "svenska.lng");
+    qptest::GlobalScope<QString> swedish{LanguageFile, folder.file(QStringLiteral("data/svenska.lng"))};
+    const QString svenska = LangLong(QStringLiteral("301"));
+    ASSERT_NE(s(svenska), s(english));
+    EXPECT_EQ(s(ReadUnsubscribeText(SettingsFile)), s(svenska));
+
+    // A let.in that holds another language's default as if typed reads as
+    // the default too; a typed text stays.
+    WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), english, SettingsFile);
+    EXPECT_EQ(s(ReadUnsubscribeText(SettingsFile)), s(svenska));
+    WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), QStringLiteral("Skriv till oss."),
+                      SettingsFile);
+    EXPECT_EQ(s(ReadUnsubscribeText(SettingsFile)), "Skriv till oss.");
 }
 
 TEST_F(SettingsDialogTest, ChoosingASoundCopiesItAtOnceAndRemembersItsFolder)

@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -610,6 +611,41 @@ TEST_F(EditorCommands, RenameAndDateWorkOnTheEditorsOwnLetter)
     leave(editor->txtTextB[1]);
     EXPECT_TRUE(editor->saveArticle());
     EXPECT_EQ(s(file(QStringLiteral("L1"), QStringLiteral("A1"), "Txt1")), "pre");
+}
+
+// File > Save article (Ctrl+S) is the toolbar's Save: enabled together, and
+// it saves; a saved caption shows in the article list at once.
+TEST_F(EditorCommands, MenuSaveFollowsTheToolbarSaveAndTheListShowsTheSavedCaption)
+{
+    letter(QStringLiteral("L1"), "L", {"A1", "B2"});
+    article(QStringLiteral("L1"), QStringLiteral("A1"), "One");
+    article(QStringLiteral("L1"), QStringLiteral("B2"), "Two");
+    auto editor = openEditor(QStringLiteral("L1"));
+    EXPECT_EQ(editor->mnuSaveArticle->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(editor->cmdSaveArticle->isEnabled());
+    EXPECT_FALSE(editor->mnuSaveArticle->isEnabled());
+
+    type(editor->txtTextB[0], QStringLiteral(" renamed"));
+    EXPECT_TRUE(editor->cmdSaveArticle->isEnabled());
+    EXPECT_TRUE(editor->mnuSaveArticle->isEnabled());
+    editor->mnuSaveArticle->trigger();
+    EXPECT_EQ(s(file(QStringLiteral("L1"), QStringLiteral("A1"), "Txt0")), "One renamed");
+    EXPECT_FALSE(editor->cmdSaveArticle->isEnabled());
+    EXPECT_FALSE(editor->mnuSaveArticle->isEnabled());
+    EXPECT_EQ(editor->cmbArticles->currentIndex(), 0);
+    EXPECT_TRUE(editor->cmbArticles->currentText().startsWith(QStringLiteral("One renamed")))
+        << s(editor->cmbArticles->currentText());
+
+    // Saved on the way to another article: the list shows the new caption
+    // and the article chosen.
+    type(editor->txtTextB[0], QStringLiteral(" again"));
+    prompter.answer(QStringLiteral("006"), Answer::Yes);
+    editor->cmbArticles->setCurrentIndex(1);
+    Q_EMIT editor->cmbArticles->activated(1);
+    EXPECT_EQ(editor->cmbArticles->currentIndex(), 1);
+    EXPECT_EQ(s(editor->boxText(0)), "Two");
+    EXPECT_TRUE(editor->cmbArticles->itemText(0).startsWith(QStringLiteral("One renamed again")))
+        << s(editor->cmbArticles->itemText(0));
 }
 
 TEST_F(EditorCommands, ExportAndClipboardTakeTheBoxesAsTheyStand)

@@ -183,6 +183,41 @@ TEST(ProgramFolder, WithoutHomeThePerUserFolderIsFilledOnceAndKeepsTheUsersFiles
               fileBytes(source + QStringLiteral("/data/english.lng")));
 }
 
+// A folder named by QUILLPOST_HOME that is empty (or not there yet) is filled
+// on its first start just as the per-user one, so the program starts with its
+// language and settings; one that has its data is left exactly as it is.
+TEST(ProgramFolder, AnEmptyFolderNamedByTheEnvironmentIsFilledOnItsFirstStart)
+{
+    qptest::TempProgramFolder restore; // puts QUILLPOST_HOME and the folder back
+    QTemporaryDir root;
+    const QString source = QStringLiteral(QP_SOURCE_DIR);
+    for (const QString& home : {root.path() + QStringLiteral("/empty"), root.path() + QStringLiteral("/new/one")}) {
+        SCOPED_TRACE(home.toStdString());
+        if (home.endsWith(QLatin1String("empty"))) {
+            ASSERT_TRUE(QDir().mkpath(home));
+        }
+        qputenv("QUILLPOST_HOME", QFile::encodeName(home));
+        resetProgramFolder();
+        EXPECT_EQ(programFolder(), home);
+        for (const char* name : {"data/let.in", "data/english.lng", "data/svenska.lng", "aud/tvoaud"}) {
+            EXPECT_EQ(fileBytes(home + QLatin1Char('/') + QLatin1String(name)),
+                      fileBytes(source + QLatin1Char('/') + QLatin1String(name)))
+                << name;
+        }
+        EXPECT_TRUE(QFileInfo(home + QStringLiteral("/mod/Standard")).isDir());
+    }
+
+    // Its data there: a later start adds and refreshes nothing.
+    const QString home = root.path() + QStringLiteral("/empty");
+    qputenv("QUILLPOST_HOME", QFile::encodeName(home));
+    ASSERT_TRUE(QFile::remove(home + QStringLiteral("/data/svenska.lng")));
+    ASSERT_TRUE(QFile::remove(home + QStringLiteral("/aud/tvoaud")));
+    resetProgramFolder();
+    EXPECT_EQ(programFolder(), home);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/data/svenska.lng")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/aud/tvoaud")));
+}
+
 TEST(Clock, FakeTimeHoldsUntilCleared)
 {
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));

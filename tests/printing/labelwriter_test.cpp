@@ -281,6 +281,37 @@ TEST_F(LabelWriterTest, ATestSheetOrAnUntickedSaveBoxStoresNothingAndLogsNothing
               QStringLiteral("1"));
 }
 
+// Subscribers who would all be left out, or have nothing to print, give no
+// print at all: the user is told, no print dialog opens and no page is made.
+TEST_F(LabelWriterTest, NobodyToPrintPrintsNoPage)
+{
+    const Subscriber mailed{
+        QStringLiteral("Bo"), QStringLiteral("bo@x.se"), QStringLiteral("Way 2"), {}, {}, {}};
+    const Subscriber blank{QString(), QString(), {}, {}, {}, {}};
+    settings();
+    writeSubscribers(db(), {mailed, blank, mailed});
+    KaLabelWriter w;
+    ASSERT_TRUE(w.chkPrintNoIfEMail->isChecked());
+    for (int index : {1, 0}) {
+        SCOPED_TRACE(index);
+        prompter.answer(QStringLiteral("5104"), platform::Answer::Ok);
+        w.cmdPrint_Click(index);
+        EXPECT_TRUE(prompter.dialogKeys().filter(QStringLiteral("1560")).isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(folder.exists(QStringLiteral("data/print.log")));
+    }
+    auto rows = printing::openSubscriberRows(db());
+    EXPECT_EQ(printing::printableLabels(*rows, 3, true), 0);
+    EXPECT_EQ(printing::printableLabels(*rows, 3, false), 2);
+    EXPECT_EQ(printing::printableLabels(*rows, 2, false), 1);
+
+    // With the box unticked the subscribers with an address print.
+    w.chkPrintNoIfEMail->setChecked(false);
+    prompter.answerPrint(QStringLiteral("1560"), true);
+    w.cmdPrint_Click(1);
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
+
 TEST_F(LabelWriterTest, TheFailurePath)
 {
     struct Case {

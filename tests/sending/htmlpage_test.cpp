@@ -6,6 +6,7 @@
 #include "common/Seams.h"
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
 #include "frame/RecordFiles.h"
 #include "sending/HtmlDesign.h"
 
@@ -94,6 +95,31 @@ TEST_F(HtmlPageTest, BaseReferenceSlashes)
         writeBytes(NetSettingsFile, QByteArray("[FTP]\r\n05=") + c.folder + "\r\n08=" + c.home + "\r\n");
         ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Send, letterOf({QStringLiteral("A2")})));
         EXPECT_TRUE(readBytes(WebUploadDir + QStringLiteral("/index.html")).contains(c.base)) << c.base;
+    }
+}
+
+// The edition proposed for a letter without one ("Edition - <date>") meets
+// a template that shows the build date itself: the page shows the date once.
+// An edition the user typed, dated or not, goes in as typed.
+TEST_F(HtmlPageTest, TheProposedEditionDoesNotRepeatTheDate)
+{
+    const QString word = LangStr(QStringLiteral("810"));
+    ASSERT_FALSE(word.isEmpty());
+    struct Case {
+        QString edition;
+        QByteArray line; // the page's edition line
+    };
+    const Case cases[] = {
+        {word + QStringLiteral(" - 2026-03-05"), "<P>" + word.toLatin1() + " 2026 2026-03-05</P>"},
+        {word + QStringLiteral(" - 2026-02-28"), "<P>" + word.toLatin1() + " 2026 2026-03-05</P>"},
+        {QStringLiteral("Spring - 2026-03-05"), "<P>Spring - 2026-03-05 2026 2026-03-05</P>"},
+        {word + QStringLiteral(" - soon"), "<P>" + word.toLatin1() + " - soon 2026 2026-03-05</P>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(s(c.edition));
+        ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1")}, c.edition)));
+        const QByteArray page = readBytes(WebTestDir + QStringLiteral("/index.html"));
+        EXPECT_TRUE(page.contains(c.line)) << page.constData();
     }
 }
 

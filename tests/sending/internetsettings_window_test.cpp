@@ -168,3 +168,41 @@ TEST_F(InternetSettingsWindowTest, CancelLeavesTheFileAsItWasAndOkProtectsThePas
     EXPECT_TRUE(kanet.contains("\r\n08=https://www.example.org/\r\n"));
     EXPECT_EQ(s(netsettings::load(NetSettingsFile).fields[3]), "abc");
 }
+
+// Cancel leaves at once, whatever the sender field holds: the press that
+// takes the focus from the field to Cancel checks nothing, and Escape closes
+// the dialog as well. Leaving the field for any other place still checks it.
+TEST_F(InternetSettingsWindowTest, CancelAndEscapeLeaveWithoutCheckingTheSender)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        KaInternetSettings dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QLineEdit* sender = dialog.txtSettings[13];
+        sender->setText(QStringLiteral("not an address"));
+        sender->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), sender);
+        if (escape) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(sender, &press);
+        } else {
+            // As a mouse press does: the focus goes to the button, then it is clicked.
+            dialog.cmdCancel->setFocus(Qt::MouseFocusReason);
+            dialog.cmdCancel->click();
+        }
+        EXPECT_TRUE(prompter.messages().isEmpty()) << s(prompter.messages().value(0).text);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_FALSE(folder.exists(QStringLiteral("data/kanet")));
+
+    KaInternetSettings dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.txtSettings[13]->setText(QStringLiteral("not an address"));
+    dialog.txtSettings[13]->setFocus(Qt::MouseFocusReason);
+    prompter.answer(QStringLiteral("033"), Answer::Ok);
+    dialog.txtSettings[0]->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("033")});
+}

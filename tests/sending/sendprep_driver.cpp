@@ -122,7 +122,9 @@ int server(const QString& jobFolder)
     setAddressSources(&sources);
     writeFixtureTemplate();
     writeFixtureLetter(3);
-    writeBytes(NetSettingsFile, "[FTP]\r\n05=news/\r\n08=http://127.0.0.1/\r\n11=4\r\nDb=1\r\n");
+    writeBytes(NetSettingsFile, "[FTP]\r\n00=127.0.0.1\r\n02=news\r\n04=/\r\n05=news/\r\n06=cgi-bin\r\n"
+                                "08=http://127.0.0.1/\r\n09=#!/usr/bin/perl\r\n10=/usr/sbin/sendmail\r\n11=4\r\n"
+                                "13=editor@example.org\r\nDb=1\r\n");
     require(writeRegister(numbered(QStringLiteral("reg"), 1, 6)
                           + QStringList{QStringLiteral("3"), QString(), QStringLiteral("  "),
                                         QStringLiteral("list1@example.org")}),

@@ -14,6 +14,7 @@
 #include "sending/AddressSources.h"
 #include "sending/KaInternetSendMail.h"
 #include "sending/KaInternetSendMailConfirmSend.h"
+#include "sending/NetSettings.h"
 #include "sending/SendJob.h"
 #include "sending/SendWindowState.h"
 #include "templates/KaTemplatePicker.h"
@@ -65,7 +66,14 @@ protected:
         writeLetter(QStringLiteral("L2"), {{"Name", "Sent letter"}, {"Send", "9"}, {"Edition", "Old"}},
                     {{QStringLiteral("C1"), {{"Txt0", "Only"}}}});
         writeLetter(QStringLiteral("LtrBin"), {{"Name", "Trash"}}, {});
+        writeBytes(NetSettingsFile, kCompleteSettings + "11=30\r\nDb=1\r\n");
     }
+
+    // Every setting that a send needs (the password is asked for later).
+    static inline const QByteArray kCompleteSettings
+        = "[FTP]\r\n00=ftp.example.org\r\n02=news\r\n04=/\r\n05=news\r\n06=cgi-bin\r\n"
+          "08=https://www.example.org/\r\n09=#!/usr/bin/perl\r\n10=/usr/sbin/sendmail\r\n"
+          "13=editor@example.org\r\n";
 
     // A window with a stand-in transfer window that records the job it finds.
     SendWindowHooks hooks()
@@ -421,7 +429,6 @@ TEST_F(SendWindowTest, TheRealLetterSettingsTakeThePickersAnswerAndPutCurrentLet
 
 TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
 {
-    writeBytes(NetSettingsFile, "[FTP]\r\n11=30\r\nDb=1\r\n");
     ASSERT_TRUE(writeRegister({QStringLiteral("r@x.org"), QStringLiteral("q@x.org")}));
     KaInternetSendMail w(hooks());
     choose(w, QStringLiteral("L1"));
@@ -441,6 +448,40 @@ TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
     EXPECT_TRUE(w.cmdSendLetter->isEnabled());
     EXPECT_TRUE(w.cmdLetterSettings->isEnabled());
     EXPECT_EQ(DialogNumberSlot, 0);
+}
+
+// A send the internet settings cannot carry is refused first: no question,
+// no confirmation, no preparation and no transfer window (whose password
+// prompt would come before the refusal).
+TEST_F(SendWindowTest, MissingSettingsRefuseTheSendBeforeAnythingIsAsked)
+{
+    KaInternetSendMail w(hooks());
+    choose(w, QStringLiteral("L2")); // sent before: would ask "056a"
+    w.chkQuicklist->setChecked(true);
+    w.lstQuickList->addItems({QStringLiteral("q@x.org")});
+    w.CheckCountAddresses();
+    ASSERT_TRUE(w.cmdSendLetter->isEnabled());
+    struct Case {
+        QByteArray settings;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"[FTP]\r\n", "2401"},
+        {QByteArray(kCompleteSettings).replace("00=ftp.example.org\r\n", ""), "2401"},
+        {QByteArray(kCompleteSettings).replace("13=editor@example.org", "13=editor at example.org"), "2402"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.constData());
+        writeBytes(NetSettingsFile, c.settings);
+        prompter.answer(QLatin1String(c.code), Answer::Ok);
+        w.cmdSendLetter->click();
+        EXPECT_EQ(prompter.messageKeys().last(), QLatin1String(c.code));
+        EXPECT_TRUE(confirmValues.isEmpty()) << "the confirm dialog was shown";
+        EXPECT_EQ(transfers, 0);
+        EXPECT_TRUE(w.cmdSendLetter->isEnabled());
+    }
+    EXPECT_EQ(prompter.messageKeys().filter(QStringLiteral("056")).size(), 0);
+    EXPECT_TRUE(prompter.messages().first().text.contains(netsettings::fieldName(netsettings::FtpHost)));
 }
 
 TEST_F(SendWindowTest, CancelInTheConfirmDialogChangesNothing)

@@ -1,4 +1,4 @@
-// The small dialogs: their slots, Enter and Escape pressing nothing, the
+// The small dialogs: their slots, Enter and Escape as OK and Cancel, the
 // address check, the import's line check and the address book.
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
@@ -6,12 +6,14 @@
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
 #include "frame/Lang.h"
+#include "subscribers/AddressBookFile.h"
 #include "subscribers/AddressImport.h"
 #include "subscribers/KaInternetMailingListImport.h"
 #include "subscribers/KaInternetlQuicklistAddressBook.h"
 #include "subscribers/KaString.h"
 #include "subscribers/KaSubscrEditEMail.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -37,15 +41,17 @@ protected:
         DialogStringSlot.clear();
         DialogResultSlot.clear();
     }
-    // Enter and Escape: the dialog stays open and nothing is pressed.
-    static void pressEnterAndEscape(QDialog& d, QWidget* focus)
+    // Shows the dialog as the active window and presses `key` where the
+    // focus is.
+    static void pressKey(QDialog& d, int key)
     {
-        d.show();
-        focus->setFocus();
-        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(focus, &press);
+        if (!d.isVisible()) {
+            d.show();
+            QApplication::setActiveWindow(&d);
         }
+        QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(focus, &press);
     }
     qptest::TempProgramFolder folder{true};
     qptest::ScriptedPrompter prompter;
@@ -73,10 +79,9 @@ TEST_F(KaStringTest, NameModeKeepsBlanksAndCancelLeavesTheSlots)
         EXPECT_EQ(s(DialogResultSlot), "Cancel");
         d.txtStr->setText(QStringLiteral(" My list "));
         EXPECT_TRUE(d.cmdSave->isEnabled());
-        pressEnterAndEscape(d, d.txtStr);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(s(DialogResultSlot), "Cancel");
-        d.cmdSave->click();
+        d.txtStr->setFocus();
+        pressKey(d, Qt::Key_Return); // Enter saves, as the Save button does
+        EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
     EXPECT_EQ(s(DialogStringSlot), " My list ");
@@ -152,10 +157,80 @@ TEST_F(KaSubscrEditEMailTest, OkCancelAndTheCloseBox)
     KaSubscrEditEMail d;
     prompter.answer(QStringLiteral("033"), platform::Answer::Ok);
     d.txtName[1]->clear();
-    pressEnterAndEscape(d, d.txtName[1]);
-    d.cmdOK->click();
+    pressKey(d, Qt::Key_Enter); // Enter is OK, with its check
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(s(DialogStringSlot), s(old));
+}
+
+// The dialog opens in the new address, all of it selected; Tab passes the
+// old one by; Enter takes the new address.
+TEST_F(KaSubscrEditEMailTest, OpensInTheNewAddressAndEnterTakesIt)
+{
+    DialogStringSlot = QStringLiteral("old@x.se");
+    KaSubscrEditEMail d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    EXPECT_EQ(d.focusWidget(), d.txtName[1]);
+    EXPECT_EQ(s(d.txtName[1]->selectedText()), "old@x.se");
+    EXPECT_FALSE(d.txtName[0]->focusPolicy() & Qt::TabFocus);
+    d.txtName[1]->setText(QStringLiteral("new@x.se"));
+    pressKey(d, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(s(DialogStringSlot), "new@x.se");
+}
+
+// Escape leaves every dialog as its Cancel button does, without a check.
+TEST_F(KaStringTest, EscapeLeavesEveryDialogAsCancelDoes)
+{
+    struct Case {
+        const char* what;
+        std::function<QDialog*()> make;
+        QString slotAfter; // DialogStringSlot after Escape
+    };
+    const QString before = QStringLiteral("bad address");
+    const Case cases[] = {
+        {"New address list", [] { return new KaString; }, before},
+        {"Change e-mail address", [] { return new KaSubscrEditEMail; }, QString()},
+        {"Address book", [] { return new KaInternetlQuicklistAddressBook; }, QString()},
+        {"Import addresses", [] { return new KaInternetMailingListImport; }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogStringSlot = before;
+        std::unique_ptr<QDialog> d(c.make());
+        pressKey(*d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(s(DialogStringSlot), s(c.slotAfter));
+    }
+}
+
+// Enter is the address book's OK while addresses are picked, and a focused
+// button takes Enter for itself.
+TEST_F(AddressBookDialogTest, EnterIsOkAndAFocusedButtonTakesIt)
+{
+    addressbook::writeBook({QStringLiteral("a@x.se")}, QStringLiteral("test"));
+    {
+        KaInternetlQuicklistAddressBook d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        d.lstL[0]->item(0)->setSelected(true);
+        d.cmdAdd->click();
+        d.lstL[1]->setFocus();
+        pressKey(d, Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(s(DialogStringSlot), "a@x.se\r\n");
+    }
+    DialogStringSlot = QStringLiteral("kept");
+    KaInternetlQuicklistAddressBook d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.lstL[0]->item(0)->setSelected(true);
+    d.cmdAdd->click();
+    d.cmdCancel->setFocus();
+    pressKey(d, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(DialogStringSlot.isEmpty());
 }
 
 TEST_F(KaInternetMailingListImportTest, LineCheckCases)

@@ -143,7 +143,7 @@ TEST_F(TemplateEditorSettings, PrinterPictureOf1000By100)
 TEST_F(TemplateEditorSettings, HeaderImportsKeepTheirExtensionAndRestackThePage)
 {
     KaLetterEditBasicTemplate editor;
-    prompter.chooseFile(QStringLiteral("Background picture"),
+    prompter.chooseFile(QStringLiteral("Header picture"),
                         picture(QStringLiteral("Top.GIF"), 640, 83, "GIF"));
     editor.cmdPic[0]->click();
     EXPECT_EQ(editor.PicPath[0], platform::joinPath(TempTemplateDir, QStringLiteral("imgheader.GIF")));
@@ -153,7 +153,7 @@ TEST_F(TemplateEditorSettings, HeaderImportsKeepTheirExtensionAndRestackThePage)
     editor.scrV->setValue(15);
     EXPECT_EQ(editor.picBgr->y(), 120 / 15);
 
-    prompter.chooseFile(QStringLiteral("Background picture"),
+    prompter.chooseFile(QStringLiteral("Header picture"),
                         picture(QStringLiteral("top.jpg"), 640, 3000, "JPG"));
     doubleClickAt(editor.picBgr, editor.picBgr->elementRect(QStringLiteral("imgHeaderPic")).center());
     EXPECT_EQ(editor.PicPath[0], platform::joinPath(TempTemplateDir, QStringLiteral("imgheader.jpg")));
@@ -197,17 +197,41 @@ TEST_F(TemplateEditorSettings, ImportsThatAreNoPictureAreRefused)
         editor.cmdBgrPic[0]->click();
         EXPECT_TRUE(prompter.messages().last().text.endsWith(name));
     }
-    // A cancel names the start folder and the pattern.
-    prompter.chooseFile(QStringLiteral("Background picture"), QString());
-    prompter.answer(QStringLiteral("1406"), platform::Answer::Ok);
-    editor.cmdBgrPic[0]->click();
-    EXPECT_TRUE(prompter.messages().last().text.endsWith(home.file(QStringLiteral("data/*.jpg;*.gif"))))
-        << s(prompter.messages().last().text);
-
     EXPECT_EQ(editor.PicPath[1], platform::joinPath(DefaultsDir, QStringLiteral("defimg/imgbgr.png")));
     EXPECT_EQ(editor.DesignChanged, 0);
     EXPECT_EQ(tbgr(), home.file(QStringLiteral("data")));
     EXPECT_TRUE(QDir(TempTemplateDir).isEmpty());
+}
+
+// Each chooser is titled for its own picture in the user's language, and a
+// cancelled choice is no failure: no message, nothing changed.
+TEST_F(TemplateEditorSettings, PictureChoosersHaveTheirOwnTitlesAndACancelIsNoFailure)
+{
+    struct Case {
+        const char* language;
+        QStringList titles; // header, background, printer
+    };
+    const Case cases[] = {
+        {"english.lng", {"Header picture", "Background picture", "Printer picture"}},
+        {"svenska.lng", {"Sidhuvudsbild", "Bakgrundsbild", "Utskriftsbild"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        qptest::GlobalScope<QString> language{
+            LanguageFile, platform::joinPath(home.file(QStringLiteral("data")), QLatin1String(c.language))};
+        KaLetterEditBasicTemplate editor;
+        const QString before[3] = {editor.PicPath[0], editor.PicPath[1], editor.PicPath[2]};
+        for (const QString& title : c.titles)
+            prompter.chooseFile(title, QString());
+        editor.cmdPic[0]->click();
+        editor.cmdBgrPic[0]->click();
+        editor.cmdPrinterPic[0]->click();
+        EXPECT_EQ(prompter.dialogKeys().mid(prompter.dialogKeys().size() - 3), c.titles);
+        EXPECT_TRUE(prompter.messages().isEmpty()) << s(prompter.messages().value(0).text);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(editor.PicPath[slot], before[slot]);
+        EXPECT_EQ(editor.DesignChanged, 0);
+    }
 }
 
 TEST_F(TemplateEditorSettings, WhichChangesMarkTheDesign)

@@ -266,6 +266,71 @@ TEST_F(TemplateEditorWindow, DraftRemoverFallsBackToTheDefaultDraft)
     EXPECT_FALSE(QFileInfo::exists(platform::joinPath(DraftDir, QStringLiteral("Mine"))));
 }
 
+// The remover removes what the user chose and nothing else: the work in the
+// editor stays, and the editor says nothing when its own draft was not
+// removed (the default draft has no file to remove).
+TEST_F(TemplateEditorWindow, DraftRemoverKeepsTheEditorsWorkUnlessItsOwnDraftGoes)
+{
+    KaLetterEditBasicTemplate editor;
+    QStringList toRemove;
+    QStringList saveNames = {QStringLiteral("Other"), QStringLiteral("Rescued")};
+    DialogScript dialogs;
+    dialogs.on<KaLetterEditBasicTemplDraftSave>([&](KaLetterEditBasicTemplDraftSave* d) {
+        ASSERT_FALSE(saveNames.isEmpty());
+        d->txtSaveFileName->setText(saveNames.takeFirst());
+        d->cmdSave->click();
+    });
+    dialogs.on<KaLetterEditBasicTemplDraftRemover>([&](KaLetterEditBasicTemplDraftRemover* d) {
+        for (const QString& name : toRemove) {
+            const auto found = d->File1->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << s(name);
+            Q_EMIT d->File1->itemClicked(found.first());
+            d->cmdRemove->click();
+        }
+        d->cmdCancel->click();
+    });
+    ModalHookScope hook(dialogs.hook());
+    writeBytes(platform::joinPath(DraftDir, QStringLiteral("Spare.drft")), "[D]\r\nPicWdth=300\r\n");
+
+    // The default draft with a change: removing another draft, or nothing,
+    // leaves it as it is, without a word.
+    editor.chkBgr[0]->click();
+    ASSERT_EQ(editor.DesignChanged, 1);
+    for (const QStringList& removed : {QStringList{}, QStringList{QStringLiteral("Spare.drft")}}) {
+        toRemove = removed;
+        editor.draftRemover();
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_EQ(s(editor.DraftName), "Default");
+        EXPECT_EQ(editor.DesignChanged, 1);
+        EXPECT_TRUE(editor.chkBgr[0]->isChecked());
+    }
+    EXPECT_FALSE(QFileInfo::exists(platform::joinPath(DraftDir, QStringLiteral("Spare.drft"))));
+
+    // The draft being edited removed while the window holds changes: the
+    // usual question first; Yes saves them under a new name and keeps them.
+    qint16 index = 0;
+    editor.SaveDraft(index); // named "Other" by the dialog
+    ASSERT_EQ(s(editor.DraftName), "Other");
+    editor.chkBgr[1]->click();
+    toRemove = {QStringLiteral("Other.drft")};
+    prompter.answer(QStringLiteral("5103"), platform::Answer::Yes);
+    editor.draftRemover();
+    EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("5103")});
+    EXPECT_EQ(s(editor.DraftName), "Rescued");
+    EXPECT_EQ(editor.DesignChanged, 0);
+    EXPECT_TRUE(editor.chkBgr[1]->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(platform::joinPath(DraftDir, QStringLiteral("Rescued.drft"))));
+
+    // No lets the changes go: the default draft is loaded, as said.
+    editor.chkBgr[1]->click();
+    toRemove = {QStringLiteral("Rescued.drft")};
+    prompter.answer(QStringLiteral("5103"), platform::Answer::No);
+    prompter.answer(QStringLiteral("1480"), platform::Answer::Ok);
+    editor.draftRemover();
+    EXPECT_EQ(s(editor.DraftName), "Default");
+    EXPECT_EQ(editor.DesignChanged, 0);
+}
+
 TEST_F(TemplateEditorWindow, DoubleClickOnTheSamplePictureExplainsIt)
 {
     KaLetterEditBasicTemplate editor;

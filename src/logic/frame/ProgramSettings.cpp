@@ -14,14 +14,12 @@
 
 namespace {
 
-const QString kNavyDefault = QStringLiteral("NoCol");
-constexpr qint32 kNavy = 0x800000;
+const QString kNoColor = QStringLiteral("NoCol");
 const QString kOwnSoundPrefix = QStringLiteral("userdefiniedaudio");
 
 qint32 readHelpColor(const QString& file)
 {
-    const QString value = ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), kNavyDefault, file);
-    return value == kNavyDefault ? kNavy : leadingInt32(value);
+    return HelpColorOf(ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), kNoColor, file));
 }
 
 qint16 readCorrection(const QString& file)
@@ -45,6 +43,11 @@ QString sortKey(const LanguageEntry& e)
 }
 
 } // namespace
+
+qint32 HelpColorOf(const QString& stored)
+{
+    return stored == kNoColor ? kDefaultHelpColor : leadingInt32(stored);
+}
 
 ProgramSettingsValues LoadProgramSettings(const QString& file)
 {
@@ -73,7 +76,10 @@ void LoadDeliveredSettings(ProgramSettingsValues& values, const QString& deliver
 void SaveProgramSettings(const ProgramSettingsValues& v, const QString& file)
 {
     WriteIni(QStringLiteral("Help"), QStringLiteral("Col"), QString::number(v.helpColor), file);
-    WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"), v.unsubscribeText, file);
+    // A default stays "the language's default": it is stored as no text, so
+    // a letter made after a change of language takes that language's own.
+    WriteMultiLineIni(QStringLiteral("DocSet"), QStringLiteral("CSubscr"),
+                      IsDefaultUnsubscribeText(v.unsubscribeText) ? QString() : v.unsubscribeText, file);
     WriteIni(QStringLiteral("DocSet"), QStringLiteral("Wrap"), QString::number(v.wrap), file);
     WriteIni(QStringLiteral("DocSet"), QStringLiteral("CSubscrNo"), QString::number(v.noCancelText), file);
     WriteIni(QStringLiteral("DocSet"), QStringLiteral("FontAC"), QString::number(v.fontCorrection), file);

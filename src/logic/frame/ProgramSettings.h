@@ -6,8 +6,16 @@
 #include <QString>
 #include <QtGlobal>
 
+// The help labels' colour when let.in [Help] Col holds "NoCol" or nothing:
+// yellow, on the dark ground that SetHelpTextColor gives light colours.
+constexpr qint32 kDefaultHelpColor = 0x00FFFF;
+
+// The colour value of a stored [Help] Col: "NoCol" the default above, any
+// other text the decimal number it starts with (no number reads as 0).
+qint32 HelpColorOf(const QString& stored);
+
 struct ProgramSettingsValues {
-    qint32 helpColor = 0x800000; // [Help] Col; "NoCol" (or no key) reads as navy
+    qint32 helpColor = kDefaultHelpColor; // [Help] Col
     QString unsubscribeText;     // [DocSet] CSubscr with CR LF breaks, or the default text
     qint16 wrap = 1;             // [DocSet] Wrap: 0, 1 or 2 (greyed); absent reads as 1
     qint16 noCancelText = 0;     // [DocSet] CSubscrNo

@@ -131,7 +131,13 @@ QString LoadLetterIndexValue(const QString& letterId, const QString& key, const 
         reportUnreadable(callerTag);
         return QString();
     }
-    return records::valueOf(readRecords(records::letterIndexPath(letterId), callerTag), key);
+    const QString value = records::valueOf(readRecords(records::letterIndexPath(letterId), callerTag), key);
+    // The trash is named in the language in use, whatever name its index
+    // was given when it was made.
+    if (letterId == TrashNames.TrashFolderName && !TrashNames.TrashName.isEmpty()
+        && key.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+        return TrashNames.TrashName;
+    return value;
 }
 
 void SaveLetterIndexValue(const QString& letterId, const QString& key, const QString& value)

@@ -34,6 +34,13 @@ QString LanguageFileFromSettings()
     return platform::joinPath(ProgramDir, QStringLiteral("data")) + QLatin1Char('/') + name;
 }
 
+void SetTrashName()
+{
+    TrashNames.TrashName = LangStr(QStringLiteral("014"));
+    if (TrashNames.TrashName.isEmpty())
+        TrashNames.TrashName = QStringLiteral("Trash");
+}
+
 void SetGlobalValues()
 {
     ProgramDir = platform::programFolder();
@@ -59,9 +66,7 @@ void SetGlobalValues()
     WebAddresses.HelpUrl = HelpRedirect + languageNumber + QStringLiteral("102");
     WebAddresses.ThirdUrl = HelpRedirect + languageNumber + QStringLiteral("103");
 
-    TrashNames.TrashName = LangStr(QStringLiteral("014"));
-    if (TrashNames.TrashName.isEmpty())
-        TrashNames.TrashName = QStringLiteral("Trash");
+    SetTrashName();
     TrashNames.TrashFolderName = QStringLiteral("LtrBin");
     TrashNames.TrashDir = platform::joinPath(LettersDir, TrashNames.TrashFolderName);
     TrashNames.TrashIndexFile = platform::joinPath(TrashNames.TrashDir, IndexFileName);

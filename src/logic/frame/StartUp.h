@@ -9,6 +9,11 @@ void SetGlobalValues();
 // The language file that let.in [F] Lng names, in the data folder. A name
 // that is not a bare file name gives the delivered language file instead.
 QString LanguageFileFromSettings();
+
+// The trash letter's display name in the current language ("014", or
+// "Trash" without one). The lists show it in place of the name its index
+// was given when the trash was made.
+void SetTrashName();
 inline const QString DeliveredLanguageFileName = QStringLiteral("english.lng");
 
 // SetGlobalValues, then writes the marker file and makes what is missing: the

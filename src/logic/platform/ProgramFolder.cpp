@@ -96,6 +96,21 @@ void refreshLanguageFiles(const QString& shipped, const QString& folder)
     }
 }
 
+// A program folder without a data folder is new: its first start fills it
+// with the shipped data, sounds and templates. True when it was new.
+bool fillNewFolder(const QString& folder, const QString& shipped)
+{
+    if (QFileInfo(folder + QStringLiteral("/data")).isDir())
+        return false;
+    if (!shipped.isEmpty()) {
+        for (const QString& sub : {QStringLiteral("/data"), QStringLiteral("/aud"), QStringLiteral("/mod")}) {
+            if (QFileInfo(shipped + sub).isDir())
+                copyMissing(shipped + sub, folder + sub);
+        }
+    }
+    return true;
+}
+
 // The per-user folder (~/.local/share/quillpost). The first start fills it
 // with the shipped data, sounds and templates; every start brings the
 // language files up to date and leaves everything else (settings, letters,
@@ -106,17 +121,21 @@ QString perUserFolder()
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = base + QStringLiteral("/quillpost");
-    const bool firstStart = !QFileInfo(folder + QStringLiteral("/data")).isDir();
     const QString shipped = shippedFolder();
-    if (!shipped.isEmpty()) {
-        if (firstStart) {
-            for (const QString& sub : {QStringLiteral("/data"), QStringLiteral("/aud"), QStringLiteral("/mod")}) {
-                if (QFileInfo(shipped + sub).isDir())
-                    copyMissing(shipped + sub, folder + sub);
-            }
-        }
+    fillNewFolder(folder, shipped);
+    if (!shipped.isEmpty())
         refreshLanguageFiles(shipped, folder);
-    }
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The folder that QUILLPOST_HOME names is filled on its first start just as
+// the per-user one; one that has its data is the user's (or a test's) and
+// is left exactly as it is.
+QString namedFolder(const QString& home)
+{
+    const QString folder = withoutTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
+    fillNewFolder(folder, shippedFolder());
     QDir().mkpath(folder);
     return folder;
 }
@@ -125,7 +144,7 @@ QString findFolder()
 {
     const QString home = qEnvironmentVariable("QUILLPOST_HOME");
     if (!home.isEmpty())
-        return withoutTrailingSlash(QDir::cleanPath(QDir(home).absolutePath()));
+        return namedFolder(home);
     return withoutTrailingSlash(perUserFolder());
 }
 

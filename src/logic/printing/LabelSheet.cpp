@@ -63,6 +63,23 @@ bool PrintLabelSheet(platform::PrintSurface& surface, const LabelGrid& grid, qin
     return true;
 }
 
+qint32 printableLabels(SubscriberRows& rows, qint32 count, bool leaveOutEMail)
+{
+    if (!rows.first())
+        return -1;
+    qint32 printable = 0;
+    for (qint32 k = 1; k <= count; ++k) {
+        SubscriberRow subscriber;
+        if (!rows.next(subscriber))
+            return -1;
+        if (leaveOutEMail && !subscriber.EMail.isEmpty())
+            continue;
+        if (!trimBlanks(labelText(subscriber)).isEmpty())
+            ++printable;
+    }
+    return printable;
+}
+
 bool printLabelRun(platform::PrintSurface& surface, SubscriberRows& rows, qint32 count,
                    const LabelSheetSpec& spec, bool leaveOutEMail, bool testSheet,
                    const std::function<void(qint32, qint32)>& progress, LabelRunResult& result)

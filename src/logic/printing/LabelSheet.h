@@ -55,6 +55,11 @@ struct LabelRunResult {
     QString problem; // what failed
 };
 
+// How many of the first `count` subscribers a run would print a label for
+// (not left out for an e-mail address, and with a label text): 0 means a run
+// would print empty sheets only. -1 when the subscribers cannot be read.
+qint32 printableLabels(SubscriberRows& rows, qint32 count, bool leaveOutEMail);
+
 // One run over the first `count` subscribers: all labels, or only the first
 // sheet for a test sheet. `progress(k, count)` comes before each subscriber
 // (the window draws its gauge and yields there). False when the run failed.

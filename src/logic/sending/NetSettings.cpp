@@ -98,6 +98,15 @@ QString homePageRefusal()
     return QStringLiteral("Error in homepage URL") + CrLf + QStringLiteral("\"http://\" is missing.");
 }
 
+int firstMissingForSending(const QString& path)
+{
+    for (int field = 0; field < FieldCount; ++field) {
+        if (isRequiredForSending(field) && readKey(keyName(field), path).trimmed().isEmpty())
+            return field;
+    }
+    return -1;
+}
+
 bool isRequiredForSending(int field)
 {
     switch (field) {

@@ -67,6 +67,10 @@ QString homePageRefusal(); // the message shown when it does not
 // and the sender address. The dialog marks them and does not save one of
 // them blank. (The password is asked for at send time when it is not kept.)
 bool isRequiredForSending(int field);
+// The first field of the file that a send needs and that is empty (the
+// password aside, which is asked for at send time), in the order of the
+// settings window; -1 when all are there.
+int firstMissingForSending(const QString& path);
 // The number of a field's caption label (Cap "1530" and two digits); -1 for
 // the alternative subject, which has none.
 int labelOfField(int field);

@@ -5,6 +5,7 @@
 #include "frame/IniFiles.h"
 #include "frame/Lang.h"
 #include "frame/Paths.h"
+#include "frame/ProgramSettings.h"
 #include "frame/TextBasics.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -229,9 +230,7 @@ void SetHelpColor(QLabel* label)
         return;
     const QString value
         = ReadIni(QStringLiteral("Help"), QStringLiteral("Col"), QStringLiteral("NoCol"), SettingsFile);
-    const QColor color
-        = value == QLatin1String("NoCol") ? colorFromValue(65535) : colorFromValue(leadingInt32(value));
-    SetHelpTextColor(label, color);
+    SetHelpTextColor(label, colorFromValue(HelpColorOf(value)));
 }
 
 void SetHelpTextColor(QLabel* label, const QColor& color)

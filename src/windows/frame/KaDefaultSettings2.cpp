@@ -116,7 +116,8 @@ KaDefaultSettings2::KaDefaultSettings2(QWidget* parent)
     };
 
     // Tab 0: what new letters take.
-    lblHelp[0] = label(tab0, QStringLiteral("lblHelp(0)"), onTab(135, 405, 7620, 555), true);
+    // Ends above the correction list: a light help colour fills its ground.
+    lblHelp[0] = label(tab0, QStringLiteral("lblHelp(0)"), onTab(135, 390, 7620, 495), true);
     lblCaption[1] = label(tab0, QStringLiteral("lblCaption(1)"), onTab(135, 945, 1000, 240), false);
     cmbAutoCorrection = new QComboBox(tab0);
     cmbAutoCorrection->setObjectName(QStringLiteral("cmbAutoCorrection"));

@@ -7,9 +7,10 @@
 // Only Save writes let.in. Choosing a sound copies it into "aud" at once and
 // removing one deletes the copy at once; the folder of the last choice is
 // remembered at once as well.
+#include "frame/ProgramSettings.h"
+
 #include <QDialog>
 
-struct ProgramSettingsValues;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -63,5 +64,5 @@ private:
     ProgramSettingsValues shownValues() const;
     QString audFolder() const;
 
-    qint32 m_helpColor = 0x800000;
+    qint32 m_helpColor = kDefaultHelpColor;
 };

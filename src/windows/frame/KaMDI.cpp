@@ -387,6 +387,7 @@ void KaMDI::showSettings()
     }
     LanguageFile = LanguageFileFromSettings();
     ApplyQtLanguage();
+    SetTrashName();
     LoadLang();
 }
 

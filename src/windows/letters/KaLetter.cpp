@@ -346,7 +346,7 @@ void KaLetter::buildControls()
     connect(cmdHelp, &QPushButton::clicked, this, [this] { ShowNetHelp(this, QStringLiteral("LetterWin")); });
     connect(cmdChangeLetterName, &QPushButton::clicked, this, &KaLetter::renameLetter);
     connect(cmdDate, &QPushButton::clicked, this, &KaLetter::changeDate);
-    cmdSaveArticle->setEnabled(false);
+    setSaveEnabled(false);
 }
 
 void KaLetter::buildMenus()
@@ -383,9 +383,10 @@ void KaLetter::buildMenus()
     line(mnuEdit, mnuEditLine1, "mnuEditLine1");
     add(mnuEdit, mnuArticleSettings, "mnuArticleSettings");
     add(mnuEdit, mnuLetterSettings, "mnuLetterSettings");
-    mnuSaveArticle->setEnabled(false);
+    mnuSaveArticle->setEnabled(cmdSaveArticle && cmdSaveArticle->isEnabled());
 
     connect(mnuNewArticle, &QAction::triggered, this, &KaLetter::newArticle);
+    connect(mnuSaveArticle, &QAction::triggered, this, &KaLetter::saveArticle);
     connect(mnuSaveArticleAs, &QAction::triggered, this, &KaLetter::exportArticle);
     connect(mnuMoveArticles, &QAction::triggered, this, &KaLetter::importArticle);
     connect(mnuSendToBin, &QAction::triggered, this, &KaLetter::sendToTrash);
@@ -513,8 +514,7 @@ void KaLetter::MakeControlModes(qint16 mode)
     mnuNewArticle->setEnabled(true);
     cmdMoveArticles->setEnabled(bool(windows.articlesImport));
     mnuMoveArticles->setEnabled(bool(windows.articlesImport));
-    cmdSaveArticle->setEnabled(false);
-    mnuSaveArticle->setEnabled(false);
+    setSaveEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(cmdOrganizeArticles), static_cast<QWidget*>(cmdDelArticle),
                        static_cast<QWidget*>(cmdArticleSettings)})
         w->setEnabled(article);
@@ -915,8 +915,34 @@ bool KaLetter::saveArticle()
     if (!SaveArticleFile())
         return false;
     ArticleChanged = 0;
-    cmdSaveArticle->setEnabled(false);
+    setSaveEnabled(false);
+    showSavedCaption();
     return true;
+}
+
+void KaLetter::setSaveEnabled(bool on)
+{
+    // The toolbar button, the menu command and its Ctrl+S are one command.
+    if (cmdSaveArticle)
+        cmdSaveArticle->setEnabled(on);
+    if (mnuSaveArticle)
+        mnuSaveArticle->setEnabled(on);
+}
+
+void KaLetter::showSavedCaption()
+{
+    // The list names the articles by their captions: list them again as
+    // saved, with the same entry chosen (a save asked for on a change of
+    // article has the new one chosen already).
+    const QString chosen = articleIdAt(cmbArticles->currentIndex());
+    const QSignalBlocker block(cmbArticles);
+    ListArticlesInBox(cmbArticles, m_letterId);
+    for (int i = 0; i < cmbArticles->count(); ++i) {
+        if (articleIdAt(i) == chosen) {
+            cmbArticles->setCurrentIndex(i);
+            break;
+        }
+    }
 }
 
 void KaLetter::CheckIfChanged()
@@ -925,7 +951,7 @@ void KaLetter::CheckIfChanged()
         return;
     for (int n = 0; n < 4; ++n) {
         if (boxText(n) != storedText(n)) {
-            cmdSaveArticle->setEnabled(true);
+            setSaveEnabled(true);
             ArticleChanged = 1;
             return;
         }
@@ -982,7 +1008,7 @@ bool KaLetter::eventFilter(QObject* watched, QEvent* event)
 
 void KaLetter::dropChanges()
 {
-    cmdSaveArticle->setEnabled(false);
+    setSaveEnabled(false);
     ArticleChanged = 0;
 }
 

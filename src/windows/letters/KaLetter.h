@@ -186,6 +186,8 @@ private:
     void boxLeft(int n);
     Go askToSave(bool withCancel);
     void dropChanges();
+    void setSaveEnabled(bool on);
+    void showSavedCaption();
     void pointCurrentLetter();
     int runModal(QWidget* window);
     void closeEditor();

@@ -375,6 +375,15 @@ void KaLabelWriter::cmdPrint_Click(int index)
         say("996");
         return;
     }
+    // Subscribers who all are left out, or have nothing to print, would give
+    // empty sheets: say so and print nothing. (A database that cannot be read
+    // is the run's own failure.)
+    if (printing::printableLabels(*printing::openSubscriberRows(printing::subscriberDatabasePath()), m_count,
+                                  chkPrintNoIfEMail->isChecked())
+        == 0) {
+        say("5104");
+        return;
+    }
     if (index == 0 && chkSaveSettings->isChecked())
         SaveSettings();
     PrintLabels(index);

@@ -8,6 +8,7 @@
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
 #include "frame/TextBasics.h"
+#include "frame/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252Guard.h"
 #include "platform/FileIo.h"
@@ -585,6 +586,22 @@ void KaInternetSendMail::sendClicked()
     if (!cmdSendLetter->isEnabled())
         return;
     const QString kestrum = QStringLiteral("Kestrum");
+    // A send that the internet settings cannot carry is refused before any
+    // question, preparation or password prompt.
+    const int missing = netsettings::firstMissingForSending(NetSettingsFile);
+    if (missing >= 0) {
+        platform::messageBox(LangLong(QStringLiteral("2401")) + CrLf + CrLf + netsettings::fieldName(missing),
+                             platform::Buttons::Ok, platform::Icon::Warning, kestrum, QStringLiteral("2401"));
+        return;
+    }
+    const QString sender = netsettings::readKey(netsettings::keyName(netsettings::SenderAddress), NetSettingsFile);
+    if (!isValidEMailAddress(sender.trimmed())) {
+        platform::messageBox(LangLong(QStringLiteral("2402")) + CrLf + CrLf
+                                 + netsettings::fieldName(netsettings::SenderAddress) + QStringLiteral(": ")
+                                 + sender.trimmed(),
+                             platform::Buttons::Ok, platform::Icon::Warning, kestrum, QStringLiteral("2402"));
+        return;
+    }
     if (txtEdition->text().isEmpty()
         && platform::messageBox(LangLong(QStringLiteral("056")), platform::Buttons::YesNo,
                                 platform::Icon::Question, kestrum, QStringLiteral("056"))

@@ -10,9 +10,11 @@
 #include "sending/Crypt.h"
 #include "sending/NetSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -215,6 +217,11 @@ void KaInternetSettings::LoadLang()
 bool KaInternetSettings::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
+        // The window losing the focus (another window, a message box, the
+        // dialog closing) is no leaving of the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
         for (int n = 0; n < 15; ++n)
             if (watched == txtSettings[n])
                 leaveField(n);
@@ -234,10 +241,17 @@ void KaInternetSettings::leaveField(int field)
         box->setText(netsettings::pauseAfterLeaving(box->text()));
     else if (field == netsettings::HomePage)
         box->setText(netsettings::homePageAfterLeaving(box->text()));
-    else if (field == netsettings::SenderAddress && !box->text().isEmpty()
+    else if (field == netsettings::SenderAddress && !box->text().isEmpty() && !leavingTheDialog()
              && CheckEMailAddress(box->text(), 1) != 0)
         focusField(field);
     m_leaving = false;
+}
+
+bool KaInternetSettings::leavingTheDialog() const
+{
+    // The focus has gone to Cancel already when the field hears that it
+    // lost it: Cancel leaves without checking what was typed.
+    return QApplication::focusWidget() == cmdCancel;
 }
 
 void KaInternetSettings::focusField(int field)

@@ -40,5 +40,6 @@ protected:
 
 private:
     void focusField(int field);
+    bool leavingTheDialog() const;
     bool m_leaving = false;
 };

@@ -58,6 +58,7 @@ KaInternetMailingListImport::KaInternetMailingListImport(QWidget* parent)
             &KaInternetMailingListImport::cmdOpenTextFile_Click);
     connect(cmdOK, &QPushButton::clicked, this, &KaInternetMailingListImport::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &KaInternetMailingListImport::cmdCancel_Click);
+    setKeyButtons(cmdOK, cmdCancel);
 }
 
 qint16 KaInternetMailingListImport::CheckManualAddressingErrors()

@@ -78,6 +78,7 @@ KaInternetlQuicklistAddressBook::KaInternetlQuicklistAddressBook(QWidget* parent
     connect(cmdSaveAndExit, &QPushButton::clicked, this,
             &KaInternetlQuicklistAddressBook::cmdSaveAndExit_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &KaInternetlQuicklistAddressBook::cmdCancel_Click);
+    setKeyButtons(cmdOK, cmdCancel);
 }
 
 void KaInternetlQuicklistAddressBook::LoadAddrBook()

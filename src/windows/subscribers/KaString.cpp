@@ -56,6 +56,7 @@ KaString::KaString(QWidget* parent)
             [this](const QString& text) { cmdSave->setEnabled(!text.trimmed().isEmpty()); });
     connect(cmdSave, &QPushButton::clicked, this, &KaString::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &KaString::cmdCancel_Click);
+    setKeyButtons(cmdSave, cmdCancel);
 }
 
 void KaString::cmdSave_Click()

@@ -24,6 +24,9 @@ KaSubscrEditEMail::KaSubscrEditEMail(QWidget* parent)
         txtName[i]->setGeometry(12, 26 + 48 * i, 356, 24);
     }
     txtName[0]->setReadOnly(true);
+    // The old address is there to be read (and copied with the mouse): Tab
+    // passes it by, and the dialog opens in the new address, selected.
+    txtName[0]->setFocusPolicy(Qt::ClickFocus);
     // An address longer than the box's limit is shown whole; only typing is
     // limited.
     limitTyping(txtName[1], 125);
@@ -36,6 +39,8 @@ KaSubscrEditEMail::KaSubscrEditEMail(QWidget* parent)
     SetFormIcon(this);
     txtName[0]->setText(DialogStringSlot);
     txtName[1]->setText(DialogStringSlot);
+    txtName[1]->selectAll();
+    txtName[1]->setFocus();
     setWindowTitle(LangText(QStringLiteral("Cap"), QStringLiteral("2030")));
     lblCaption[0]->setText(LangText(QStringLiteral("Cap"), QStringLiteral("2031")));
     lblCaption[1]->setText(LangText(QStringLiteral("Cap"), QStringLiteral("2032")));
@@ -44,6 +49,7 @@ KaSubscrEditEMail::KaSubscrEditEMail(QWidget* parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &KaSubscrEditEMail::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &KaSubscrEditEMail::cmdCancel_Click);
+    setKeyButtons(cmdOK, cmdCancel);
 }
 
 void KaSubscrEditEMail::cmdOK_Click()

@@ -704,11 +704,16 @@ void KaLetterEditBasicTemplate::importPicture(int slot)
         start = ProgramDir;
     platform::FileRequest request;
     request.mode = platform::FileRequest::Mode::Open;
-    request.title = printer ? QStringLiteral("Printer picture") : QStringLiteral("Background picture");
+    // Each picture has its own name, the chooser's title and its filter's name.
+    const QString pictureName = LangStr(slot == PictureHeader       ? QStringLiteral("5100")
+                                        : slot == PictureBackground ? QStringLiteral("5101")
+                                                                    : QStringLiteral("5102"));
+    request.title = pictureName;
     request.folder = platform::normalizeSeparators(start);
     request.fileName = pattern;
-    request.filters = {printer ? QStringLiteral("Printer picture (*.bmp *.jpg *.gif)")
-                               : QStringLiteral("Background picture (*.jpg *.gif)")};
+    QString patterns = pattern;
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    request.filters = {pictureName + QStringLiteral(" (") + patterns + QLatin1Char(')')};
     request.filterIndex = 0;
     const QString chosen = platform::prompter().file(request);
 
@@ -716,10 +721,9 @@ void KaLetterEditBasicTemplate::importPicture(int slot)
         platform::messageBox(LangStr(QStringLiteral("1406")) + QLatin1Char(' ') + name, platform::Buttons::Ok,
                              platform::Icon::None, QString(), QStringLiteral("1406"));
     };
-    if (chosen.isEmpty()) {
-        refuse(platform::joinPath(start, pattern));
+    // A cancelled choice changes nothing and is no failure.
+    if (chosen.isEmpty())
         return;
-    }
     // The extension of the file's name (not of its folder), and only pictures.
     const QString fileName = GetFileNamePart(chosen);
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -868,12 +872,28 @@ void KaLetterEditBasicTemplate::saveAsTemplate()
 
 void KaLetterEditBasicTemplate::draftRemover()
 {
+    // Only the removal of the draft being edited concerns the editor: the
+    // default draft has no file, and a draft removed by others is no news.
+    const bool editedHadFile = QFileInfo(drafts::draftFilePath(DraftName)).isFile();
     {
         KaLetterEditBasicTemplDraftRemover dialog(this);
         platform::showModal(&dialog);
     }
-    if (QFileInfo(drafts::draftFilePath(DraftName)).isFile())
+    if (!editedHadFile || QFileInfo(drafts::draftFilePath(DraftName)).isFile())
         return;
+    if (DesignChanged == 1) {
+        // The window still holds the removed draft with changes of its own:
+        // they go only when the user says so.
+        if (platform::messageBox(LangLong(QStringLiteral("5103")), platform::Buttons::YesNo,
+                                 platform::Icon::Question, QString(), QStringLiteral("5103"))
+            == platform::Answer::Yes) {
+            qint16 index = 0;
+            SaveDraft(index);
+            // Saved under a new name, or the name dialog was cancelled: either
+            // way the work stays in the window.
+            return;
+        }
+    }
     platform::messageBox(LangStr(QStringLiteral("1480")), platform::Buttons::Ok, platform::Icon::None,
                          QString(), QStringLiteral("1480"));
     OpenDefaultTemplate();
