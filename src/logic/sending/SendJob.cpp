@@ -105,12 +105,9 @@ void flushFolder(const QString& folder)
 
 bool isPackableAddress(QByteArrayView address)
 {
-    // The work files hold Windows-1252 bytes; the rule admits ASCII only, so
-    // any byte above 127 fails before the text is looked at.
-    for (const char c : address)
-        if (static_cast<unsigned char>(c) > 127)
-            return false;
-    return isValidEMailAddress(QString::fromLatin1(address));
+    // The work files hold Windows-1252 bytes, one character each; the rule
+    // refuses any byte above 127 and reads the bytes where they lie.
+    return isValidEMailAddress(address);
 }
 
 namespace {
