@@ -34,7 +34,9 @@ void checkAddressRule(const QByteArray& bytes)
     QP_FUZZ_CHECK(checkEMailRule(QByteArrayView(bytes)) == code,
                   QStringLiteral("bytes and text differ on %1").arg(QString::fromLatin1(bytes.toHex())));
     QP_FUZZ_CHECK((code == EMailValid) == serverRule(text),
-                  QStringLiteral("code %1 against the server rule on %2").arg(code).arg(QString::fromLatin1(bytes.toHex())));
+                  QStringLiteral("code %1 against the server rule on %2")
+                      .arg(code)
+                      .arg(QString::fromLatin1(bytes.toHex())));
 }
 
 } // namespace

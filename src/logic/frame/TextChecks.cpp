@@ -37,19 +37,18 @@ constexpr std::array<unsigned char, 128> kClasses = characterClasses();
 // bytes standing for one character each), without allocating. It notes each
 // rule the address breaks and gives the first of them in the rules' order:
 // empty, not one "@", a bad character, a bad form.
-template <typename Unit>
-qint16 addressRule(const Unit* text, const qsizetype size)
+template <typename Unit> qint16 addressRule(const Unit* text, const qsizetype size)
 {
-    bool blank = true;             // nothing but blanks so far
-    bool badCharacter = false;     // a character outside its part's set
-    bool badForm = size > 254;     // dots, labels or length break the rule
-    bool inDomain = false;         // past the "@"
-    bool afterDot = true;          // local part: at its start or after a dot
-    qsizetype labels = 0;          // domain labels ended by a dot
-    qsizetype labelLength = 0;     // the current label's length so far
-    bool labelLetters = true;      // the current label is letters only
-    bool labelXn = false;          // the current label starts with "xn--"
-    unsigned labelFirst = 0;       // the current label's first and last units
+    bool blank = true;         // nothing but blanks so far
+    bool badCharacter = false; // a character outside its part's set
+    bool badForm = size > 254; // dots, labels or length break the rule
+    bool inDomain = false;     // past the "@"
+    bool afterDot = true;      // local part: at its start or after a dot
+    qsizetype labels = 0;      // domain labels ended by a dot
+    qsizetype labelLength = 0; // the current label's length so far
+    bool labelLetters = true;  // the current label is letters only
+    bool labelXn = false;      // the current label starts with "xn--"
+    unsigned labelFirst = 0;   // the current label's first and last units
     unsigned labelLast = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const unsigned u = static_cast<std::make_unsigned_t<Unit>>(text[i]);

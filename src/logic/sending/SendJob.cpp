@@ -17,8 +17,8 @@
 #include <QFile>
 #include <QSet>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
