@@ -3,7 +3,8 @@
 #   sendprep: MakeUploadFiles from a register of 60,000 addresses and two
 #     lists of 25,000 (10,000 repeated across sources), duplicates skipped,
 #     batches of 50, a three-article letter; floor: the same 110,000 entries
-#     as line files through "LC_ALL=C sort -u" into "split -l 50".
+#     as line files through "LC_ALL=C sort -u" into "split -l 50". Goal:
+#     ratio at most 1.00 (medians of QP_BENCH_RUNS runs, default 5).
 #   htmlpage: the test build of 100 articles with a 50 KB picture each on a
 #     template of ten pictures; floor: cp of the 110 pictures and cat of the
 #     article files and page parts.
@@ -29,16 +30,28 @@ run_driver() {
     QT_LOGGING_RULES='*.debug=false' "$driver" "$2" 2>/dev/null
 }
 
-# sendprep
-h="$(home sendprep)"
-program=$(run_driver "$h" bench-sendprep)
-mkdir "$work/split"
-start=$(now)
-cat "$h/bench-floor/register.txt" "$h/bench-floor/a.txt" "$h/bench-floor/b.txt" \
-  | LC_ALL=C sort -u | (cd "$work/split" && split -l 50)
-end=$(now)
-floor=$(calc "$end - $start")
-echo "sendprep ratio=$(calc "$program / $floor") program=$(calc "$program") floor=$floor"
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# sendprep: the program and its floor take turns, QP_BENCH_RUNS times (5 by
+# default, each program run in a fresh folder); the medians are compared.
+runs="${QP_BENCH_RUNS:-5}"
+programs=()
+floors=()
+for ((run = 1; run <= runs; run++)); do
+  h="$(home "sendprep$run")"
+  programs+=("$(run_driver "$h" bench-sendprep)")
+  rm -rf "$work/split"
+  mkdir "$work/split"
+  start=$(now)
+  cat "$h/bench-floor/register.txt" "$h/bench-floor/a.txt" "$h/bench-floor/b.txt" \
+    | LC_ALL=C sort -u | (cd "$work/split" && split -l 50)
+  end=$(now)
+  floors+=("$(calc "$end - $start")")
+  rm -rf "$h"
+done
+program=$(printf '%s\n' "${programs[@]}" | median)
+floor=$(printf '%s\n' "${floors[@]}" | median)
+echo "sendprep ratio=$(calc "$program / $floor") program=$program floor=$floor (medians of $runs runs)"
 
 # htmlpage
 h="$(home htmlpage)"

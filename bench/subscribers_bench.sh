@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The register's listing of 100,000 subscribers (nine in ten with an address,
 # some nameless) against the floor of the sqlite3 shell reading the same
-# columns. Goal: both ratios at most 2.00. Usage: subscribers_bench.sh <build folder>
+# columns. Goal: both ratios at most 1.50. Usage: subscribers_bench.sh <build folder>
 set -euo pipefail
 build="${1:-build}"
 program="$build/tests/subscribers/subscribers_bench"

@@ -9,10 +9,13 @@
 #include "frame/TextConversions.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -82,6 +85,94 @@ TEST(AddressRule, GivesTheSharedTablesVerdictForEveryRow)
         ++rows;
     }
     EXPECT_GT(rows, 0);
+}
+
+namespace {
+
+// Addresses near the rule's edges: local parts of atext, dots and the odd
+// bad character; none, one or two "@"; domains of labels 0 to 64 long with
+// hyphens, digits, "xn--" and capitals; lengths around 254; blanks, tabs,
+// line ends and bytes above 127 put in here and there.
+std::vector<QByteArray> generatedAddresses(int count)
+{
+    std::mt19937 random(31);
+    const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+    const QByteArray localChars = "abcxyzXYZ0189!#$%&'*+-/=?^_`{|}~.";
+    const QByteArray labelChars = "abnxNX09-";
+    const QByteArray odd("  \t\r\n\"(),;<>[]\\@._\xe9\xff\x05\x00", 25);
+    std::vector<QByteArray> out;
+    while (int(out.size()) < count) {
+        QByteArray address;
+        const int localLength = pick(4) == 0 ? pick(80) : 1 + pick(6);
+        for (int i = 0; i < localLength; ++i)
+            address += localChars[pick(localChars.size())];
+        const int ats = pick(12) == 0 ? pick(3) : 1;
+        address += QByteArray(ats, '@');
+        const int labels = pick(6);
+        for (int l = 0; l < labels; ++l) {
+            if (l > 0)
+                address += '.';
+            const int kind = pick(10);
+            QByteArray label = kind == 0 ? QByteArray(pick(2) ? "xn--" : "XN--") : QByteArray();
+            static const int lengths[] = {0, 1, 2, 3, 4, 5, 61, 62, 63, 64};
+            const int length = kind == 1 ? lengths[pick(10)] : 1 + pick(5);
+            for (int i = 0; i < length; ++i)
+                label += kind == 2 ? char('a' + pick(26)) : labelChars[pick(labelChars.size())];
+            if (l == labels - 1 && kind >= 5)
+                label = QByteArray(2 + pick(3), 'a' + char(pick(26)));
+            address += label;
+        }
+        if (pick(4) == 0) // to the length limit and past it
+            address = QByteArray(qMax(0, 250 + pick(8) - int(address.size())), 'b') + address;
+        for (int m = pick(3) == 0 ? 1 + pick(2) : 0; m > 0; --m) {
+            const qsizetype at = address.isEmpty() ? 0 : pick(int(address.size()) + 1);
+            address.insert(at, odd[pick(int(odd.size()))]);
+        }
+        if (pick(40) == 0)
+            address = QByteArray(pick(4), ' ');
+        out.push_back(address);
+    }
+    return out;
+}
+
+} // namespace
+
+// The one-pass rule against the server modules' rule (real Perl) on many
+// generated addresses: the same verdict for each; the bytes and the text of
+// an address get the same code.
+TEST(AddressRule, AgreesWithTheServerModulesOnGeneratedAddresses)
+{
+    const std::vector<QByteArray> addresses = generatedAddresses(30000);
+    QByteArray input;
+    for (const QByteArray& a : addresses)
+        input += a.toHex() + '\n';
+    QProcess perl;
+    perl.start(QStringLiteral("perl"),
+               {QStringLiteral("-I" QP_SOURCE_DIR "/src/logic/serverscripts/perl"), QStringLiteral("-MZintelBasic"),
+                QStringLiteral("-ne"),
+                QStringLiteral("chomp; print ZintelBasic->check_emailaddr(pack('H*', $_)) ? 1 : 0")});
+    ASSERT_TRUE(perl.waitForStarted());
+    perl.write(input);
+    perl.closeWriteChannel();
+    ASSERT_TRUE(perl.waitForFinished(120000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    const QByteArray verdicts = perl.readAllStandardOutput();
+    ASSERT_EQ(verdicts.size(), qsizetype(addresses.size()));
+    int valid = 0;
+    int differing = 0;
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        const QByteArray& bytes = addresses[i];
+        const qint16 code = checkEMailRule(QByteArrayView(bytes));
+        EXPECT_EQ(checkEMailRule(QString::fromLatin1(bytes)), code) << bytes.toHex().toStdString();
+        const bool serverValid = verdicts[qsizetype(i)] == '1';
+        if (serverValid != (code == EMailValid) && ++differing <= 10)
+            ADD_FAILURE() << "server " << serverValid << ", program " << code << ": " << bytes.toHex().toStdString();
+        valid += code == EMailValid;
+    }
+    EXPECT_EQ(differing, 0);
+    // Both verdicts are well represented, or the comparison says little.
+    EXPECT_GT(valid, 3000) << valid;
+    EXPECT_LT(valid, 27000);
 }
 
 TEST(CheckEMailAddress, ShowsItsMessageOnceAndOnlyForFlagOne)

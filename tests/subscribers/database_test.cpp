@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -308,4 +309,58 @@ TEST(SubscriberDatabaseListing, RulesForNamelessRowsAndTheLastRowKey)
     EXPECT_EQ(texts(1, true), (QStringList{"Anna/1", "(no n/2", "(no n/3", "nnnnn/4"}));
     rules.mode = 1;
     EXPECT_EQ(listSubscribers(db, rules).items.back().text.size(), kSubscriberDisplayField);
+}
+
+// A column is read through its UTF-8 bytes where the file keeps UTF-8 and as
+// text where it keeps UTF-16: both give every value as the whole-row walk and
+// python3 see it (accents, other scripts, an emoji, empty values).
+TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
+{
+    qptest::TempProgramFolder folder;
+    subtest::installEmptyRegister(folder);
+    const QString utf8 = folder.file(QStringLiteral("data/sbscrs"));
+    const QString utf16 = folder.file(QStringLiteral("data/utf16"));
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sqlite3, sys\n"
+             "schema = [r[0] for r in sqlite3.connect(sys.argv[1]).execute("
+             "\"SELECT sql FROM sqlite_master WHERE sql IS NOT NULL\")]\n"
+             "c = sqlite3.connect(sys.argv[2])\n"
+             "c.execute(\"PRAGMA encoding = 'UTF-16le'\")\n"
+             "for s in schema: c.execute(s)\n"
+             "rows = [('1', 'Åsa Öberg', 'asa@x.se'), ('2', '東京 😀', ''), ('3', '', ''),"
+             " ('4', '', 'ünïcode@exämple.de'), ('5', 'x' * 300, 'a' * 300)]\n"
+             "for p in sys.argv[1:3]:\n"
+             "    d = sqlite3.connect(p)\n"
+             "    d.executemany('INSERT INTO Subscribers (ID, Name, EMail) VALUES (?, ?, ?)', rows)\n"
+             "    d.commit()\n"
+             "print(c.execute('PRAGMA encoding').fetchone()[0], "
+             "sqlite3.connect(sys.argv[1]).execute('PRAGMA encoding').fetchone()[0])\n"),
+         utf8, utf16});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_EQ(python.readAllStandardOutput().trimmed(), QByteArray("UTF-16le UTF-8"));
+    const QStringList names{QStringLiteral("Åsa Öberg"), QStringLiteral("東京 😀"), QString(), QString(),
+                            QString(300, QLatin1Char('x'))};
+    const QStringList emails{QStringLiteral("asa@x.se"), QString(), QString(),
+                             QStringLiteral("ünïcode@exämple.de"), QString(300, QLatin1Char('a'))};
+    for (const QString& path : {utf8, utf16}) {
+        SubscriberDatabase db;
+        ASSERT_EQ(db.open(path, SubscriberDatabase::Mode::ReadOnly), RegisterState::Ready) << s(path);
+        for (const auto& [field, expected] : {std::pair{FieldName, names}, std::pair{FieldEMail, emails}}) {
+            QStringList column, whole;
+            QList<qint64> keys;
+            ASSERT_TRUE(db.walkColumn(field, [&](qint64 key, const QString& value) {
+                keys.append(key);
+                column.append(value);
+            }));
+            ASSERT_TRUE(db.walk([&](qint64, const SubscriberRecord& r) { whole.append(r[field]); }));
+            EXPECT_EQ(column, expected) << s(path);
+            EXPECT_EQ(column, whole) << s(path);
+            EXPECT_EQ(keys, (QList<qint64>{1, 2, 3, 4, 5}));
+        }
+    }
 }

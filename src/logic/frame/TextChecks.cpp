@@ -1,78 +1,127 @@
 #include "frame/TextChecks.h"
 
 #include "frame/Lang.h"
-#include "frame/TextBasics.h"
 #include "platform/Prompter.h"
+
+#include <array>
+#include <type_traits>
 
 namespace {
 
-bool isLetter(char16_t u)
+// What each ASCII character may be in an address.
+enum : unsigned char {
+    Atext = 1,     // RFC 5322 atext: a local part's character besides its dots
+    LabelChar = 2, // a domain label's character: letter, digit or hyphen
+    Letter = 4,    // a letter (what a top-level label is made of)
+};
+
+constexpr std::array<unsigned char, 128> characterClasses()
 {
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+    std::array<unsigned char, 128> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        classes[size_t(c)] = Atext | LabelChar | Letter;
+        classes[size_t(c - 'A' + 'a')] = Atext | LabelChar | Letter;
+    }
+    for (int c = '0'; c <= '9'; ++c)
+        classes[size_t(c)] = Atext | LabelChar;
+    for (const char c : "!#$%&'*+-/=?^_`{|}~")
+        if (c)
+            classes[size_t(c)] |= Atext;
+    classes[size_t('-')] |= LabelChar;
+    return classes;
 }
 
-bool isLetterOrDigit(char16_t u)
-{
-    return isLetter(u) || (u >= '0' && u <= '9');
-}
+constexpr std::array<unsigned char, 128> kClasses = characterClasses();
 
-// RFC 5322 atext: what a dot-atom may hold besides its dots.
-bool isAtext(char16_t u)
+// The rule in one pass over the address's units (char16_t of a QString, or
+// bytes standing for one character each), without allocating. It notes each
+// rule the address breaks and gives the first of them in the rules' order:
+// empty, not one "@", a bad character, a bad form.
+template <typename Unit> qint16 addressRule(const Unit* text, const qsizetype size)
 {
-    static constexpr char16_t signs[] = u"!#$%&'*+-/=?^_`{|}~";
-    if (isLetterOrDigit(u))
-        return true;
-    for (const char16_t s : signs)
-        if (s && s == u)
-            return true;
-    return false;
-}
-
-bool isDotAtom(QStringView text)
-{
-    if (text.isEmpty() || text.startsWith(u'.') || text.endsWith(u'.') || text.contains(u".."))
-        return false;
-    return true;
-}
-
-bool isTopLevelLabel(QStringView label)
-{
-    if (label.startsWith(u"xn--", Qt::CaseInsensitive))
-        return true; // an internationalised one; its other rules are those of every label
-    if (label.size() < 2)
-        return false;
-    for (const QChar c : label)
-        if (!isLetter(c.unicode()))
-            return false;
-    return true;
+    bool blank = true;         // nothing but blanks so far
+    bool badCharacter = false; // a character outside its part's set
+    bool badForm = size > 254; // dots, labels or length break the rule
+    bool inDomain = false;     // past the "@"
+    bool afterDot = true;      // local part: at its start or after a dot
+    qsizetype labels = 0;      // domain labels ended by a dot
+    qsizetype labelLength = 0; // the current label's length so far
+    bool labelLetters = true;  // the current label is letters only
+    bool labelXn = false;      // the current label starts with "xn--"
+    unsigned labelFirst = 0;   // the current label's first and last units
+    unsigned labelLast = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const unsigned u = static_cast<std::make_unsigned_t<Unit>>(text[i]);
+        const unsigned char classes = u < 128 ? kClasses[u] : 0;
+        if (u != ' ')
+            blank = false;
+        if (u == '@') {
+            if (inDomain)
+                return EMailNotOneAt; // a second "@" (not blank either)
+            inDomain = true;
+            if (afterDot) // an empty local part or a dot before the "@"
+                badForm = true;
+            continue;
+        }
+        if (!inDomain) {
+            if (u == '.') {
+                if (afterDot) // a leading or doubled dot
+                    badForm = true;
+                afterDot = true;
+            } else {
+                if (!(classes & Atext))
+                    badCharacter = true;
+                afterDot = false;
+            }
+            continue;
+        }
+        if (u == '.') {
+            if (labelLength == 0 || labelLength > 63 || labelFirst == '-' || labelLast == '-')
+                badForm = true;
+            ++labels;
+            labelLength = 0;
+            labelLetters = true;
+            labelXn = false;
+            continue;
+        }
+        if (!(classes & LabelChar))
+            badCharacter = true;
+        if (!(classes & Letter))
+            labelLetters = false;
+        if (labelLength == 0)
+            labelFirst = u;
+        else if (labelLength == 3)
+            labelXn = (labelFirst | 0x20) == 'x'
+                && (static_cast<std::make_unsigned_t<Unit>>(text[i - 2]) | 0x20) == 'n' && text[i - 1] == '-'
+                && u == '-';
+        labelLast = u;
+        ++labelLength;
+    }
+    if (blank)
+        return EMailEmpty;
+    if (!inDomain)
+        return EMailNotOneAt;
+    if (badCharacter)
+        return EMailBadCharacter;
+    // The last label: like every label, and a top-level one (an "xn--" label
+    // or two or more letters) after at least one other.
+    if (labelLength == 0 || labelLength > 63 || labelFirst == '-' || labelLast == '-' || labels == 0)
+        return EMailBadForm;
+    if (!(labelLength >= 4 && labelXn) && !(labelLength >= 2 && labelLetters))
+        return EMailBadForm;
+    return badForm ? EMailBadForm : EMailValid;
 }
 
 } // namespace
 
 qint16 checkEMailRule(QStringView address)
 {
-    if (trimBlanks(address.toString()).isEmpty())
-        return EMailEmpty;
-    if (address.count(u'@') != 1)
-        return EMailNotOneAt;
-    const qsizetype at = address.indexOf(u'@');
-    const QStringView local = address.left(at);
-    const QStringView domain = address.mid(at + 1);
-    for (const QChar c : local)
-        if (c.unicode() != u'.' && !isAtext(c.unicode()))
-            return EMailBadCharacter;
-    for (const QChar c : domain)
-        if (c.unicode() != u'.' && c.unicode() != u'-' && !isLetterOrDigit(c.unicode()))
-            return EMailBadCharacter;
-    if (address.size() > 254 || !isDotAtom(local) || !isDotAtom(domain))
-        return EMailBadForm;
-    const QList<QStringView> labels = domain.split(u'.');
-    if (labels.size() < 2 || !isTopLevelLabel(labels.last()))
-        return EMailBadForm;
-    for (const QStringView label : labels)
-        if (label.size() > 63 || label.startsWith(u'-') || label.endsWith(u'-'))
-            return EMailBadForm;
-    return EMailValid;
+    return addressRule(address.utf16(), address.size());
+}
+
+qint16 checkEMailRule(QByteArrayView address)
+{
+    return addressRule(address.data(), address.size());
 }
 
 qint16 CheckEMailAddress(const QString& address, qint16 showMessage)

@@ -1,5 +1,6 @@
 #pragma once
 // The program's own syntax rule for e-mail addresses.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -18,9 +19,17 @@ enum : qint16 {
 // and ! # $ % & ' * + - / = ? ^ _ ` { | } ~), no leading, trailing or
 // doubled dot; a domain of at least two labels of letters, digits and inner
 // hyphens, each at most 63 characters, the last of two or more letters or an
-// "xn--" label; the whole address at most 254 characters.
+// "xn--" label; the whole address at most 254 characters. One pass over the
+// address, nothing allocated: it runs for every address of a send.
 qint16 checkEMailRule(QStringView address);
+// The same rule over bytes that stand for one character each (Latin-1 or
+// Windows-1252 text): a byte above 127 is a character the rule refuses.
+qint16 checkEMailRule(QByteArrayView address);
 inline bool isValidEMailAddress(QStringView address)
+{
+    return checkEMailRule(address) == EMailValid;
+}
+inline bool isValidEMailAddress(QByteArrayView address)
 {
     return checkEMailRule(address) == EMailValid;
 }

@@ -18,7 +18,9 @@
 #include <QSet>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -105,12 +107,9 @@ void flushFolder(const QString& folder)
 
 bool isPackableAddress(QByteArrayView address)
 {
-    // The work files hold Windows-1252 bytes; the rule admits ASCII only, so
-    // any byte above 127 fails before the text is looked at.
-    for (const char c : address)
-        if (static_cast<unsigned char>(c) > 127)
-            return false;
-    return isValidEMailAddress(QString::fromLatin1(address));
+    // The work files hold Windows-1252 bytes, one character each; the rule
+    // refuses any byte above 127 and reads the bytes where they lie.
+    return isValidEMailAddress(address);
 }
 
 namespace {
@@ -141,14 +140,30 @@ public:
         }
         ++m_fill;
         ++m_total;
-        m_text += QByteArray::number(m_fill);
-        m_text += '=';
-        m_text += address;
-        m_text += "\r\n";
+        // "<n>=<address>" CR LF, written into the batch's text in place.
+        char number[24];
+        const qsizetype digits = std::to_chars(number, number + sizeof number, m_fill).ptr - number;
+        const qsizetype at = m_text.size();
+        m_text.resize(at + digits + 1 + address.size() + 2);
+        char* out = m_text.data() + at;
+        std::memcpy(out, number, size_t(digits));
+        out += digits;
+        *out++ = '=';
+        std::memcpy(out, address.data(), size_t(address.size()));
+        out += address.size();
+        *out++ = '\r';
+        *out = '\n';
         return m_fill < m_packSize || writeCurrent();
     }
 
     bool finish() { return m_fill == 0 || writeCurrent(); }
+
+    // Room for `entries` addresses in the duplicate check.
+    void expect(qsizetype entries)
+    {
+        if (m_skipDuplicates)
+            m_accepted.reserve(entries);
+    }
 
     qint64 batches() const { return m_batches; }
     qint64 total() const { return m_total; }
@@ -163,7 +178,7 @@ private:
         bytes += "recipients_count=" + QByteArray::number(m_fill) + "\r\n";
         bytes += m_text;
         bytes += "completed=0\r\n";
-        m_text.clear();
+        m_text.resize(0); // keeps its room for the next batch
         m_fill = 0;
         if (!writeBatch(path, bytes)) {
             m_failed = path;
@@ -254,6 +269,7 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
 
     Packer packer(netsettings::packSize(NetSettingsFile), netsettings::skipDuplicates(NetSettingsFile));
     QList<QByteArray> workFiles; // the packer's addresses point into these
+    qsizetype entries = 0;
     for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr"))) {
         QByteArray& bytes = workFiles.emplaceBack();
         if (!platform::readWholeFileBytes(in(WebTempDir, name), bytes)) {
@@ -261,6 +277,10 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
             return stop(QStringLiteral("The work file ") + in(WebTempDir, name)
                         + QStringLiteral(" could not be read."));
         }
+        entries += bytes.count(Chr5);
+    }
+    packer.expect(entries);
+    for (const QByteArray& bytes : std::as_const(workFiles)) {
         // An address ends at a Chr(5); what follows the last one (list name,
         // count, line end) is no address.
         qsizetype from = 0;

@@ -288,14 +288,32 @@ bool SubscriberDatabase::walkColumn(Field field, const std::function<void(qint64
         return false;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.exec(
-            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(fieldName(field), tableName()))) {
+    // In a file that keeps its text as UTF-8 the values are read as their
+    // bytes and decoded here: SQLite's own conversion to UTF-16, value by
+    // value, costs more than the rest of the walk.
+    QString encoding;
+    {
+        QSqlQuery pragma(QSqlDatabase::database(m_connection, false));
+        if (pragma.exec(QStringLiteral("PRAGMA encoding")) && pragma.next())
+            encoding = pragma.value(0).toString();
+    }
+    const bool asBytes = encoding == QLatin1String("UTF-8");
+    const QString column
+        = asBytes ? QStringLiteral("CAST(%1 AS BLOB)").arg(fieldName(field)) : fieldName(field);
+    if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(column, tableName()))) {
         if (!isBusyError(query.lastError()))
             m_state = RegisterState::NotRegister;
         return readFailed(reasonOf(query.lastError()));
     }
-    while (query.next())
-        row(query.value(0).toLongLong(), query.value(1).toString());
+    QString text;
+    while (query.next()) {
+        const QVariant value = query.value(1);
+        if (value.typeId() == QMetaType::QByteArray)
+            text = QString::fromUtf8(*static_cast<const QByteArray*>(value.constData()));
+        else
+            text = value.toString();
+        row(query.value(0).toLongLong(), text);
+    }
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid()) {

@@ -41,6 +41,13 @@ int SubscriberListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_items.size());
 }
 
+QModelIndex SubscriberListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column != 0 || size_t(row) >= m_items.size() || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant SubscriberListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || size_t(index.row()) >= m_items.size())
