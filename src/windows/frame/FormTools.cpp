@@ -300,6 +300,7 @@ qint32 ShowColorDialog(qint32 startColor)
 {
     platform::ColourRequest request;
     request.initial = colorFromValue(startColor);
+    request.title = LangStr(QStringLiteral("5000"));
     const QColor chosen = platform::prompter().colour(request);
     return chosen.isValid() ? valueFromColor(chosen) : -1;
 }

@@ -66,8 +66,8 @@ void KaIntenetMailingLists::LoadMailLists()
         qint64 count = 0;
         m_sources->listHeader(file, name, count);
         const QString item = mailListItem(name, file);
-        auto* row
-            = new QListWidgetItem(DisplayOfListItem(item) + QStringLiteral("  (") + file + QLatin1Char(')'));
+        // The user knows a list by its name; the file behind it is the program's business.
+        auto* row = new QListWidgetItem(DisplayOfListItem(item));
         row->setData(Qt::UserRole, item);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(m_chosen.contains(item) ? Qt::Checked : Qt::Unchecked);

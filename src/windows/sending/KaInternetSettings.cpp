@@ -277,8 +277,7 @@ void KaInternetSettings::okClicked()
     }
     if (!SaveVariables()) {
         platform::messageBox(
-            QStringLiteral("The password could not be stored protected, so nothing was saved.") + CrLf
-                + QStringLiteral("Please check that this folder can be written: ")
+            LangStr(QStringLiteral("5001")) + CrLf + LangStr(QStringLiteral("5002")) + QLatin1Char(' ')
                 + QFileInfo(cryptKeyPath()).absolutePath(),
             platform::Buttons::Ok, platform::Icon::Warning);
         return;
