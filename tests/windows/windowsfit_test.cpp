@@ -91,9 +91,12 @@ protected:
             std::unique_ptr<KaMDI> main;
             std::unique_ptr<QWidget> own;
             QMdiSubWindow* sub = nullptr;
+            QSize mainSize;
             if (opensInMainWindow(name)) {
                 main = std::make_unique<KaMDI>();
                 main->show();
+                QApplication::processEvents();
+                mainSize = main->size();
                 sub = main->addChild(w);
                 w->show();
             } else {
@@ -107,6 +110,14 @@ protected:
                     // The child's frame (title bar and borders) counts.
                     const QRect area = globalRect(main->mdiArea()->viewport());
                     found << buttonsOutside(w, area) << windowOutside(sub, area);
+                    // At the main window's own size: only the letter editor,
+                    // whose design is wider, makes the main window grow.
+                    if (name != QLatin1String("KaLetter") && main->size() != mainSize)
+                        found << QStringLiteral("the main window had to grow from %1x%2 to %3x%4")
+                                     .arg(mainSize.width())
+                                     .arg(mainSize.height())
+                                     .arg(main->width())
+                                     .arg(main->height());
                     found << tooLargeForScreen(main.get());
                 } else {
                     found << buttonsOutside(w, globalRect(w));

@@ -1233,7 +1233,8 @@ void KaLetter::exportArticle()
     request.title = WindowTitleOfCommand(mnuSaveArticleAs->text());
     request.code = QStringLiteral("1604");
     request.folder = ProgramDir;
-    request.filters = {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")};
+    request.filters = {LangLong(QStringLiteral("039")) + QStringLiteral(" (*.txt)"),
+                       LangStr(QStringLiteral("5099")) + QStringLiteral(" (*)")};
     request.filterIndex = 0;
     request.confirmOverwrite = false;
     ++m_dialogDepth;
