@@ -41,11 +41,11 @@
 #include "sending/KaInternetSettings.h"
 #include "sending/KaLetterPreview.h"
 #include "subscribers/KaInternetMailingListImport.h"
-#include "subscribers/MailListFile.h"
 #include "subscribers/KaInternetlQuicklistAddressBook.h"
 #include "subscribers/KaString.h"
 #include "subscribers/KaSubscrEditEMail.h"
 #include "subscribers/KaSubscribers.h"
+#include "subscribers/MailListFile.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 #include "templates/KaTemplateNameDialogs.h"
 #include "templates/KaTemplatePicker.h"
@@ -66,7 +66,6 @@
 
 #include <functional>
 #include <memory>
-
 
 namespace looktest {
 
@@ -93,7 +92,8 @@ const QList<looktest::Stacked> kStacked = {
     {"KaLetter", "lblTextFrame(2)", "txtText", "the frame drawn round the text box"},
     {"KaLetter", "lblTextFrame(3)", "txtPictureText", "the frame drawn round the picture text box"},
     {"KaDate", "lblMark", "*", "the mark sits on the chosen day"},
-    {"KaSubscribers", "frameA(0)", "*", "the register's frame is drawn behind the record box and its buttons"},
+    {"KaSubscribers", "frameA(0)", "*",
+     "the register's frame is drawn behind the record box and its buttons"},
 };
 
 // Chooses a picture of the given size in the picker's current folder.
@@ -134,7 +134,8 @@ protected:
             }
         }
         if (!listName.isEmpty())
-            folder.write(QStringLiteral("mlst/8D2174.mlst"), maillists::newListText(listName).toLatin1() + "\r\n");
+            folder.write(QStringLiteral("mlst/8D2174.mlst"),
+                         maillists::newListText(listName).toLatin1() + "\r\n");
         article(QStringLiteral("L1"), QStringLiteral("A2"), "Second");
         letter(QStringLiteral("L2"), "Autumn", {"B1"});
         article(QStringLiteral("L2"), QStringLiteral("B1"), "Harvest");
@@ -177,22 +178,47 @@ protected:
              // The print picture and the Internet picture named beside the picture.
              {[](QWidget* w) { static_cast<KaLetter*>(w)->showPicture(1); },
               [](QWidget* w) { static_cast<KaLetter*>(w)->showPicture(0); }}},
-            {"KaLetterChangeName", [this] { useLetter(); return new KaLetterChangeName; }},
+            {"KaLetterChangeName",
+             [this] {
+                 useLetter();
+                 return new KaLetterChangeName;
+             }},
             {"KaImageView", [] { return new KaImageView; }},
             {"KaOpen", [] { return new KaOpen; }},
             {"KaArticlesImport", [] { return new KaArticlesImport(QStringLiteral("L2")); }},
-            {"KaArticleSettings", [this] { useLetter(); return new KaArticleSettings; }},
+            {"KaArticleSettings",
+             [this] {
+                 useLetter();
+                 return new KaArticleSettings;
+             }},
             {"MIPJpegQuality", [] { return new MIPJpegQuality; }},
-            {"KaArticlesOrganize", [this] { useLetter(); return new KaArticlesOrganize; }},
+            {"KaArticlesOrganize",
+             [this] {
+                 useLetter();
+                 return new KaArticlesOrganize;
+             }},
             {"KaNewLetter", [] { return new KaNewLetter; }},
-            {"MIPMain", [] { return new MIPMain; },
+            {"MIPMain",
+             [] { return new MIPMain; },
              // A picture smaller than the print size (its own long side is
              // recommended) and a large upright one (its height is).
              {[](QWidget* w) { pickPicture(static_cast<MIPMain*>(w), 800, 600); },
               [](QWidget* w) { pickPicture(static_cast<MIPMain*>(w), 3000, 4000); }}},
-            {"KaLetterSettings", [this] { useLetter(); return new KaLetterSettings; }},
-            {"KaArticleNew", [this] { useLetter(); return new KaArticleNew; }},
-            {"KaDate", [this] { useLetter(); return new KaDate; }},
+            {"KaLetterSettings",
+             [this] {
+                 useLetter();
+                 return new KaLetterSettings;
+             }},
+            {"KaArticleNew",
+             [this] {
+                 useLetter();
+                 return new KaArticleNew;
+             }},
+            {"KaDate",
+             [this] {
+                 useLetter();
+                 return new KaDate;
+             }},
             {"KaLetterSettingsReadTemplate", [] { return new KaLetterSettingsReadTemplate; }},
             {"KaLetterEditBasicTemplDraftSave", [] { return new KaLetterEditBasicTemplDraftSave; }},
             {"KaLetterEditBasicTemplDraftOpen", [] { return new KaLetterEditBasicTemplDraftOpen; }},
@@ -222,15 +248,22 @@ protected:
              [] {
                  // Measures that let Print reach the print dialog, which is
                  // cancelled: the gauge shows the failure text.
-                 for (const auto& [key, value] : {std::pair{"F0", "Arial"}, {"F1", "10"}, {"F2", "Bold"},
-                                                  {"X1", "5"}, {"X2", "70"}, {"Y1", "5"}, {"Y2", "37"},
-                                                  {"H", "3"}, {"V", "8"}})
+                 for (const auto& [key, value] : {std::pair{"F0", "Arial"},
+                                                  {"F1", "10"},
+                                                  {"F2", "Bold"},
+                                                  {"X1", "5"},
+                                                  {"X2", "70"},
+                                                  {"Y1", "5"},
+                                                  {"Y2", "37"},
+                                                  {"H", "3"},
+                                                  {"V", "8"}})
                      WriteIni(QStringLiteral("LblW"), QLatin1String(key), QLatin1String(value), SettingsFile);
                  auto* w = new KaLabelWriter;
                  w->cmdPrint_Click(0);
                  return w;
              }},
-            {"KaInternetSendMail", [] { return new KaInternetSendMail; },
+            {"KaInternetSendMail",
+             [] { return new KaInternetSendMail; },
              // The first letter chosen: its name, template and edition shown.
              {[](QWidget* w) {
                  auto* send = static_cast<KaInternetSendMail*>(w);

@@ -73,8 +73,7 @@ QMap<QString, QString> shownTexts(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow())
             continue;
-        QString key = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':')
-            + w->objectName();
+        QString key = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
         key += QStringLiteral("#%1").arg(seen[key]++);
         if (!w->toolTip().isEmpty())
             texts.insert(key + QStringLiteral(" tip"), w->toolTip());
@@ -158,22 +157,41 @@ TEST_F(OneLanguage, EveryWindowSpeaksTheChosenLanguageOnly)
 {
     // The fixture's data: letters, articles, subscribers, the confirm
     // window's values, the label writer's font, the picture formats.
-    const QStringList data{letterName, caption, QStringLiteral("Spring news"), QStringLiteral("Second"),
-                           QStringLiteral("Autumn"), QStringLiteral("Harvest"), QStringLiteral("Name "),
-                           QStringLiteral("Street "), QStringLiteral("Town"), QStringLiteral("No 4"),
-                           QStringLiteral("Register"), QStringLiteral("Total"),
-                           QStringLiteral("The server did not answer."), QStringLiteral("Standard"),
-                           QStringLiteral("look-"), QStringLiteral("Kestrum"), QStringLiteral("Tarnvik"),
-                           QStringLiteral("Arial"), QStringLiteral("Bold"), QStringLiteral("send.log")};
+    const QStringList data{letterName,
+                           caption,
+                           QStringLiteral("Spring news"),
+                           QStringLiteral("Second"),
+                           QStringLiteral("Autumn"),
+                           QStringLiteral("Harvest"),
+                           QStringLiteral("Name "),
+                           QStringLiteral("Street "),
+                           QStringLiteral("Town"),
+                           QStringLiteral("No 4"),
+                           QStringLiteral("Register"),
+                           QStringLiteral("Total"),
+                           QStringLiteral("The server did not answer."),
+                           QStringLiteral("Standard"),
+                           QStringLiteral("look-"),
+                           QStringLiteral("Kestrum"),
+                           QStringLiteral("Tarnvik"),
+                           QStringLiteral("Arial"),
+                           QStringLiteral("Bold"),
+                           QStringLiteral("send.log")};
     // Texts the program writes the same in every language: the languages'
     // own names, the version line, the template editor's design captions,
     // the text sample, the picture formats, and the check box caption of the
     // letter settings that keeps its English wording.
-    const QSet<QString> everyLanguage{QStringLiteral("English"), QStringLiteral("Svenska"),
-                                      QStringLiteral("Template Remover"), QStringLiteral("Times, Times N. Roman"),
-                                      QStringLiteral("Helvetica, Arial"), QStringLiteral("ABC abc"),
-                                      QStringLiteral("Link images to:"), QStringLiteral("jpg"),
-                                      QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("bmp")};
+    const QSet<QString> everyLanguage{QStringLiteral("English"),
+                                      QStringLiteral("Svenska"),
+                                      QStringLiteral("Template Remover"),
+                                      QStringLiteral("Times, Times N. Roman"),
+                                      QStringLiteral("Helvetica, Arial"),
+                                      QStringLiteral("ABC abc"),
+                                      QStringLiteral("Link images to:"),
+                                      QStringLiteral("jpg"),
+                                      QStringLiteral("gif"),
+                                      QStringLiteral("png"),
+                                      QStringLiteral("bmp")};
     LanguageFile = folder.file(QStringLiteral("data/english.lng"));
     const QMap<QString, QString> english = textsOfEveryWindow();
     LanguageFile = folder.file(QStringLiteral("data/svenska.lng"));
@@ -202,11 +220,11 @@ TEST_F(OneLanguage, QtDialogsSpeakSwedish)
 {
     // Words that Swedish writes as English does: names of paper sizes,
     // scripts and formats, and the samples of the font dialog.
-    QSet<QString> same{QStringLiteral("OK"), QStringLiteral("PDF"), QStringLiteral("HTML:"),
+    QSet<QString> same{QStringLiteral("OK"),     QStringLiteral("PDF"),  QStringLiteral("HTML:"),
                        QStringLiteral("Normal"), QStringLiteral("Test"), QStringLiteral("AaBbYyZz")};
-    for (const char* script : {"Bengali", "Devanagari", "Gujarati", "Gurmukhi", "Kannada", "Khmer", "Lao",
-                               "Malayalam", "Myanmar", "N'Ko", "Ogham", "Oriya", "Sinhala", "Tamil", "Telugu",
-                               "Thaana", "Thai"})
+    for (const char* script :
+         {"Bengali", "Devanagari", "Gujarati", "Gurmukhi", "Kannada", "Khmer", "Lao", "Malayalam", "Myanmar",
+          "N'Ko", "Ogham", "Oriya", "Sinhala", "Tamil", "Telugu", "Thaana", "Thai"})
         same.insert(QLatin1String(script));
     const auto open = [](const char* which) -> std::unique_ptr<QDialog> {
         static QPrinter printer;

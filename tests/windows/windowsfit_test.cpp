@@ -5,15 +5,15 @@
 // inside the main window inside the main window's client area.
 #include "EveryWindow.h"
 
-#include "frame/KaMDI.h"
 #include "frame/DivuDudezo.h"
+#include "frame/KaMDI.h"
 
 #include <QDialog>
-#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace looktest;
 
@@ -200,7 +200,8 @@ TEST_F(WindowsFit, TheChecksCatchACutLabelAndAButtonOffTheWindow)
     sub->setObjectName(QStringLiteral("wideChildFrame"));
     child->show();
     QApplication::processEvents();
-    EXPECT_TRUE(windowOutside(sub, globalRect(main.mdiArea()->viewport())).startsWith(QLatin1String("wideChildFrame")));
+    EXPECT_TRUE(windowOutside(sub, globalRect(main.mdiArea()->viewport()))
+                    .startsWith(QLatin1String("wideChildFrame")));
 }
 
 } // namespace

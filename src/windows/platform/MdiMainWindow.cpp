@@ -80,8 +80,10 @@ QMdiSubWindow* MdiMainWindow::addChild(QWidget* child, Qt::WindowFlags flags)
             const QSize frame = frameGeometry().size() - size();
             grown = grown.boundedTo(room.size() - frame);
             if (isVisible() && !room.contains(QRect(pos(), grown + frame)))
-                move(QPoint(std::max(room.left(), std::min(x(), room.right() + 1 - grown.width() - frame.width())),
-                            std::max(room.top(), std::min(y(), room.bottom() + 1 - grown.height() - frame.height()))));
+                move(QPoint(
+                    std::max(room.left(), std::min(x(), room.right() + 1 - grown.width() - frame.width())),
+                    std::max(room.top(),
+                             std::min(y(), room.bottom() + 1 - grown.height() - frame.height()))));
         }
         resize(grown.expandedTo(size()));
     }

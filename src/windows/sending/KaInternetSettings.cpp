@@ -276,10 +276,9 @@ void KaInternetSettings::okClicked()
         }
     }
     if (!SaveVariables()) {
-        platform::messageBox(
-            LangStr(QStringLiteral("5001")) + CrLf + LangStr(QStringLiteral("5002")) + QLatin1Char(' ')
-                + QFileInfo(cryptKeyPath()).absolutePath(),
-            platform::Buttons::Ok, platform::Icon::Warning);
+        platform::messageBox(LangStr(QStringLiteral("5001")) + CrLf + LangStr(QStringLiteral("5002"))
+                                 + QLatin1Char(' ') + QFileInfo(cryptKeyPath()).absolutePath(),
+                             platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
     accept();
