@@ -242,7 +242,15 @@ protected:
                  r->optL[r->optL[0]->isChecked() ? 1 : 0]->click();
              }}},
             {"KaInternetlQuicklistAddressBook", [] { return new KaInternetlQuicklistAddressBook; }},
-            {"KaPrinter", [] { return new KaPrinter; }},
+            {"KaPrinter", [] { return new KaPrinter; },
+             // The fixture's first letter and the last template chosen: their names shown.
+             {[this](QWidget* w) {
+                 auto* printer = static_cast<KaPrinter*>(w);
+                 const int index = printer->cmbLetter->findText(letterName, Qt::MatchStartsWith);
+                 EXPECT_GE(index, 1) << "the printer lists the fixture's letter";
+                 printer->selectLetter(index);
+                 printer->selectModel(printer->cmbModel->count() - 1);
+             }}},
             {"KaLabelWriterPrintLog", [] { return new KaLabelWriterPrintLog; }},
             {"KaLabelWriter",
              [] {
@@ -264,11 +272,13 @@ protected:
              }},
             {"KaInternetSendMail",
              [] { return new KaInternetSendMail; },
-             // The first letter chosen: its name, template and edition shown.
-             {[](QWidget* w) {
+             // The fixture's first letter chosen: its name, template and edition shown.
+             {[this](QWidget* w) {
                  auto* send = static_cast<KaInternetSendMail*>(w);
-                 send->cmbLetter->setCurrentIndex(1);
-                 Q_EMIT send->cmbLetter->activated(1);
+                 const int index = send->cmbLetter->findText(letterName, Qt::MatchStartsWith);
+                 EXPECT_GE(index, 1) << "the send window lists the fixture's letter";
+                 send->cmbLetter->setCurrentIndex(index);
+                 Q_EMIT send->cmbLetter->activated(index);
              }}},
             {"KaInternetSendMailLog", [] { return new KaInternetSendMailLog; }},
             {"KaLetterPreview",

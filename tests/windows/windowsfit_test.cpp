@@ -109,7 +109,17 @@ protected:
                 if (sub) {
                     // The child's frame (title bar and borders) counts.
                     const QRect area = globalRect(main->mdiArea()->viewport());
-                    found << buttonsOutside(w, area) << windowOutside(sub, area);
+                    found << buttonsOutside(sub, area) << windowOutside(sub, area);
+                    // A window squeezed below the room its controls need
+                    // has them cut or piled up, wherever its buttons are.
+                    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+                    if (w->width() < least.width() || w->height() < least.height())
+                        found << QStringLiteral("%1 is squeezed to %2x%3 but needs %4x%5")
+                                     .arg(name)
+                                     .arg(w->width())
+                                     .arg(w->height())
+                                     .arg(least.width())
+                                     .arg(least.height());
                     // At the main window's own size: only the letter editor,
                     // whose design is wider, makes the main window grow.
                     if (name != QLatin1String("KaLetter") && main->size() != mainSize)
