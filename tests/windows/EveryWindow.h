@@ -242,7 +242,8 @@ protected:
                  r->optL[r->optL[0]->isChecked() ? 1 : 0]->click();
              }}},
             {"KaInternetlQuicklistAddressBook", [] { return new KaInternetlQuicklistAddressBook; }},
-            {"KaPrinter", [] { return new KaPrinter; },
+            {"KaPrinter",
+             [] { return new KaPrinter; },
              // The fixture's first letter and the last template chosen: their names shown.
              {[this](QWidget* w) {
                  auto* printer = static_cast<KaPrinter*>(w);
