@@ -1,6 +1,7 @@
 // Form, list and file-name helpers.
 #include "common/ScriptedPrompter.h"
 #include "common/Seams.h"
+#include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Paths.h"
@@ -269,19 +270,26 @@ TEST(DeleteSelectedListItems, TellsWhenNothingIsSelectedAndSkipsAnEmptyList)
 
 TEST(ShowColorDialog, GivesTheChosenColourValueOrMinusOne)
 {
-    // Also notes the colour that the dialog opens with.
+    qptest::TempProgramFolder folder{true};
+    folder.setPathGlobals();
+    // Also notes the colour that the dialog opens with, and its title.
     struct Prompter : qptest::ScriptedPrompter {
         QList<QColor> initial;
+        QStringList titles;
         QColor colour(const platform::ColourRequest& request) override
         {
             initial.append(request.initial);
+            titles.append(request.title);
             return ScriptedPrompter::colour(request);
         }
     } prompter;
-    prompter.chooseColour(QString(), QColor(0x12, 0x34, 0x56)).chooseColour(QString(), QColor());
+    prompter.chooseColour(QStringLiteral("5000"), QColor(0x12, 0x34, 0x56))
+        .chooseColour(QStringLiteral("5000"), QColor());
     EXPECT_EQ(ShowColorDialog(255), 0x563412);
     EXPECT_EQ(ShowColorDialog(0x800000), -1);
     EXPECT_EQ(prompter.initial, (QList<QColor>{QColor(255, 0, 0), QColor(0, 0, 128)}));
+    // The title is the language's, not Qt's "Select Color".
+    EXPECT_EQ(prompter.titles, (QStringList{QStringLiteral("Choose a colour"), QStringLiteral("Choose a colour")}));
 }
 
 TEST(TextHeightOfTextBox, CountsTheLinesAsTheBoxWrapsThem)

@@ -249,7 +249,7 @@ TEST_F(PicturePicker, TheFileListTheLastFolderAndAVanishedFolder)
         EXPECT_FALSE(picker.Dir1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
         EXPECT_EQ(picker.Drive1->currentText(), MIPMain::driveOf(picker.folder()));
         // A file that is not a picture: a message, and no picture.
-        prompter.answerPrefix(QStringLiteral("The picture \"a.JPG\""), Answer::Ok);
+        prompter.answer(QStringLiteral("5098"), Answer::Ok);
         picker.fileClicked(QStringLiteral("a.JPG"));
         EXPECT_FALSE(picker.imaView->hasPicture());
         EXPECT_FALSE(picker.cmdOK->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(PicturePicker, TheFileListTheLastFolderAndAVanishedFolder)
         EXPECT_TRUE(picker.txtWidth[0]->isEnabled());
         // A file deleted between listing and click.
         QFile::remove(folder.file(QStringLiteral("pics/b.jpeg")));
-        prompter.answerPrefix(QStringLiteral("The picture \"b.jpeg\""), Answer::Ok);
+        prompter.answer(QStringLiteral("5097"), Answer::Ok);
         picker.fileClicked(QStringLiteral("b.jpeg"));
         EXPECT_FALSE(picker.imaView->hasPicture());
         EXPECT_FALSE(picker.txtHeight[1]->isEnabled());

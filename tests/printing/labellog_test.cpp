@@ -79,7 +79,8 @@ TEST_F(LabelLogTest, AnEmptiedLogIsSavedEmptyAndANewEntryFollows)
     EXPECT_EQ(prompter.beeps(), 0);
     printing::SavePrintLog(1, 1);
     EXPECT_TRUE(log().startsWith("\r\n"));
-    EXPECT_TRUE(log().endsWith("Printed 1 labels.\r\n\r\n"));
+    // One is one sheet and one label.
+    EXPECT_TRUE(log().endsWith("Printed 1 sheet.\r\nPrinted 1 label.\r\n\r\n")) << log().constData();
 }
 
 } // namespace

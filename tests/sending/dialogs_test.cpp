@@ -108,7 +108,11 @@ TEST(ListPickerTest, TicksChosenListsAndTellsListsOfOneNameApart)
     ASSERT_EQ(picker.lstMailLists->count(), 3);
     EXPECT_EQ(picker.lstMailLists->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(picker.lstMailLists->item(1)->checkState(), Qt::Checked);
+    // By name, not by the list's file; a second list of one name by number.
+    EXPECT_EQ(s(picker.lstMailLists->item(0)->text()), "Friends");
+    EXPECT_EQ(s(picker.lstMailLists->item(1)->text()), "Friends (2)");
     EXPECT_TRUE(picker.lstMailLists->item(2)->text().startsWith(QStringLiteral("(no name)")));
+    EXPECT_FALSE(picker.lstMailLists->item(2)->text().contains(QStringLiteral("mlst")));
     picker.lstMailLists->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(picker.chosenItems(),
               (QStringList{mailListItem(QStringLiteral("Friends"), QStringLiteral("M2.mlst")),

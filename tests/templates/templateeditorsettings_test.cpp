@@ -53,15 +53,15 @@ TEST_F(TemplateEditorSettings, ClicksChooseTheColourOfTheirSlot)
     for (const Route& r : routes) {
         const QColor colour(10 + n, 20, 30 + n);
         ++n;
-        prompter.chooseColour(QString(), colour);
+        prompter.chooseColour(QStringLiteral("5000"), colour);
         clickElement(editor, QLatin1String(r.element));
         EXPECT_EQ(editor.colorOf(r.slot), valueFromColor(colour)) << r.element;
     }
     // The page itself, where nothing lies on it; the swatches and their captions.
-    prompter.chooseColour(QString(), QColor(1, 2, 3));
+    prompter.chooseColour(QStringLiteral("5000"), QColor(1, 2, 3));
     clickAt(editor.picBgr, QPoint(editor.picBgr->width() / 2, editor.picBgr->height() - 4));
     EXPECT_EQ(editor.colorOf(SlotPage), valueFromColor(QColor(1, 2, 3)));
-    prompter.chooseColour(QString(), QColor(4, 5, 6)).chooseColour(QString(), QColor(7, 8, 9));
+    prompter.chooseColour(QStringLiteral("5000"), QColor(4, 5, 6)).chooseColour(QStringLiteral("5000"), QColor(7, 8, 9));
     clickAt(editor.lblColor[9], QPoint(2, 2));
     clickAt(editor.lblC[8], QPoint(2, 2));
     EXPECT_EQ(editor.colorOf(SlotVisitedLink), valueFromColor(QColor(4, 5, 6)));
@@ -77,17 +77,17 @@ TEST_F(TemplateEditorSettings, ACancelledColourDialogChangesNothing)
 {
     KaLetterEditBasicTemplate editor;
     const qint32 before = editor.colorOf(SlotTextFrame);
-    prompter.chooseColour(QString(), QColor());
+    prompter.chooseColour(QStringLiteral("5000"), QColor());
     clickElement(editor, QStringLiteral("lblBgr(0)"));
     EXPECT_EQ(editor.colorOf(SlotTextFrame), before);
     EXPECT_EQ(editor.DesignChanged, 0);
 
     // A new page colour is painted over by the tiles again while a background is set.
-    prompter.chooseColour(QString(), QColor(200, 0, 0));
+    prompter.chooseColour(QStringLiteral("5000"), QColor(200, 0, 0));
     editor.chooseColor(SlotPage);
     EXPECT_TRUE(editor.picBgr->tilesPainted);
     editor.removePicture(PictureBackground);
-    prompter.chooseColour(QString(), QColor(0, 200, 0));
+    prompter.chooseColour(QStringLiteral("5000"), QColor(0, 200, 0));
     editor.chooseColor(SlotPage);
     EXPECT_FALSE(editor.picBgr->tilesPainted);
 }

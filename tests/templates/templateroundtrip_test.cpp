@@ -53,7 +53,7 @@ TEST_F(TemplateEditorRoundTrip, DesignSaveBuildPickRemove)
         if (removing) {
             editor->cmdTemplateRemover->click();
         } else {
-            prompter.chooseColour(QString(), QColor(0x12, 0x34, 0x56));
+            prompter.chooseColour(QStringLiteral("5000"), QColor(0x12, 0x34, 0x56));
             clickElement(*editor, QStringLiteral("lblBgr(1)"));
             prompter.chooseFile(QStringLiteral("Background picture"), tile);
             editor->cmdBgrPic[0]->click();

@@ -98,7 +98,8 @@ TEST(GuardedFtp, RefusedConnectAsksTwiceThenGivesUp)
     const QString freePort = QString::number(probe.serverPort());
     probe.close();
     r.setup.writeKanet({{QStringLiteral("01"), freePort}});
-    r.prompter.answer(QStringLiteral("2004"), platform::Answer::Ok, 2);
+    // "Try again?" is a question: Yes tries again, No gives up.
+    r.prompter.answer(QStringLiteral("2004"), platform::Answer::Yes, 2);
     r.run();
     EXPECT_EQ(r.prompter.messageKeys(), (QStringList{QStringLiteral("2004"), QStringLiteral("2004")}));
     EXPECT_TRUE(r.view.statuses.contains(r.entry(4) + QStringLiteral(" 127.0.0.1")));
@@ -108,7 +109,7 @@ TEST(GuardedFtp, RefusedConnectAsksTwiceThenGivesUp)
 
     GuardedRun c;
     c.setup.writeKanet({{QStringLiteral("01"), freePort}});
-    c.prompter.answer(QStringLiteral("2004"), platform::Answer::Cancel);
+    c.prompter.answer(QStringLiteral("2004"), platform::Answer::No);
     c.run();
     EXPECT_EQ(c.prompter.messageKeys(), QStringList{QStringLiteral("2004")});
 }

@@ -293,6 +293,57 @@ QStringList cutTexts(QWidget* window)
     return faults;
 }
 
+QStringList buttonsOutside(QWidget* window, const QRect& area)
+{
+    QStringList faults;
+    const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    walk(window, window, [&](QWidget* w) {
+        if (!qobject_cast<QAbstractButton*>(w))
+            return;
+        const QRect button = globalRect(w);
+        QStringList where;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (!globalRect(p).contains(button))
+                where << nameOf(p);
+            if (p == window)
+                break;
+        }
+        if (!area.contains(button))
+            where << QStringLiteral("the %1x%2 area at %3,%4")
+                         .arg(area.width())
+                         .arg(area.height())
+                         .arg(area.x())
+                         .arg(area.y());
+        if (!where.isEmpty())
+            faults << QStringLiteral("%1 (%2,%3 %4x%5) lies outside %6")
+                          .arg(nameOf(w))
+                          .arg(button.x())
+                          .arg(button.y())
+                          .arg(button.width())
+                          .arg(button.height())
+                          .arg(where.join(QStringLiteral(", ")));
+    });
+    return faults;
+}
+
+QString windowOutside(const QWidget* window, const QRect& area)
+{
+    const QRect frame = window->isWindow() ? window->frameGeometry()
+                                           : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (area.contains(frame))
+        return QString();
+    return QStringLiteral("%1 (%2,%3 %4x%5) lies outside the %6x%7 area at %8,%9")
+        .arg(nameOf(window))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
 QStringList overlaps(QWidget* window, const QList<Stacked>& stacked)
 {
     const QString windowName = nameOf(window);

@@ -2,6 +2,7 @@
 // What a user sees of a window's controls: texts cut by their control, and
 // controls that cover each other or stick out of their frame.
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,17 @@ QStringList cutTexts(QWidget* window);
 // inside composite widgets (lists, combo boxes, spin boxes, tab widgets,
 // main-window frames) are the widget's own business and are not looked at.
 QStringList overlaps(QWidget* window, const QList<Stacked>& stacked);
+
+// Visible buttons (push, tool, check and option buttons) of the window that
+// do not lie whole inside the window, inside each frame they sit in, and
+// inside `area` (global coordinates: the screen, or the main window's client
+// area for a window inside it). Buttons of composite widgets are the
+// widget's own business. One line per fault.
+QStringList buttonsOutside(QWidget* window, const QRect& area);
+
+// The window itself: "" when its frame lies whole inside `area` (global
+// coordinates), else what sticks out.
+QString windowOutside(const QWidget* window, const QRect& area);
 
 // The width a text needs in the widget's font, mnemonics taken out and
 // several lines measured by the longest.

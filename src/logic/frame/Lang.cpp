@@ -2,6 +2,7 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/IniFiles.h"
+#include "frame/QtDialogTexts.h"
 #include "frame/TextBasics.h"
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
@@ -56,5 +57,6 @@ QString QtLanguageOf(const QString& languageFile)
 
 void ApplyQtLanguage()
 {
-    platform::useQtTranslations(QtLanguageOf(LanguageFile));
+    // What Qt's catalogues lack, the language file gives.
+    platform::useQtTranslations(QtLanguageOf(LanguageFile), QtDialogTexts(LanguageFile));
 }

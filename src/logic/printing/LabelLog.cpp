@@ -19,9 +19,9 @@ QString printLogEntry(const QDateTime& when, qint32 sheets, qint32 labels)
     const QString crlf = QStringLiteral("\r\n");
     return crlf + when.toString(QStringLiteral("yyyy-MM-dd HH:mm.ss")) + QStringLiteral("_______________")
         + crlf + LangLong(QStringLiteral("981")) + QStringLiteral(" ") + QString::number(sheets)
-        + QStringLiteral(" ") + LangLong(QStringLiteral("982")) + crlf + LangLong(QStringLiteral("983"))
-        + QStringLiteral(" ") + QString::number(labels) + QStringLiteral(" ")
-        + LangLong(QStringLiteral("984")) + crlf;
+        + QStringLiteral(" ") + LangLong(sheets == 1 ? QStringLiteral("5009") : QStringLiteral("982")) + crlf
+        + LangLong(QStringLiteral("983")) + QStringLiteral(" ") + QString::number(labels)
+        + QStringLiteral(" ") + LangLong(labels == 1 ? QStringLiteral("5010") : QStringLiteral("984")) + crlf;
 }
 
 bool SavePrintLog(qint32 sheets, qint32 labels)

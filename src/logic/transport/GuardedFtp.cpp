@@ -246,9 +246,9 @@ bool GuardedFtp::askToTryAgain()
 {
     return platform::messageBox(
                m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host + kCrLf + m_send.statusCaption(5),
-               platform::Buttons::OkCancel, platform::Icon::None,
+               platform::Buttons::YesNo, platform::Icon::None,
                m_send.window() ? m_send.window()->caption() : QString(), QStringLiteral("2004"))
-        == platform::Answer::Ok;
+        == platform::Answer::Yes;
 }
 
 bool GuardedFtp::LogInToServer(qint16 limit)

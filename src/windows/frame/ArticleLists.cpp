@@ -229,6 +229,14 @@ QString RemoveAmpersands(const QString& text)
     return result;
 }
 
+QString WindowTitleOfCommand(const QString& command)
+{
+    QString title = RemoveAmpersands(command).trimmed();
+    while (title.endsWith(u'.') || title.endsWith(u'\u2026') || title.endsWith(u' '))
+        title.chop(1);
+    return title;
+}
+
 QString HelpPageCode(const QString& context)
 {
     static const struct {

@@ -62,6 +62,10 @@ qint16 RebuildArticleOrder(const QString& letterId);
 // The text with every "&" taken out.
 QString RemoveAmpersands(const QString& text);
 
+// The title of the window a command opens, made from the command's text:
+// "&Font..." gives "Font" (no "&", no closing dots or blanks).
+QString WindowTitleOfCommand(const QString& command);
+
 // Opens the on-line help for a window's help context ("LetterWin",
 // "SubScribers", "InternetSettings", "LetterControl", "SendLetter"; exact
 // case) in the browser; any other context opens the help address alone.

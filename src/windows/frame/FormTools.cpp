@@ -299,6 +299,8 @@ qint32 ShowColorDialog(qint32 startColor)
 {
     platform::ColourRequest request;
     request.initial = colorFromValue(startColor);
+    request.code = QStringLiteral("5000");
+    request.title = LangStr(request.code);
     const QColor chosen = platform::prompter().colour(request);
     return chosen.isValid() ? valueFromColor(chosen) : -1;
 }

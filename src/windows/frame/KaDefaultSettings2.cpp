@@ -334,7 +334,7 @@ void KaDefaultSettings2::pickSoundClicked(int index)
     request.mode = platform::FileRequest::Mode::Open;
     request.folder = platform::normalizeSeparators(start);
     request.fileName = QStringLiteral("*.wav");
-    request.filters = {QStringLiteral("Wave Audio (*.wav)")};
+    request.filters = {LangStr(QStringLiteral("5003"))};
     request.filterIndex = 0;
     const QString chosen = platform::prompter().file(request);
     if (chosen.isEmpty())

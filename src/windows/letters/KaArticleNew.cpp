@@ -10,6 +10,7 @@
 #include "letters/ArticleText.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252Guard.h"
+#include "platform/NameLabel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 
@@ -31,7 +32,8 @@ KaArticleNew::KaArticleNew(QWidget* parent)
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
         placeTwips(lblCaption[i], 135, 180 + kRowOf[i] * 405, 1320, 240);
     }
-    lblParent = new QLabel(this);
+    // The letter's name, shortened in the middle where it is longer than the box.
+    lblParent = new platform::NameLabel(this);
     lblParent->setObjectName(QStringLiteral("lblParent"));
     lblParent->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     placeTwips(lblParent, 1530, 135, 4455, 315);

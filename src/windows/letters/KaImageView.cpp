@@ -8,6 +8,7 @@
 #include "platform/PictureView.h"
 #include "platform/Twips.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -22,6 +23,16 @@ QString imageViewLine(const QString& path, int width, int height)
 QString imageViewErrorLine(const QString& path, const QString& reason)
 {
     return GetExtension(path).toUpper() + QStringLiteral(" - ") + reason;
+}
+
+QString pictureFailureCode(const platform::LoadedPicture& result)
+{
+    return result.error == platform::PictureError::Missing ? QStringLiteral("5097") : QStringLiteral("5098");
+}
+
+QString pictureFailureText(const QString& path, const platform::LoadedPicture& result)
+{
+    return LangStr(pictureFailureCode(result)) + QLatin1Char(' ') + QFileInfo(path).fileName();
 }
 
 KaImageView::KaImageView(QWidget* parent)
@@ -48,7 +59,7 @@ KaImageView::KaImageView(QWidget* parent)
         Label1->setText(imageViewLine(path, imaView->pictureWidth(), imaView->pictureHeight()));
     } else {
         // Shown in the line, not in a box: the window is there to look at.
-        Label1->setText(imageViewErrorLine(path, imaView->loadResult().message));
+        Label1->setText(imageViewErrorLine(path, pictureFailureText(path, imaView->loadResult())));
     }
     Label1->adjustSize();
     setWindowTitle(LangText(QStringLiteral("Cap"), QStringLiteral("1390")));

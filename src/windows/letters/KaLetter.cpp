@@ -88,6 +88,26 @@ void setFontOf(QWidget* w, const QString& family, bool bold, bool italic, int si
     w->setFont(f);
 }
 
+// Gives a label `room` pixels of width for the widest of `pieces` (the
+// words of a wrapping label, which cannot wrap within a word; the longest
+// line of one that does not wrap); a piece that still does not fit makes
+// the font smaller.
+void fitPieces(QLabel* label, const QStringList& pieces, int room)
+{
+    label->setFont(QFont());
+    label->resize(room, label->height());
+    QFont font = label->font();
+    const auto widest = [&pieces](const QFontMetrics& fm) {
+        int width = 0;
+        for (const QString& piece : pieces)
+            width = std::max(width, fm.horizontalAdvance(piece));
+        return width;
+    };
+    while (widest(QFontMetrics(font)) > label->contentsRect().width() && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+}
+
 } // namespace
 
 KaLetter::KaLetter(QWidget* parent)
@@ -152,7 +172,6 @@ void KaLetter::buildControls()
     txtName->setFocusPolicy(Qt::NoFocus);
     placeTwips(txtName, 1170, 45, 2985, 315);
     cmdChangeLetterName = toolButton(this, "cmdChangeLetterName", 4185, 45, 150, 150);
-    cmdChangeLetterName->setToolTip(QStringLiteral("Ändra brevets namn"));
     placeTwips(lblCaption[1], 4410, 90, 735, 240);
     lblDate = label(this, QStringLiteral("lblDate"));
     lblDate->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -160,7 +179,6 @@ void KaLetter::buildControls()
     lblDate->setAlignment(Qt::AlignCenter);
     placeTwips(lblDate, 5085, 45, 1095, 315);
     cmdDate = toolButton(this, "cmdDate", 6210, 45, 150, 150);
-    cmdDate->setToolTip(QStringLiteral("Ändra brevets datum"));
     placeTwips(lblCaption[3], 6660, 90, 645, 240);
     cmbArticles = new QComboBox(this);
     cmbArticles->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -466,6 +484,21 @@ void KaLetter::LoadLang()
     imgNoPicture[0]->setToolTip(LangText(cap, QStringLiteral("1623")));
     imgNoPicture[1]->setToolTip(LangText(cap, QStringLiteral("1624")));
     cmdHelp->setToolTip(LangText(QStringLiteral("Btn"), QStringLiteral("007")));
+    cmdChangeLetterName->setToolTip(LangStr(QStringLiteral("5004")));
+    cmdDate->setToolTip(LangStr(QStringLiteral("5005")));
+
+    // The picture's type ("Internet picture", "Print picture") beside the
+    // picture: the label reaches to the working area's right edge.
+    const QString types = LangStr(QStringLiteral("805")) + QLatin1Char(' ') + LangStr(QStringLiteral("806"));
+    fitPieces(lblPictureType, types.split(QLatin1Char(' '), Qt::SkipEmptyParts),
+              picBgr->width() - lblPictureType->x());
+    // Below it the picture's size in pixels, up to "8888 x 8888".
+    fitPieces(lblPictureMeasures, {QStringLiteral("8888 x 8888")}, picBgr->width() - lblPictureMeasures->x());
+    // The date caption ends a little before the date's box.
+    const int captionLeft = cmdChangeLetterName->geometry().right() + 2;
+    lblCaption[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCaption[1]->setGeometry(captionLeft, lblCaption[1]->y(), lblDate->x() - 3 - captionLeft,
+                               lblCaption[1]->height());
 }
 
 void KaLetter::SetLetterComponents()
@@ -1223,10 +1256,11 @@ void KaLetter::exportArticle()
         return;
     platform::FileRequest request;
     request.mode = platform::FileRequest::Mode::Save;
-    request.title = RemoveAmpersands(mnuSaveArticleAs->text());
+    request.title = WindowTitleOfCommand(mnuSaveArticleAs->text());
     request.code = QStringLiteral("1604");
     request.folder = ProgramDir;
-    request.filters = {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")};
+    request.filters = {LangLong(QStringLiteral("039")) + QStringLiteral(" (*.txt)"),
+                       LangStr(QStringLiteral("5099")) + QStringLiteral(" (*)")};
     request.filterIndex = 0;
     request.confirmOverwrite = false;
     ++m_dialogDepth;

@@ -11,6 +11,7 @@
 #include "letters/KaNewLetter.h"
 #include "letters/LetterWindows.h"
 #include "platform/Modal.h"
+#include "platform/NameLabel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
@@ -91,7 +92,8 @@ KaOpen::KaOpen(QWidget* parent)
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setEnabled(false);
     placeTwips(lstArticles, 3330, 945, 4110, 2985);
-    lblHelp = new QLabel(this);
+    // Shows the chosen letter's (and article's) name, shortened in the middle when long.
+    lblHelp = new platform::NameLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setAlignment(Qt::AlignCenter);
     placeTwips(lblHelp, 180, 4005, 7260, 240);

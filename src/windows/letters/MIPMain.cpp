@@ -6,6 +6,7 @@
 #include "frame/Lang.h"
 #include "frame/Paths.h"
 #include "frame/TextBasics.h"
+#include "letters/KaImageView.h"
 #include "letters/MIPArtwork.h"
 #include "letters/MIPJpegQuality.h"
 #include "letters/PictureRequest.h"
@@ -447,7 +448,8 @@ void MIPMain::loadFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     if (!imaView->load(path)) {
-        const QString why = imaView->loadResult().message;
+        const QString why = pictureFailureText(path, imaView->loadResult());
+        const QString code = pictureFailureCode(imaView->loadResult());
         m_loadedPath.clear();
         txtFilename->clear();
         txtImageSize[0]->clear();
@@ -455,7 +457,7 @@ void MIPMain::loadFile(const QString& path)
         imaView->clear();
         MakeImageSaveMode();
         // The message names the file; the picker has no picture now.
-        platform::messageBox(why, platform::Buttons::Ok, platform::Icon::Warning);
+        platform::messageBox(why, platform::Buttons::Ok, platform::Icon::Warning, QString(), code);
         return;
     }
     m_loadedPath = path;

@@ -6,9 +6,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,6 +68,25 @@ QMdiSubWindow* MdiMainWindow::addChild(QWidget* child, Qt::WindowFlags flags)
 {
     QMdiSubWindow* sub = m_area->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that needs more room than the client area has makes the main
+    // window grow, as far as the screen allows, so the window is never cut.
+    // (A frameless child is a picture laid over the client area.)
+    const QSize needed = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    const QSize more = (needed - m_area->viewport()->size()).expandedTo(QSize(0, 0));
+    if (!(flags & Qt::FramelessWindowHint) && (more.width() > 0 || more.height() > 0)) {
+        QSize grown = size() + more;
+        if (const QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QSize frame = frameGeometry().size() - size();
+            grown = grown.boundedTo(room.size() - frame);
+            if (isVisible() && !room.contains(QRect(pos(), grown + frame)))
+                move(QPoint(
+                    std::max(room.left(), std::min(x(), room.right() + 1 - grown.width() - frame.width())),
+                    std::max(room.top(),
+                             std::min(y(), room.bottom() + 1 - grown.height() - frame.height()))));
+        }
+        resize(grown.expandedTo(size()));
+    }
     // When it closes, the client area activates another child (or none),
     // which brings the right menus back.
     return sub;

@@ -1,5 +1,6 @@
 #include "printing/KaLabelWriter.h"
 
+#include "frame/ArticleLists.h"
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/IniFiles.h"
@@ -331,7 +332,7 @@ void KaLabelWriter::CheckPrinterLog()
 void KaLabelWriter::cmdFont_Click()
 {
     platform::FontRequest request;
-    request.title = cmdFont->text();
+    request.title = WindowTitleOfCommand(cmdFont->text());
     request.code = QStringLiteral("1563");
     const QString name = lblFont[0]->text();
     request.initial = QFont(name.isEmpty() ? QStringLiteral("arial") : name);
@@ -465,9 +466,11 @@ void KaLabelWriter::PrintLabels(int index)
     }
     GaugeDraw(100, picGauge[0], 1);
     GaugeText(LangStr(QStringLiteral("981")) + QStringLiteral(" ") + QString::number(result.sheets)
-                  + QStringLiteral(" ") + LangStr(QStringLiteral("982")) + QStringLiteral("\r\n")
-                  + LangStr(QStringLiteral("983")) + QStringLiteral(" ") + QString::number(result.labels)
-                  + QStringLiteral(" ") + LangStr(QStringLiteral("984")),
+                  + QStringLiteral(" ")
+                  + LangStr(result.sheets == 1 ? QStringLiteral("5009") : QStringLiteral("982"))
+                  + QStringLiteral("\r\n") + LangStr(QStringLiteral("983")) + QStringLiteral(" ")
+                  + QString::number(result.labels) + QStringLiteral(" ")
+                  + LangStr(result.labels == 1 ? QStringLiteral("5010") : QStringLiteral("984")),
               0, 0, picGauge[1]);
     QCoreApplication::processEvents();
     if (index == 0)

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
+#include "platform/NameLabel.h"
 #include "platform/PrinterSurface.h"
 #include "platform/Prompter.h"
 #include "printing/LetterPrint.h"
@@ -77,7 +78,8 @@ KaPrinter::KaPrinter(QWidget* parent)
     cmbLetter->setObjectName(QStringLiteral("cmbLetter"));
     cmbLetter->setMinimumContentsLength(30);
     cmbLetter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lblLetterName = new QLabel(frameA[0]);
+    // The letter's name is shortened to the room there is, never widening the window.
+    lblLetterName = new platform::NameLabel(frameA[0]);
     lblLetterName->setObjectName(QStringLiteral("lblLetterName"));
     QFont bold = lblLetterName->font();
     bold.setBold(true);
@@ -109,6 +111,9 @@ KaPrinter::KaPrinter(QWidget* parent)
     auto* printBox = new QGridLayout(frameA[1]);
     cmbModel = new QComboBox(frameA[1]);
     cmbModel->setObjectName(QStringLiteral("cmbModel"));
+    // Template names can be long: the box keeps its width and its list shows them whole.
+    cmbModel->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbModel->setMinimumContentsLength(20);
     txtNumOfCopys = new QLineEdit(frameA[1]);
     txtNumOfCopys->setObjectName(QStringLiteral("txtNumOfCopys"));
     txtNumOfCopys->setMaxLength(4);
@@ -253,9 +258,10 @@ void KaPrinter::showPreviousPrints(const QString& letterId)
 {
     const QString printed
         = LoadLetterIndexValue(letterId, QStringLiteral("Printed"), QStringLiteral("PrnSheets"));
-    lblPreviousPrints->setText(LangLong(QStringLiteral("271")) + QStringLiteral(" ")
-                               + QString::number(numberOf(printed)) + QStringLiteral(" ")
-                               + LangLong(QStringLiteral("272")));
+    const int times = numberOf(printed);
+    lblPreviousPrints->setText(LangLong(QStringLiteral("271")) + QStringLiteral(" ") + QString::number(times)
+                               + QStringLiteral(" ")
+                               + LangLong(times == 1 ? QStringLiteral("5007") : QStringLiteral("272")));
 }
 
 void KaPrinter::cmbLetter_Click()

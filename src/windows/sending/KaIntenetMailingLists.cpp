@@ -6,6 +6,7 @@
 #include "sending/AddressSources.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -61,13 +62,17 @@ void KaIntenetMailingLists::LoadMailLists()
     lstMailLists->clear();
     if (!m_sources)
         return;
+    QHash<QString, int> seen;
     for (const QString& file : m_sources->listFiles()) {
         QString name;
         qint64 count = 0;
         m_sources->listHeader(file, name, count);
         const QString item = mailListItem(name, file);
-        auto* row
-            = new QListWidgetItem(DisplayOfListItem(item) + QStringLiteral("  (") + file + QLatin1Char(')'));
+        // The user knows a list by its name; the file behind it is the
+        // program's business. Lists of one name are told apart by number.
+        const QString shown = DisplayOfListItem(item);
+        const int nth = ++seen[shown];
+        auto* row = new QListWidgetItem(nth == 1 ? shown : shown + QStringLiteral(" (%1)").arg(nth));
         row->setData(Qt::UserRole, item);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(m_chosen.contains(item) ? Qt::Checked : Qt::Unchecked);

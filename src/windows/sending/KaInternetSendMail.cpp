@@ -14,6 +14,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileSystem.h"
 #include "platform/Modal.h"
+#include "platform/NameLabel.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
 #include "platform/Timers.h"
@@ -45,6 +46,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,13 +90,19 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     cmbLetter = new QComboBox(frameA[0]);
     cmbLetter->setObjectName(QStringLiteral("cmbLetter"));
     cmbLetter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbLetter->setMinimumContentsLength(30);
+    // Room for a name of some length; longer names show whole in the open list.
+    cmbLetter->setMinimumContentsLength(16);
     lstArticles = new QListWidget(frameA[0]);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtTemplateName = new QLineEdit(frameA[0]);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
     txtTemplateName->setReadOnly(true);
+    // A long template name shows from its start, and whole as the tool tip.
+    connect(txtTemplateName, &QLineEdit::textChanged, this, [this](const QString& text) {
+        txtTemplateName->setCursorPosition(0);
+        txtTemplateName->setToolTip(text);
+    });
     cmdLetterSettings = button(frameA[0], "cmdLetterSettings", SendSymbol::Settings);
     auto* letterGrid = new QGridLayout(frameA[0]);
     letterGrid->addWidget(lblCaption[0], 0, 0, 1, 2);
@@ -140,7 +148,8 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     addrGrid->addWidget(lblHelp[0], 5, 0, 1, 2);
 
     // Send.
-    lblLetterName = new QLabel(frameA[2]);
+    // The letter's name is shortened to the column's width, never widening it.
+    lblLetterName = new platform::NameLabel(frameA[2]);
     lblLetterName->setObjectName(QStringLiteral("lblLetterName"));
     QFont big = lblLetterName->font();
     big.setBold(true);
@@ -174,6 +183,11 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdHelp = new QPushButton(QStringLiteral("?"), frameA[2]);
     cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
+    // The one-sign buttons are as small as the picture buttons beside them,
+    // so the column keeps its buttons inside in every language.
+    for (QPushButton* small : {cmdClose, cmdHelp})
+        small->setFixedWidth(std::max(cmdTestHTML->sizeHint().width(),
+                                      small->fontMetrics().horizontalAdvance(small->text()) + 16));
     lblSent = new QLabel(frameA[2]);
     lblSent->setObjectName(QStringLiteral("lblSent"));
     lblSent->setStyleSheet(QStringLiteral("color: #2e8b3a; font-weight: bold;"));
@@ -359,6 +373,7 @@ void KaInternetSendMail::letterChosen()
         if (subject.isEmpty())
             subject = chosenLetterName();
         txtMailSubjectLine->setText(subject);
+        txtMailSubjectLine->setCursorPosition(0);
         lblLetterName->setText(chosenLetterName());
         QString edition = LoadLetterIndexValue(id, QStringLiteral("Edition"), QStringLiteral("cmbLet"));
         if (edition.isEmpty())

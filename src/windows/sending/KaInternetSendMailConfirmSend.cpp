@@ -4,6 +4,7 @@
 #include "frame/DivuDudezo.h"
 #include "frame/FormTools.h"
 #include "frame/Lang.h"
+#include "platform/NameLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@ KaInternetSendMailConfirmSend::KaInternetSendMailConfirmSend(const ConfirmSendVa
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     DialogNumberSlot = -1;
 
-    lblLetterName = new QLabel(values.letterName, this);
+    // A long letter name is shortened to the window's width, never widening it.
+    lblLetterName = new platform::NameLabel(this);
+    lblLetterName->setText(values.letterName);
     lblLetterName->setObjectName(QStringLiteral("lblLetterName"));
     QFont bold = lblLetterName->font();
     bold.setBold(true);

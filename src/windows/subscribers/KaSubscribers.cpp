@@ -189,7 +189,6 @@ void KaSubscribers::buildControls()
     cmdHelp->setIconSize(QSize(16, 16));
     cmdHelp->setFlat(true);
     cmdClose = pictureButton(this, "cmdClose", SubscriberPicture::Close);
-    cmdClose->setToolTip(QStringLiteral("Stäng fönstret"));
 
     // The pane.
     cmbEMailLists = new QComboBox(frameA[2]);
@@ -520,6 +519,7 @@ void KaSubscribers::LoadLang()
     cmdAddSimple->setToolTip(cap("2068"));
     cmdEditLine->setToolTip(cap("2069"));
     cmdDelSimple->setToolTip(cap("2070"));
+    cmdClose->setToolTip(LangStr(QStringLiteral("5006")));
     mnuFile->setTitle(cap("2071"));
     mnuClose->setText(cap("2072"));
     mnuDatabase->setTitle(cap("2073"));
@@ -615,9 +615,11 @@ void KaSubscribers::LoadSubscribersList()
 
 void KaSubscribers::ShowNumOfAddressesInDatabase()
 {
-    lblSubscrEMail->setText(
-        QString::number(m_model->rowCount()) + QLatin1Char(' ')
-        + LangLong(RegisterListMode == 1 ? QStringLiteral("051") : QStringLiteral("052")));
+    const int count = m_model->rowCount();
+    const QString code = RegisterListMode == 1 ? QStringLiteral("051")
+        : count == 1                           ? QStringLiteral("5008")
+                                               : QStringLiteral("052");
+    lblSubscrEMail->setText(QString::number(count) + QLatin1Char(' ') + LangLong(code));
 }
 
 void KaSubscribers::selectRow(int row)
