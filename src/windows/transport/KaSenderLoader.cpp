@@ -102,7 +102,6 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
     UplLoginTimer = timer(QStringLiteral("UplLoginTimer"), 1000, false);
     UploadTimer = timer(QStringLiteral("UploadTimer"), 300, false);
     DownloadTimer = timer(QStringLiteral("DownloadTimer"), 300, false);
-    UplCloseTimer = timer(QStringLiteral("UplCloseTimer"), 2000, true);
     tmrCancel = timer(QStringLiteral("tmrCancel"), 60000, true);
 
     connect(UplLoginTimer, &QTimer::timeout, this, [this]() {
@@ -129,7 +128,6 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
         accept();
     });
     connect(LoadTimer, &QTimer::timeout, this, &KaSenderLoader::onLoadTimer);
-    connect(UplCloseTimer, &QTimer::timeout, this, &KaSenderLoader::onCloseTimer);
 
     // The load handler.
     CenterForm(this);
@@ -171,19 +169,6 @@ void KaSenderLoader::onLoadTimer()
 {
     LoadTimer->stop();
     m_engine->RunSender();
-    UplCloseTimer->start();
-}
-
-void KaSenderLoader::onCloseTimer()
-{
-    UplCloseTimer->stop();
-    // A Cancel still running its waits finishes first.
-    if (m_engine->isCancelling()) {
-        UplCloseTimer->start();
-        return;
-    }
-    m_mayClose = true;
-    accept();
 }
 
 void KaSenderLoader::showStatus(const QString& text)
@@ -230,9 +215,20 @@ bool KaSenderLoader::askPassword(QString& password, bool& store)
     return true;
 }
 
-void KaSenderLoader::closeSoon()
+void KaSenderLoader::jobEnded()
 {
-    UplCloseTimer->start();
+    // The job has ended: its last status (the counts, or why it stopped)
+    // stays on screen until the user closes the window. Close takes Cancel's
+    // place, which the window's right edge would otherwise cut.
+    tmrCancel->stop();
+    cmdCancel->setEnabled(false);
+    cmdCancel->setVisible(false);
+    cmdClose->setGeometry(cmdCancel->geometry());
+    cmdClose->setVisible(true);
+    cmdClose->setEnabled(true);
+    cmdClose->setDefault(true);
+    cmdClose->setFocus();
+    m_mayClose = true;
 }
 
 void KaSenderLoader::closeEvent(QCloseEvent* event)
@@ -247,7 +243,7 @@ void KaSenderLoader::closeEvent(QCloseEvent* event)
 
 void KaSenderLoader::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !m_mayClose) {
         event->ignore();
         return;
     }
