@@ -168,7 +168,7 @@ TEST(PasswordPrompt, AnswersGoIntoTheSlots)
 }
 
 // A full send in the real window, shown through the modal seam.
-TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
+TEST(TransferWindow, RunsTheJobAndKeepsItsLastStatusUntilClosed)
 {
     SenderSetup setup;
     ScriptedPrompter prompter;
@@ -240,8 +240,17 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
             }
         });
         peek.start(0);
-        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 120000));
+        // The job ends; the window stays with its last status until Close.
+        EXPECT_TRUE(waitFor([&]() { return window->cmdClose->isVisible(); }, 120000));
         EXPECT_TRUE(tried) << "Cancel was never enabled while the job ran";
+        EXPECT_FALSE(waitFor([&]() { return !window->isVisible(); }, 3000)) << "the window closed by itself";
+        // The last status is the outcome (no counts came back here), and it stays.
+        EXPECT_EQ(window->picUplStatus->texts().join(QString()), LangLong(QStringLiteral("2245")));
+        EXPECT_FALSE(window->cmdCancel->isVisible());
+        EXPECT_TRUE(window->cmdClose->isEnabled());
+        EXPECT_LE(window->cmdClose->geometry().right(), window->width());
+        window->cmdClose->click();
+        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 5000));
         return window->result();
     });
     KaSenderLoader window(&engine);

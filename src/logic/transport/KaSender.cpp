@@ -978,7 +978,12 @@ void KaSender::endJobWork()
     if (m_window)
         m_window->setCancelEnabled(false);
     if (removed && !aborted()) {
-        m_report.takeCopies(m_places.saveCopiesFolder, since);
+        // The server's copies of the batch files hold a status for every
+        // address it handled: none at all means nobody was mailed, and the
+        // letter goes back to where it stood before the job.
+        const int copies = m_report.takeCopies(m_places.saveCopiesFolder, since);
+        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
+            RestoreSendStatusBefore(m_job.letterId);
         reportOutcome();
         m_finalMessage.clear();
         RemoveSendJobRecord(WebUploadDir);
@@ -991,7 +996,7 @@ void KaSender::endJobWork()
         // failed stopped the run, or a cancel).
         windowMessage(LangLong(QStringLiteral("2586")), QStringLiteral("2586"));
         NoteInSendLog(LangLong(QStringLiteral("2594")));
-        m_finalStatus = LangLong(QStringLiteral("2594"));
+        m_finalStatus = LangLong(QStringLiteral("2599"));
         errorFrame();
     }
 }

@@ -12,6 +12,7 @@
 #include "transport/KaSenderMessageBox.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -173,7 +174,26 @@ void KaSenderLoader::onLoadTimer()
 
 void KaSenderLoader::showStatus(const QString& text)
 {
-    GaugeText(text, 30, 30, picUplStatus);
+    // The window's size is fixed: a status wider than the line (a fault
+    // with the next try, an outcome) goes on in a second line below it, above
+    // the buttons. The break follows a blank, which stays with the first line.
+    const QFontMetrics metrics = picUplStatus->fontMetrics();
+    const int room = picUplStatus->width() - px(60);
+    QString shown = text;
+    if (metrics.horizontalAdvance(text) > room) {
+        qsizetype cut = -1;
+        for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
+            if (metrics.horizontalAdvance(text.left(i)) > room)
+                break;
+            cut = i;
+        }
+        if (cut > 0)
+            shown = text.left(cut + 1) + QLatin1Char('\n') + text.mid(cut + 1);
+    }
+    const int lines = shown.contains(QLatin1Char('\n')) ? 2 : 1;
+    const int lineTwips = platform::twipsOf(metrics.height());
+    picUplStatus->setSizeTwips(picUplStatus->widthTwips(), qMax(285, 60 + lines * lineTwips));
+    GaugeText(shown, 30, 30, picUplStatus);
 }
 
 void KaSenderLoader::showImage(int frame)
