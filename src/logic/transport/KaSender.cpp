@@ -640,6 +640,7 @@ bool KaSender::CleanUpPhase()
         }
         m_folders.PrepareServerFolders();
         m_folders.CleanUpServer(m_jobSourceFolder);
+        noteOtherJobsLeft();
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);
     });
@@ -971,6 +972,7 @@ void KaSender::endJobWork()
         // No script folder: nothing of the job is left there.
         removed = m_folders.FindScriptFolder() ? m_folders.fetchAndDeleteJobFiles(m_jobSourceFolder)
                                                : m_link.linkUp() && !aborted();
+        noteOtherJobsLeft();
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);
     }
@@ -999,6 +1001,12 @@ void KaSender::endJobWork()
         m_finalStatus = LangLong(QStringLiteral("2599"));
         errorFrame();
     }
+}
+
+void KaSender::noteOtherJobsLeft()
+{
+    if (m_folders.otherJobsLeft())
+        NoteInSendLog(LangLong(QStringLiteral("2598")));
 }
 
 void KaSender::logInterruption()

@@ -170,6 +170,8 @@ private:
     // The send ended without completing: the cause the user saw and whether
     // the job waits on the server, into send.log.
     void logInterruption();
+    // A clean-up that kept the protection for another job's files says so in send.log.
+    void noteOtherJobsLeft();
     // Setting up a run: false (said) when the settings do not allow it.
     bool startRun();
     void uploadMailAndCleanUp();

@@ -1,6 +1,5 @@
 #include "transport/ServerFolders.h"
 
-#include "frame/Lang.h"
 #include "platform/FileSystem.h"
 #include "serverscripts/PerlScriptPackages0100.h"
 
@@ -410,6 +409,7 @@ bool ServerFolders::isThisJobsFile(const QString& name) const
 bool ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
 {
     m_jobRemoved = false;
+    m_otherJobsLeft = false;
     QDir().mkpath(m_places.saveCopiesFolder);
     // The job's files: those the upload folder names, and those of the job
     // the folder holds (a job declined after the upload folder was filled
@@ -454,10 +454,8 @@ bool ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
     const bool ownLeft = std::any_of(listed.begin(), listed.end(),
                                      [this](const QString& name) { return isThisJobsFile(name); });
     const bool anyLeft = std::any_of(listed.begin(), listed.end(), &ServerFolders::IsAnyJobFile);
-    if (anyLeft) {
-        if (!ownLeft)
-            m_send.NoteInSendLog(LangLong(QStringLiteral("2598")));
-    } else {
+    m_otherJobsLeft = anyLeft && !ownLeft;
+    if (!anyLeft) {
         for (const QString& name : ProtectionFiles()) {
             if (m_send.aborted() || !m_link.linkUp())
                 return false;

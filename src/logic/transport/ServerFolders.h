@@ -50,6 +50,8 @@ public:
     QString scriptFolderPath() const { return m_scriptFolderPath; }
     // True when the last clean-up saw no file of this job left on the server.
     bool jobRemoved() const { return m_jobRemoved; }
+    // True when the last clean-up left the protection for another job's files.
+    bool otherJobsLeft() const { return m_otherJobsLeft; }
     static bool FolderHasEntries(const QString& path);
 
     // The files that keep a script folder's job files from being served (the
@@ -101,4 +103,5 @@ private:
     const JobFileNames& m_names;
     QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
     bool m_jobRemoved = false;
+    bool m_otherJobsLeft = false;
 };
