@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,6 +331,38 @@ TEST(TransferWindow, CaptionsAndStatusLineFitTheWindow)
         EXPECT_LT(label->geometry().right(), window.width()) << qPrintable(label->objectName());
     }
     EXPECT_LT(window.picUplStatus->geometry().right(), window.width());
+}
+
+// The statuses of this window that are longer than its line (a fault with
+// the next try, the outcome of an unfinished or declined send) show whole, in
+// two lines that stay inside the window and above its buttons, in both
+// languages.
+TEST(TransferWindow, LongStatusesShowWholeInTwoLines)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    for (const char* language : {"english.lng", "svenska.lng"}) {
+        LanguageFile = home.file(QStringLiteral("data/") + QLatin1String(language));
+        KaSender engine;
+        engine.SetSenderMode(3);
+        KaSenderLoader window(&engine);
+        window.LoadTimer->stop();
+        const QFontMetrics metrics = window.picUplStatus->fontMetrics();
+        for (const QString& text : {LangLong(QStringLiteral("2587")).arg(2).arg(5),
+                                    LangLong(QStringLiteral("2588")).arg(4).arg(5), LangLong(QStringLiteral("2589")),
+                                    LangLong(QStringLiteral("2585")), LangLong(QStringLiteral("2599")),
+                                    LangLong(QStringLiteral("2241")).arg(9999).arg(10000).arg(1)}) {
+            window.showStatus(text);
+            const QStringList lines = window.picUplStatus->texts();
+            EXPECT_EQ(lines.join(QString()), text) << language;
+            EXPECT_LE(lines.size(), 2) << qPrintable(text);
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window.picUplStatus->width()) << qPrintable(line);
+            EXPECT_LT(window.picUplStatus->geometry().bottom(), window.cmdCancel->geometry().top()) << qPrintable(text);
+        }
+    }
 }
 
 } // namespace

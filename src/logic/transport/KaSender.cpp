@@ -385,8 +385,6 @@ void KaSender::InitSender(SenderView* window)
                         kanet(QStringLiteral("13")), WebUploadDir, packIndex, m_names.settings(),
                         m_names.page());
         saveRecord();
-        m_record = SendJobRecord();
-        ReadSendJobRecord(WebUploadDir, m_record);
     }
 
     const double seconds = kanet(QStringLiteral("12")).trimmed().toDouble();

@@ -187,8 +187,10 @@ void KaSenderLoader::showStatus(const QString& text)
                 break;
             cut = i;
         }
+        // Two lines at most: the rest of a longer text ends in an ellipsis.
         if (cut > 0)
-            shown = text.left(cut + 1) + QLatin1Char('\n') + text.mid(cut + 1);
+            shown = text.left(cut + 1) + QLatin1Char('\n')
+                + metrics.elidedText(text.mid(cut + 1), Qt::ElideRight, room);
     }
     const int lines = shown.contains(QLatin1Char('\n')) ? 2 : 1;
     const int lineTwips = platform::twipsOf(metrics.height());
