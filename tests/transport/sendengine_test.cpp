@@ -341,6 +341,10 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
         EXPECT_TRUE(r.view.statuses.contains(r.text(2030))) << c.atText;
         EXPECT_FALSE(r.view.statuses.contains(r.text(2026))) << c.atText;
         EXPECT_EQ(r.view.closes, 1);
+        // send.log says why, and whether the job waits on the server.
+        const QString log = QString::fromLatin1(r.setup.sendLog());
+        EXPECT_TRUE(log.contains(r.text(2590).arg(r.text(2030)))) << c.atText;
+        EXPECT_TRUE(log.contains(r.text(c.atText >= 2021 ? 2591 : 2592))) << c.atText;
         if (c.atText == 2021) {
             EXPECT_LE(r.sender.requestCount(), 0);
         }
