@@ -218,8 +218,9 @@ TEST(SendEngine, MailerFaultsAreRetriedAndTheCauseIsShownWhenTheSendGivesUp)
     EXPECT_EQ(r.sender.requestCount(), 6); // the request that mailed someone starts the count again
     // A pause after each but the last, named for the fault and the next try.
     const QStringList pauses = r.view.statuses.filter(r.text(2587).section(QLatin1Char('('), 0, 0));
-    EXPECT_EQ(pauses, (QStringList{r.text(2587).arg(2).arg(5), r.text(2587).arg(2).arg(5), r.text(2587).arg(3).arg(5),
-                                   r.text(2587).arg(4).arg(5), r.text(2587).arg(5).arg(5)}));
+    EXPECT_EQ(pauses,
+              (QStringList{r.text(2587).arg(2).arg(5), r.text(2587).arg(2).arg(5), r.text(2587).arg(3).arg(5),
+                           r.text(2587).arg(4).arg(5), r.text(2587).arg(5).arg(5)}));
     EXPECT_EQ(r.view.statuses.count(r.text(2022)), 0);
     ASSERT_EQ(r.prompter.messages().size(), 1);
     EXPECT_EQ(r.prompter.messages()[0].text,
@@ -556,16 +557,17 @@ TEST(ResumeSettings, TodaysValuesInPlaceProgressKept)
 {
     const QString code = QStringLiteral("12345678901234567890");
     // As the server rewrites it: sorted, LF line ends, a key the server added.
-    const QString host = QStringLiteral("This is an automatically generated file.\n[newsletter]\n"
-                                        "1=job-000001.pack\n2=job-000002.pack\ncompleted=0\ncurrent_patch=2\n"
-                                        "mailer_refusals=job-000002.pack 1 2\nnews_server=/usr/sbin/sendmial\n"
-                                        "news_subject=Spring news\nnews_sender=old@example.com\n"
-                                        "patch_count=2\nsend_fail=1\nsend_id=")
+    const QString host
+        = QStringLiteral("This is an automatically generated file.\n[newsletter]\n"
+                         "1=job-000001.pack\n2=job-000002.pack\ncompleted=0\ncurrent_patch=2\n"
+                         "mailer_refusals=job-000002.pack 1 2\nnews_server=/usr/sbin/sendmial\n"
+                         "news_subject=Spring news\nnews_sender=old@example.com\n"
+                         "patch_count=2\nsend_fail=1\nsend_id=")
         + code + QStringLiteral("\nsend_max=3\nsend_succe=3\nv=0100\n");
     const auto today = JobSettingsEntries(code, QStringLiteral("50"), QStringLiteral("new@example.com"),
-                                          QStringLiteral("/usr/sbin/sendmail"), QStringLiteral("Spring news 2"),
-                                          QStringLiteral("0"), QStringLiteral("new@example.com"),
-                                          QStringLiteral("job.html"));
+                                          QStringLiteral("/usr/sbin/sendmail"),
+                                          QStringLiteral("Spring news 2"), QStringLiteral("0"),
+                                          QStringLiteral("new@example.com"), QStringLiteral("job.html"));
     const QString text = RewriteJobSettings(host, today, code);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains(QLatin1Char('\r')));
@@ -574,9 +576,10 @@ TEST(ResumeSettings, TodaysValuesInPlaceProgressKept)
     for (const auto& [key, value] : today)
         EXPECT_EQ(entries.value(key), QStringList{value}) << key.toStdString();
     const QMap<QString, QString> progress = {
-        {"1", "job-000001.pack"},  {"2", "job-000002.pack"},   {"completed", "0"},
-        {"current_patch", "2"},    {"patch_count", "2"},       {"send_fail", "1"},
-        {"send_succe", "3"},       {"mailer_refusals", "job-000002.pack 1 2"},
+        {"1", "job-000001.pack"}, {"2", "job-000002.pack"},
+        {"completed", "0"},       {"current_patch", "2"},
+        {"patch_count", "2"},     {"send_fail", "1"},
+        {"send_succe", "3"},      {"mailer_refusals", "job-000002.pack 1 2"},
     };
     for (auto it = progress.begin(); it != progress.end(); ++it)
         EXPECT_EQ(entries.value(it.key()), QStringList{it.value()}) << it.key().toStdString();
@@ -627,7 +630,8 @@ TEST(SendEngine, ResumeRewritesTheJobSettingsWithTodaysValuesKeepingProgress)
     }
     r.setup.writeKanet({{QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmail")},
                         {QStringLiteral("13"), QStringLiteral("editor@example.com")}});
-    r.http.responses = {FakeHttpServer::ok(replyOf({{1, "reader4@example.com", "1"}}, "1\r\nJob completed.\r\nOK 200\r\n"))};
+    r.http.responses = {
+        FakeHttpServer::ok(replyOf({{1, "reader4@example.com", "1"}}, "1\r\nJob completed.\r\nOK 200\r\n"))};
     r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok); // the others were not in this reply
     ResumeRun resume(2);
     // The server's copy, fetched into sav by the clean-up (the scripted
@@ -730,7 +734,8 @@ TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
     r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
     r.run();
     const QString folder = r.server(QStringLiteral("cgi-bin/news"));
-    r.setup.writeKanet({{QStringLiteral("01"), QStringLiteral("2121")}, {QStringLiteral("05"), QStringLiteral("letters")}});
+    r.setup.writeKanet(
+        {{QStringLiteral("01"), QStringLiteral("2121")}, {QStringLiteral("05"), QStringLiteral("letters")}});
     SendJobRecord record;
 
     r.prompter.answer(QStringLiteral("2582"), platform::Answer::No);

@@ -1,8 +1,8 @@
 #include "FakeHttpServer.h"
 #include "FtpdProcess.h"
 #include "SenderFixture.h"
-#include "serverscripts/PerlScriptPackages0100.h"
 #include "frame/Lang.h"
+#include "serverscripts/PerlScriptPackages0100.h"
 #include "transport/KaSender.h"
 #include "transport/ServerFolders.h"
 
@@ -144,26 +144,35 @@ TEST(ServerFolders, JobFileNamesAndListings)
         const char* name;
         bool job;
     } names[] = {
-        {"k3j9x0a1b2c3d4e5f6g7.ini", true},        {"k3j9x0a1b2c3d4e5f6g7.html", true},
-        {"k3j9x0a1b2c3d4e5f6g7-000012.pack", true}, {"k3j9x0a1b2c3d4e5f6g7.lck", true},
-        {"k3j9x0a1b2c3d4e5f6g7.progress", true},    {"k3j9x0a1b2c3d4e5f6g7.ini.tmp4711", true},
-        {"vexsend.ini", true},                      {"000001.pack", true},
-        {"news.lck", true},                         {"news.progress.tmp12", true},
-        {".htaccess", false},                       {"index.html", false},
-        {"vexsend.pl", false},                      {"VexSend.pm", false},
-        {"short.ini", false},                       {"K3J9X0A1B2C3D4E5F6G7.ini", false},
-        {"k3j9x0a1b2c3d4e5f6g7.ini.bak", false},    {"k3j9x0a1b2c3d4e5f6g7-12.pack", false},
+        {"k3j9x0a1b2c3d4e5f6g7.ini", true},
+        {"k3j9x0a1b2c3d4e5f6g7.html", true},
+        {"k3j9x0a1b2c3d4e5f6g7-000012.pack", true},
+        {"k3j9x0a1b2c3d4e5f6g7.lck", true},
+        {"k3j9x0a1b2c3d4e5f6g7.progress", true},
+        {"k3j9x0a1b2c3d4e5f6g7.ini.tmp4711", true},
+        {"vexsend.ini", true},
+        {"000001.pack", true},
+        {"news.lck", true},
+        {"news.progress.tmp12", true},
+        {".htaccess", false},
+        {"index.html", false},
+        {"vexsend.pl", false},
+        {"VexSend.pm", false},
+        {"short.ini", false},
+        {"K3J9X0A1B2C3D4E5F6G7.ini", false},
+        {"k3j9x0a1b2c3d4e5f6g7.ini.bak", false},
+        {"k3j9x0a1b2c3d4e5f6g7-12.pack", false},
     };
     for (const auto& n : names)
         EXPECT_EQ(ServerFolders::IsAnyJobFile(QString::fromLatin1(n.name)), n.job) << n.name;
 
-    const QString listing = QStringLiteral(
-        "drwxr-xr-x   2 tester   tester       4096 Dec 17 23:00 sub folder\r\n"
-        "-rw-r--r--   1 tester   tester        120 Dec 17 23:00 k3j9x0a1b2c3d4e5f6g7.ini\r\n"
-        "-rw-r--r--   1 1000     1000            0 Jan  1  2026 name with blanks.txt\r\n"
-        "lrwxrwxrwx   1 tester   tester          9 Dec 17 23:00 link.pack -> /etc/hosts\r\n"
-        "12-17-26  11:00PM       <DIR>          old\r\n"
-        "12-17-26  11:00PM                  512 000001.pack\r\n");
+    const QString listing
+        = QStringLiteral("drwxr-xr-x   2 tester   tester       4096 Dec 17 23:00 sub folder\r\n"
+                         "-rw-r--r--   1 tester   tester        120 Dec 17 23:00 k3j9x0a1b2c3d4e5f6g7.ini\r\n"
+                         "-rw-r--r--   1 1000     1000            0 Jan  1  2026 name with blanks.txt\r\n"
+                         "lrwxrwxrwx   1 tester   tester          9 Dec 17 23:00 link.pack -> /etc/hosts\r\n"
+                         "12-17-26  11:00PM       <DIR>          old\r\n"
+                         "12-17-26  11:00PM                  512 000001.pack\r\n");
     EXPECT_EQ(ServerFolders::ListedFileNames(listing),
               (QStringList{QStringLiteral("k3j9x0a1b2c3d4e5f6g7.ini"), QStringLiteral("name with blanks.txt"),
                            QStringLiteral("link.pack"), QStringLiteral("000001.pack")}));
@@ -189,11 +198,11 @@ TEST(ServerFolders, CleanUpKeepsProtectionWhileAnotherJobsFilesAreThere)
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
     const JobFileNames& names = r.sender.jobFileNames();
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    QStringList expected{QStringLiteral(".htaccess"), other.batch(1), QStringLiteral("index.html"), other.settings()};
+    QStringList expected{QStringLiteral(".htaccess"), other.batch(1), QStringLiteral("index.html"),
+                         other.settings()};
     left.sort();
     expected.sort();
-    EXPECT_EQ(left, expected)
-        << "this job: " << names.jobName().toStdString();
+    EXPECT_EQ(left, expected) << "this job: " << names.jobName().toStdString();
     EXPECT_TRUE(r.setup.sendLog().contains(LangLong(QStringLiteral("2598")).toLatin1()));
 
     // The other job gone too: the next send's clean-up leaves nothing.
@@ -209,7 +218,8 @@ TEST(ServerFolders, CleanUpKeepsProtectionWhileAnotherJobsFilesAreThere)
     next.SetSenderMode(1);
     next.InitSender(&view);
     next.RunSender();
-    EXPECT_FALSE(QDir(folder).exists()) << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    EXPECT_FALSE(QDir(folder).exists())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 }
 
 } // namespace

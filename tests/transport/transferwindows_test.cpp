@@ -106,8 +106,9 @@ TEST(TransferJob, AJobMovesWithItsHostAndFolders)
     r.rootFolder = QStringLiteral("/");
     r.newsFolder = QStringLiteral("news");
     r.cgiFolder = QStringLiteral("/cgi-bin/");
-    const QString h = QStringLiteral("FTP.example.org"), p = QStringLiteral("21"), root = QStringLiteral("\\"),
-                  news = QStringLiteral("news/"), cgi = QStringLiteral("cgi-bin");
+    const QString h = QStringLiteral("FTP.example.org"), p = QStringLiteral("21"),
+                  root = QStringLiteral("\\"), news = QStringLiteral("news/"),
+                  cgi = QStringLiteral("cgi-bin");
     EXPECT_FALSE(SendJobMovedFrom(r, h, p, root, news, cgi));
     EXPECT_TRUE(SendJobMovedFrom(r, QStringLiteral("ftp.example.net"), p, root, news, cgi));
     EXPECT_TRUE(SendJobMovedFrom(r, h, QStringLiteral("2121"), root, news, cgi));

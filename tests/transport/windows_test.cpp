@@ -350,17 +350,20 @@ TEST(TransferWindow, LongStatusesShowWholeInTwoLines)
         KaSenderLoader window(&engine);
         window.LoadTimer->stop();
         const QFontMetrics metrics = window.picUplStatus->fontMetrics();
-        for (const QString& text : {LangLong(QStringLiteral("2587")).arg(2).arg(5),
-                                    LangLong(QStringLiteral("2588")).arg(4).arg(5), LangLong(QStringLiteral("2589")),
-                                    LangLong(QStringLiteral("2585")), LangLong(QStringLiteral("2599")),
-                                    LangLong(QStringLiteral("2241")).arg(9999).arg(10000).arg(1)}) {
+        for (const QString& text :
+             {LangLong(QStringLiteral("2587")).arg(2).arg(5), LangLong(QStringLiteral("2588")).arg(4).arg(5),
+              LangLong(QStringLiteral("2589")), LangLong(QStringLiteral("2585")),
+              LangLong(QStringLiteral("2599")),
+              LangLong(QStringLiteral("2241")).arg(9999).arg(10000).arg(1)}) {
             window.showStatus(text);
             const QStringList lines = window.picUplStatus->texts();
             EXPECT_EQ(lines.join(QString()), text) << language;
             EXPECT_LE(lines.size(), 2) << qPrintable(text);
             for (const QString& line : lines)
-                EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window.picUplStatus->width()) << qPrintable(line);
-            EXPECT_LT(window.picUplStatus->geometry().bottom(), window.cmdCancel->geometry().top()) << qPrintable(text);
+                EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window.picUplStatus->width())
+                    << qPrintable(line);
+            EXPECT_LT(window.picUplStatus->geometry().bottom(), window.cmdCancel->geometry().top())
+                << qPrintable(text);
         }
     }
 }

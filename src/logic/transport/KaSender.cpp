@@ -4,9 +4,9 @@
 #include "frame/Lang.h"
 #include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
+#include "frame/SaveFiles.h"
 #include "frame/SendStatus.h"
 #include "frame/TextChecks.h"
-#include "frame/SaveFiles.h"
 #include "platform/Codec1252.h"
 #include "platform/FileSystem.h"
 #include "platform/LineBreaks.h"
@@ -99,9 +99,9 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
         + kCrLf + QStringLiteral("code=") + clean(record.jobCode) + kCrLf + QStringLiteral("files=")
         + clean(record.jobName) + kCrLf + QStringLiteral("confirmed=")
         + (record.confirmed ? QStringLiteral("1") : QStringLiteral("0")) + kCrLf;
-    const QPair<const char*, QString> places[] = {{"host", record.host},         {"port", record.port},
-                                                  {"root", record.rootFolder},   {"news", record.newsFolder},
-                                                  {"cgi", record.cgiFolder},     {"subject", record.subject}};
+    const QPair<const char*, QString> places[]
+        = {{"host", record.host},       {"port", record.port},     {"root", record.rootFolder},
+           {"news", record.newsFolder}, {"cgi", record.cgiFolder}, {"subject", record.subject}};
     for (const auto& [key, value] : places)
         if (!value.isEmpty())
             text += QLatin1String(key) + QLatin1Char('=') + clean(value) + kCrLf;
@@ -134,10 +134,12 @@ bool SendJobMovedFrom(const SendJobRecord& record, const QString& host, const QS
 {
     if (record.host.isEmpty())
         return false;
-    const auto portForm = [](const QString& p) { return p.trimmed().isEmpty() ? QStringLiteral("21") : p.trimmed(); };
+    const auto portForm
+        = [](const QString& p) { return p.trimmed().isEmpty() ? QStringLiteral("21") : p.trimmed(); };
     return record.host.trimmed().compare(host.trimmed(), Qt::CaseInsensitive) != 0
         || portForm(record.port) != portForm(port) || placeForm(record.rootFolder) != placeForm(rootFolder)
-        || placeForm(record.newsFolder) != placeForm(newsFolder) || placeForm(record.cgiFolder) != placeForm(cgiFolder);
+        || placeForm(record.newsFolder) != placeForm(newsFolder)
+        || placeForm(record.cgiFolder) != placeForm(cgiFolder);
 }
 
 QString StatusWordOf(const QString& reply)
@@ -725,8 +727,8 @@ MailingResult KaSender::MailingPhase()
             break;
     }
     // "Mailing finished." only for a mailing the server confirmed.
-    const bool confirmed = m_mailingResult == MailingResult::Completed
-        || m_mailingResult == MailingResult::CompletedBefore;
+    const bool confirmed
+        = m_mailingResult == MailingResult::Completed || m_mailingResult == MailingResult::CompletedBefore;
     ShowSenderStatus(confirmed ? statusCaption(23) : LangLong(QStringLiteral("2589")));
     if (m_mailingResult == MailingResult::Completed && !aborted())
         statusLine(statusCaption(24));
@@ -868,7 +870,8 @@ bool KaSender::rewriteJobSettingsFrom(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QString text = RewriteJobSettings(platform::fromCp1252(f.readAll()), todaysJobSettings(), m_jobCode);
+    const QString text
+        = RewriteJobSettings(platform::fromCp1252(f.readAll()), todaysJobSettings(), m_jobCode);
     if (text.isEmpty())
         return false;
     WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());
@@ -917,15 +920,17 @@ bool KaSender::jobIsWhereSettingsSay()
                              m_ftp.cgiFolder))
         return true;
     NoteInSendLog(LangLong(QStringLiteral("2597")));
-    const QString where = m_record.host + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port)
-        + kCrLf + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
+    const QString where = m_record.host
+        + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port) + kCrLf
+        + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
         + kCrLf + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ")
-        + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder) + QStringLiteral(": ")
-        + m_record.cgiFolder;
-    const platform::Answer answer = platform::messageBox(
-        LangLong(QStringLiteral("2582")) + kCrLf + kCrLf + where + kCrLf + kCrLf + LangLong(QStringLiteral("2583")),
-        platform::Buttons::YesNo, platform::Icon::Question, m_window ? m_window->caption() : QString(),
-        QStringLiteral("2582"));
+        + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder)
+        + QStringLiteral(": ") + m_record.cgiFolder;
+    const platform::Answer answer
+        = platform::messageBox(LangLong(QStringLiteral("2582")) + kCrLf + kCrLf + where + kCrLf + kCrLf
+                                   + LangLong(QStringLiteral("2583")),
+                               platform::Buttons::YesNo, platform::Icon::Question,
+                               m_window ? m_window->caption() : QString(), QStringLiteral("2582"));
     if (answer == platform::Answer::Yes) {
         useRecordedPlaces();
         endJobWork();

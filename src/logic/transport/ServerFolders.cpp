@@ -343,17 +343,17 @@ bool ServerFolders::IsAnyJobFile(const QString& name)
     // jobs without a name: vexsend.ini, NNNNNN.pack, news.lck, news.progress
     // (their page index.html is one of the protection files now). A file the
     // scripts were replacing carries ".tmp" and a process number after it.
-    static const QRegularExpression form(QStringLiteral(
-        "\\A(?:[a-z0-9]{16,64}(?:\\.ini|\\.html|\\.lck|\\.progress|-[0-9]{6}\\.pack)"
-        "|vexsend\\.ini|[0-9]{6}\\.pack|news\\.lck|news\\.progress)(?:\\.tmp[0-9]+)?\\z"));
+    static const QRegularExpression form(
+        QStringLiteral("\\A(?:[a-z0-9]{16,64}(?:\\.ini|\\.html|\\.lck|\\.progress|-[0-9]{6}\\.pack)"
+                       "|vexsend\\.ini|[0-9]{6}\\.pack|news\\.lck|news\\.progress)(?:\\.tmp[0-9]+)?\\z"));
     return form.match(name).hasMatch();
 }
 
 QStringList ServerFolders::ListedFileNames(const QString& listing)
 {
     // "drwxr-xr-x 2 u g 4096 Dec 17 23:00 name" or "12-17-26 11:00PM <DIR> name".
-    static const QRegularExpression unixForm(
-        QStringLiteral("\\A([-dlbcps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)\\z"));
+    static const QRegularExpression unixForm(QStringLiteral(
+        "\\A([-dlbcps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)\\z"));
     static const QRegularExpression dosForm(
         QStringLiteral("\\A\\d\\d-\\d\\d-\\d\\d+\\s+\\S+\\s+(<DIR>|\\d+)\\s+(.+)\\z"));
     QStringList names;

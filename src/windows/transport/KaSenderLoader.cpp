@@ -182,7 +182,8 @@ void KaSenderLoader::showStatus(const QString& text)
     QString shown = text;
     if (metrics.horizontalAdvance(text) > room) {
         qsizetype cut = -1;
-        for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0; i = text.indexOf(QLatin1Char(' '), i + 1)) {
+        for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0;
+             i = text.indexOf(QLatin1Char(' '), i + 1)) {
             if (metrics.horizontalAdvance(text.left(i)) > room)
                 break;
             cut = i;
