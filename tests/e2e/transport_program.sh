@@ -134,7 +134,14 @@ transfer="$(wait_window 60 '^Divududezo$')" || fail_out "the transfer window did
 wait_for 120 grep -q 'Status: 7 ' "$home/ltrs/L1/send.log"
 import -window root "$work/transfer.png" 2>/dev/null
 [ -n "${QP_SHOT:-}" ] && cp "$work/transfer.png" "$QP_SHOT"
-wait_for 240 no_window '^Divududezo$' || fail_out "the transfer window did not close"
+# The window keeps the outcome until it is closed: Return presses Close once
+# the job has ended.
+wait_for 240 grep -q 'Status: 9 ' "$home/ltrs/L1/send.log" || fail_out "the send did not end"
+for _ in $(seq 1 60); do
+  no_window '^Divududezo$' && break
+  focus "$transfer"; xdotool key Return; sleep 1
+done
+no_window '^Divududezo$' || fail_out "the transfer window did not close"
 
 kill -TERM "$pid"
 wait_for 30 eval "! kill -0 $pid 2>/dev/null"

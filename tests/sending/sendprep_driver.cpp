@@ -368,6 +368,10 @@ int pressSend(const QString& letter, WindowRun& run)
             if (auto* confirm = qobject_cast<KaInternetSendMailConfirmSend*>(top)) {
                 ++confirms;
                 confirm->cmdSend->click();
+            } else if (auto* ended = qobject_cast<KaSenderLoader*>(top);
+                       ended && ended->cmdClose->isVisible() && ended->cmdClose->isEnabled()) {
+                // The job has ended: the window keeps its outcome until closed.
+                ended->cmdClose->click();
             } else if (auto* transfer = qobject_cast<KaSenderLoader*>(top);
                        transfer && !transfer->property("watched").toBool()) {
                 transfer->setProperty("watched", true);

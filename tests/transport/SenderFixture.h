@@ -54,7 +54,7 @@ public:
         store = storePassword;
         return true;
     }
-    void closeSoon() override { ++closes; }
+    void jobEnded() override { ++closes; }
 };
 
 // Settings and job on disk.

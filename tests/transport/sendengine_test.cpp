@@ -6,9 +6,11 @@
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
 #include "transport/KaSender.h"
+#include "transport/PerlFileAndIniFile0100.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -219,7 +221,12 @@ TEST(SendEngine, MailerFaultsAreRetriedAndTheCauseIsShownWhenTheSendGivesUp)
     r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
     r.run();
     EXPECT_EQ(r.sender.requestCount(), 6); // the request that mailed someone starts the count again
-    EXPECT_EQ(r.view.statuses.count(r.text(2022)), 5); // a pause after each but the last
+    // A pause after each but the last, named for the fault and the next try.
+    const QStringList pauses = r.view.statuses.filter(r.text(2587).section(QLatin1Char('('), 0, 0));
+    EXPECT_EQ(pauses,
+              (QStringList{r.text(2587).arg(2).arg(5), r.text(2587).arg(2).arg(5), r.text(2587).arg(3).arg(5),
+                           r.text(2587).arg(4).arg(5), r.text(2587).arg(5).arg(5)}));
+    EXPECT_EQ(r.view.statuses.count(r.text(2022)), 0);
     ASSERT_EQ(r.prompter.messages().size(), 1);
     EXPECT_EQ(r.prompter.messages()[0].text,
               r.text(2230) + QStringLiteral("\r\nThe mailer /usr/sbin/sendmial could not be started: No such file or directory"));
@@ -340,6 +347,10 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
         EXPECT_TRUE(r.view.statuses.contains(r.text(2030))) << c.atText;
         EXPECT_FALSE(r.view.statuses.contains(r.text(2026))) << c.atText;
         EXPECT_EQ(r.view.closes, 1);
+        // send.log says why, and whether the job waits on the server.
+        const QString log = QString::fromLatin1(r.setup.sendLog());
+        EXPECT_TRUE(log.contains(r.text(2590).arg(r.text(2030)))) << c.atText;
+        EXPECT_TRUE(log.contains(r.text(c.atText >= 2021 ? 2591 : 2592))) << c.atText;
         if (c.atText == 2021) {
             EXPECT_LE(r.sender.requestCount(), 0);
         }
@@ -657,3 +668,243 @@ TEST(SendEngine, StatusWordsAndScriptAddresses)
 }
 
 } // namespace
+
+namespace {
+
+// A resume starts from the record in the upload folder, as the send window does.
+struct ResumeRun {
+    KaSender sender;
+    RecordingView view;
+    explicit ResumeRun(qint16 mode)
+    {
+        SenderSetup::useTestCodec(sender);
+        sender.LoadStatusCaptions();
+        sender.SetSenderMode(mode);
+        sender.InitSender(&view);
+        sender.RunSender();
+    }
+};
+
+// The entries of a settings file as the server reads them (its last value of a key wins nothing:
+// a repeated key is one value of two lines, so each key must stand once).
+QMap<QString, QStringList> entriesOf(const QString& text)
+{
+    QMap<QString, QStringList> entries;
+    bool inEntries = false;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (!inEntries) {
+            inEntries = line.contains(QLatin1Char('['));
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            entries[line.left(eq)] << line.mid(eq + 1);
+    }
+    return entries;
+}
+
+} // namespace
+
+// A resume's settings: today's values in place, the server's progress and
+// batch index kept as the server wrote them, each key once, the server's
+// line ends; a file of another job (or none) is not rewritten.
+TEST(ResumeSettings, TodaysValuesInPlaceProgressKept)
+{
+    const QString code = QStringLiteral("12345678901234567890");
+    // As the server rewrites it: sorted, LF line ends, a key the server added.
+    const QString host
+        = QStringLiteral("This is an automatically generated file.\n[newsletter]\n"
+                         "1=job-000001.pack\n2=job-000002.pack\ncompleted=0\ncurrent_patch=2\n"
+                         "mailer_refusals=job-000002.pack 1 2\nnews_server=/usr/sbin/sendmial\n"
+                         "news_subject=Spring news\nnews_sender=old@example.com\n"
+                         "patch_count=2\nsend_fail=1\nsend_id=")
+        + code + QStringLiteral("\nsend_max=3\nsend_succe=3\nv=0100\n");
+    const auto today = JobSettingsEntries(code, QStringLiteral("50"), QStringLiteral("new@example.com"),
+                                          QStringLiteral("/usr/sbin/sendmail"),
+                                          QStringLiteral("Spring news 2"), QStringLiteral("0"),
+                                          QStringLiteral("new@example.com"), QStringLiteral("job.html"));
+    const QString text = RewriteJobSettings(host, today, code);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This is an automatically generated file.\n[newsletter]\n")));
+    const auto entries = entriesOf(text);
+    for (const auto& [key, value] : today)
+        EXPECT_EQ(entries.value(key), QStringList{value}) << key.toStdString();
+    const QMap<QString, QString> progress = {
+        {"1", "job-000001.pack"}, {"2", "job-000002.pack"},
+        {"completed", "0"},       {"current_patch", "2"},
+        {"patch_count", "2"},     {"send_fail", "1"},
+        {"send_succe", "3"},      {"mailer_refusals", "job-000002.pack 1 2"},
+    };
+    for (auto it = progress.begin(); it != progress.end(); ++it)
+        EXPECT_EQ(entries.value(it.key()), QStringList{it.value()}) << it.key().toStdString();
+
+    // Without the letter's subject at hand the server's stays; a repeated key
+    // of the program's becomes one.
+    auto noSubject = today;
+    noSubject.removeIf([](const auto& e) { return e.first == QLatin1String("news_subject"); });
+    const QString twice = host + QStringLiteral("news_server=/bin/false\n");
+    EXPECT_EQ(entriesOf(RewriteJobSettings(twice, noSubject, code)).value(QStringLiteral("news_server")),
+              QStringList{QStringLiteral("/usr/sbin/sendmail")});
+    EXPECT_EQ(entriesOf(RewriteJobSettings(host, noSubject, code)).value(QStringLiteral("news_subject")),
+              QStringList{QStringLiteral("Spring news")});
+    // CR LF stays CR LF.
+    QString crlf = host;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    EXPECT_EQ(RewriteJobSettings(crlf, today, code).count(QStringLiteral("\r\n")),
+              RewriteJobSettings(crlf, today, code).count(QLatin1Char('\n')));
+    // Not this job's settings: nothing to rewrite.
+    EXPECT_TRUE(RewriteJobSettings(host, today, QStringLiteral("99999999999999999999")).isEmpty());
+    EXPECT_TRUE(RewriteJobSettings(QStringLiteral("send_id=") + code, today, code).isEmpty());
+    EXPECT_TRUE(RewriteJobSettings(QString(), today, code).isEmpty());
+}
+
+// A mailer path typed wrong and mended in the settings: the resume takes the
+// server's settings file, puts today's mailer path in it, keeps the progress
+// the server recorded, and uploads it before its first request.
+TEST(SendEngine, ResumeRewritesTheJobSettingsWithTodaysValuesKeepingProgress)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.setup.writeKanet({{QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmial")}});
+    const auto fault = FakeHttpServer::ok(replyOf({}, kFault));
+    r.http.responses = {fault, fault, fault, fault, fault};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    ASSERT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    const QString onServer = r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().settings());
+    // What the server recorded meanwhile: the first batch done, three mailed.
+    {
+        QFile f(onServer);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // Line ends as the upload left them.
+        const QByteArray text = f.readAll().replace("send_succe=0", "send_succe=3") + "current_patch=2\n";
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    r.setup.writeKanet({{QStringLiteral("10"), QStringLiteral("/usr/sbin/sendmail")},
+                        {QStringLiteral("13"), QStringLiteral("editor@example.com")}});
+    r.http.responses = {
+        FakeHttpServer::ok(replyOf({{1, "reader4@example.com", "1"}}, "1\r\nJob completed.\r\nOK 200\r\n"))};
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok); // the others were not in this reply
+    ResumeRun resume(2);
+    // The server's copy, fetched into sav by the clean-up (the scripted
+    // server changes nothing in it).
+    const QByteArray uploaded = r.setup.home.read(QStringLiteral("sav/vexsend.ini"));
+    ASSERT_FALSE(uploaded.isEmpty());
+    const auto entries = entriesOf(QString::fromLatin1(uploaded));
+    EXPECT_EQ(entries.value(QStringLiteral("news_server")), QStringList{"/usr/sbin/sendmail"});
+    EXPECT_EQ(entries.value(QStringLiteral("news_sender")), QStringList{"editor@example.com"});
+    EXPECT_EQ(entries.value(QStringLiteral("news_subject")), QStringList{"Spring news"});
+    EXPECT_EQ(entries.value(QStringLiteral("current_patch")), QStringList{"2"});
+    EXPECT_EQ(entries.value(QStringLiteral("send_succe")), QStringList{"3"});
+    EXPECT_EQ(entries.value(QStringLiteral("send_id")), QStringList{r.sender.jobCode()});
+    EXPECT_EQ(resume.sender.requestCount(), 1);
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    const QString log = QString::fromLatin1(r.setup.sendLog());
+    EXPECT_TRUE(log.contains(r.text(2595))) << log.toStdString();
+    // The first run's end says why, in words.
+    EXPECT_TRUE(log.contains(r.text(2590).arg(r.text(2230))));
+    EXPECT_TRUE(log.contains(r.text(2591)));
+}
+
+// A resume that cannot read the job's settings on the server sends nothing
+// and keeps the job; the statuses during the faults name them.
+TEST(SendEngine, MailerFaultPausesAreNamedAndAResumeWithoutTheServersSettingsSendsNothing)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    const auto fault = FakeHttpServer::ok(replyOf({}, kFault));
+    r.http.responses = {fault, fault, fault, fault, fault};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    for (int next = 2; next <= 5; ++next)
+        EXPECT_TRUE(r.view.statuses.contains(r.text(2587).arg(next).arg(5))) << next;
+    EXPECT_FALSE(r.view.statuses.contains(r.text(2023)));
+    EXPECT_FALSE(r.view.statuses.contains(r.text(2026)));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2589));
+
+    QFile::remove(r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().settings()));
+    r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
+    r.prompter.answer(QStringLiteral("2581"), platform::Answer::Ok);
+    ResumeRun resume(2);
+    EXPECT_EQ(resume.sender.requestCount(), 0);
+    EXPECT_EQ(r.prompter.messageKeys().last(), QStringLiteral("2581"));
+    SendJobRecord record;
+    EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_TRUE(r.setup.sendLog().contains(r.text(2596).toLatin1()));
+}
+
+// "No" to the resume: the job is fetched into sav and removed from the
+// server, and only then forgotten; a server that cannot be reached keeps the
+// record for another try.
+TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news"));
+    ASSERT_TRUE(QFile::exists(folder + QLatin1Char('/') + r.sender.jobFileNames().settings()));
+
+    // The server is not reachable: said, and the record stays.
+    const QString port = QString::number(r.ftpd.port());
+    r.setup.writeKanet({{QStringLiteral("00"), QStringLiteral("127.0.0.1")}});
+    SendJobRecord record;
+    ASSERT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    record.port = QStringLiteral("1"); // nothing listens there
+    ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
+    r.prompter.setFailOnUnexpected(false);
+    {
+        ResumeRun refused(4);
+        EXPECT_TRUE(r.prompter.messageKeys().contains(QStringLiteral("2586")));
+        EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+        EXPECT_TRUE(QDir(folder).exists());
+        EXPECT_EQ(refused.sender.requestCount(), 0);
+    }
+
+    record.port = port;
+    ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
+    ResumeRun declined(4);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(QFile::exists(r.setup.sav() + QStringLiteral("/vexsend.ini")));
+    EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_EQ(declined.sender.requestCount(), 0);
+    EXPECT_EQ(declined.view.statuses.last(), r.text(2585));
+    const QByteArray log = r.setup.sendLog();
+    EXPECT_TRUE(log.contains(r.text(2593).toLatin1()));
+    EXPECT_TRUE(log.contains(r.text(2594).toLatin1()));
+    EXPECT_TRUE(log.contains(r.text(2585).toLatin1()));
+}
+
+// Today's settings name another FTP server: the job cannot go on there; the
+// user may end it where it started, or leave it.
+TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news"));
+    r.setup.writeKanet(
+        {{QStringLiteral("01"), QStringLiteral("2121")}, {QStringLiteral("05"), QStringLiteral("letters")}});
+    SendJobRecord record;
+
+    r.prompter.answer(QStringLiteral("2582"), platform::Answer::No);
+    ResumeRun left(2);
+    EXPECT_EQ(left.sender.requestCount(), 0);
+    EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_TRUE(r.prompter.messages().last().text.contains(QStringLiteral("news")));
+
+    r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
+    ResumeRun ended(2);
+    EXPECT_EQ(ended.sender.requestCount(), 0);
+    EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(r.setup.sendLog().contains(r.text(2597).toLatin1()));
+}

@@ -1,8 +1,10 @@
 #include "FakeHttpServer.h"
 #include "FtpdProcess.h"
 #include "SenderFixture.h"
+#include "frame/Lang.h"
 #include "serverscripts/PerlScriptPackages0100.h"
 #include "transport/KaSender.h"
+#include "transport/ServerFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +189,92 @@ TEST(ServerFolders, UnwritableSavLeavesTheFilesOnTheServer)
     EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/") + names.settings()));
     EXPECT_TRUE(r.onServer(QStringLiteral("cgi-bin/news/") + names.batch(1)));
     EXPECT_FALSE(r.onServer(QStringLiteral("cgi-bin/news/") + names.page()));
+}
+
+// Which names are a job's files, and what a listing holds: the clean-up's
+// rule that protection stays while any job's file does depends on both.
+TEST(ServerFolders, JobFileNamesAndListings)
+{
+    const struct {
+        const char* name;
+        bool job;
+    } names[] = {
+        {"k3j9x0a1b2c3d4e5f6g7.ini", true},
+        {"k3j9x0a1b2c3d4e5f6g7.html", true},
+        {"k3j9x0a1b2c3d4e5f6g7-000012.pack", true},
+        {"k3j9x0a1b2c3d4e5f6g7.lck", true},
+        {"k3j9x0a1b2c3d4e5f6g7.progress", true},
+        {"k3j9x0a1b2c3d4e5f6g7.ini.tmp4711", true},
+        {"vexsend.ini", true},
+        {"000001.pack", true},
+        {"news.lck", true},
+        {"news.progress.tmp12", true},
+        {".htaccess", false},
+        {"index.html", false},
+        {"vexsend.pl", false},
+        {"VexSend.pm", false},
+        {"short.ini", false},
+        {"K3J9X0A1B2C3D4E5F6G7.ini", false},
+        {"k3j9x0a1b2c3d4e5f6g7.ini.bak", false},
+        {"k3j9x0a1b2c3d4e5f6g7-12.pack", false},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(ServerFolders::IsAnyJobFile(QString::fromLatin1(n.name)), n.job) << n.name;
+
+    const QString listing
+        = QStringLiteral("drwxr-xr-x   2 tester   tester       4096 Dec 17 23:00 sub folder\r\n"
+                         "-rw-r--r--   1 tester   tester        120 Dec 17 23:00 k3j9x0a1b2c3d4e5f6g7.ini\r\n"
+                         "-rw-r--r--   1 1000     1000            0 Jan  1  2026 name with blanks.txt\r\n"
+                         "lrwxrwxrwx   1 tester   tester          9 Dec 17 23:00 link.pack -> /etc/hosts\r\n"
+                         "12-17-26  11:00PM       <DIR>          old\r\n"
+                         "12-17-26  11:00PM                  512 000001.pack\r\n");
+    EXPECT_EQ(ServerFolders::ListedFileNames(listing),
+              (QStringList{QStringLiteral("k3j9x0a1b2c3d4e5f6g7.ini"), QStringLiteral("name with blanks.txt"),
+                           QStringLiteral("link.pack"), QStringLiteral("000001.pack")}));
+}
+
+// Another job's files in the script folder (a job left there earlier): the
+// clean-up removes this job's files only, and the deny rule, the index page
+// and the folder stay to protect the other's. Without them, all goes.
+TEST(ServerFolders, CleanUpKeepsProtectionWhileAnotherJobsFilesAreThere)
+{
+    FolderRun r{QString()};
+    ASSERT_TRUE(r.ftpd.started());
+    const QString folder = r.ftpd.home() + QStringLiteral("/cgi-bin/news/");
+    QDir().mkpath(folder);
+    const JobFileNames other(QStringLiteral("q1w2e3r4t5y6u7i8o9p0"));
+    for (const QString& name : {other.settings(), other.batch(1), QStringLiteral("index.html")}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name == QLatin1String("index.html") ? "" : "send_id=1\r\nreader@example.org\r\n");
+    }
+    r.http.responses = {FakeHttpServer::ok("OK 200\r\n")};
+    r.run();
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    const JobFileNames& names = r.sender.jobFileNames();
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected{QStringLiteral(".htaccess"), other.batch(1), QStringLiteral("index.html"),
+                         other.settings()};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected) << "this job: " << names.jobName().toStdString();
+    EXPECT_TRUE(r.setup.sendLog().contains(LangLong(QStringLiteral("2598")).toLatin1()));
+
+    // The other job gone too: the next send's clean-up leaves nothing.
+    QFile::remove(folder + other.settings());
+    QFile::remove(folder + other.batch(1));
+    KaSender next;
+    SenderSetup::useTestCodec(next);
+    next.LoadStatusCaptions();
+    r.setup.makeJob(1, 2);
+    next.SetSendJob({r.setup.letter, QStringLiteral("L"), QStringLiteral("S"), 2, QString()});
+    r.http.answered = 0;
+    RecordingView view;
+    next.SetSenderMode(1);
+    next.InitSender(&view);
+    next.RunSender();
+    EXPECT_FALSE(QDir(folder).exists())
+        << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 }
 
 } // namespace

@@ -77,14 +77,50 @@ TEST_F(TransferWindowsTest, YesResumesTheSendInTheTransferWindow)
     EXPECT_TRUE(ReadSendJobRecord(WebUploadDir, kept)) << "only a finished send removes the record";
 }
 
-TEST_F(TransferWindowsTest, NoDropsTheRecordAndOpensNothing)
+// No ends the job on the server: the transfer window runs in the mode that
+// removes it there, and the record stays until that worked.
+TEST_F(TransferWindowsTest, NoEndsTheJobOnTheServerBeforeTheRecordGoes)
 {
-    ASSERT_TRUE(SaveSendJobRecord(WebUploadDir, record()));
+    SendJobRecord r = record();
+    r.host = QStringLiteral("ftp.example.org");
+    r.port = QStringLiteral("2121");
+    r.rootFolder = QStringLiteral("/");
+    r.newsFolder = QStringLiteral("news");
+    r.cgiFolder = QStringLiteral("cgi-bin");
+    r.subject = QStringLiteral("Spring news");
+    ASSERT_TRUE(SaveSendJobRecord(WebUploadDir, r));
     prompter.answer(QStringLiteral("2231"), platform::Answer::No);
     EXPECT_TRUE(OfferToResumeSend());
-    EXPECT_TRUE(shownModes.isEmpty());
-    SendJobRecord gone;
-    EXPECT_FALSE(ReadSendJobRecord(WebUploadDir, gone));
+    EXPECT_EQ(shownModes, QList<qint16>{4});
+    SendJobRecord kept;
+    ASSERT_TRUE(ReadSendJobRecord(WebUploadDir, kept)) << "the window here never ran the clean-up";
+    EXPECT_EQ(kept.host, r.host);
+    EXPECT_EQ(kept.port, r.port);
+    EXPECT_EQ(kept.newsFolder, r.newsFolder);
+    EXPECT_EQ(kept.cgiFolder, r.cgiFolder);
+    EXPECT_EQ(kept.subject, r.subject);
+}
+
+// Where the job was uploaded against today's settings: a change of host,
+// port or folder moves it; the forms of one folder do not; a record without
+// a place (written before places were kept) never counts as moved.
+TEST(TransferJob, AJobMovesWithItsHostAndFolders)
+{
+    SendJobRecord r;
+    r.host = QStringLiteral("ftp.example.org");
+    r.rootFolder = QStringLiteral("/");
+    r.newsFolder = QStringLiteral("news");
+    r.cgiFolder = QStringLiteral("/cgi-bin/");
+    const QString h = QStringLiteral("FTP.example.org"), p = QStringLiteral("21"),
+                  root = QStringLiteral("\\"), news = QStringLiteral("news/"),
+                  cgi = QStringLiteral("cgi-bin");
+    EXPECT_FALSE(SendJobMovedFrom(r, h, p, root, news, cgi));
+    EXPECT_TRUE(SendJobMovedFrom(r, QStringLiteral("ftp.example.net"), p, root, news, cgi));
+    EXPECT_TRUE(SendJobMovedFrom(r, h, QStringLiteral("2121"), root, news, cgi));
+    EXPECT_TRUE(SendJobMovedFrom(r, h, p, QStringLiteral("public_html"), news, cgi));
+    EXPECT_TRUE(SendJobMovedFrom(r, h, p, root, QStringLiteral("letters"), cgi));
+    EXPECT_TRUE(SendJobMovedFrom(r, h, p, root, news, QStringLiteral("cgi")));
+    EXPECT_FALSE(SendJobMovedFrom(SendJobRecord(), QStringLiteral("anywhere"), p, root, news, cgi));
 }
 
 TEST(TransferJob, ThePreparedLetterBecomesTheJob)

@@ -74,7 +74,7 @@ public:
         store = false;
         return true;
     }
-    void closeSoon() override { }
+    void jobEnded() override { }
 };
 
 void write(const QString& path, const QByteArray& bytes)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,7 +169,7 @@ TEST(PasswordPrompt, AnswersGoIntoTheSlots)
 }
 
 // A full send in the real window, shown through the modal seam.
-TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
+TEST(TransferWindow, RunsTheJobAndKeepsItsLastStatusUntilClosed)
 {
     SenderSetup setup;
     ScriptedPrompter prompter;
@@ -241,8 +242,17 @@ TEST(TransferWindow, RunsTheJobAndClosesItselfAfterwards)
             }
         });
         peek.start(0);
-        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 120000));
+        // The job ends; the window stays with its last status until Close.
+        EXPECT_TRUE(waitFor([&]() { return window->cmdClose->isVisible(); }, 120000));
         EXPECT_TRUE(tried) << "Cancel was never enabled while the job ran";
+        EXPECT_FALSE(waitFor([&]() { return !window->isVisible(); }, 3000)) << "the window closed by itself";
+        // The last status is the outcome (no counts came back here), and it stays.
+        EXPECT_EQ(window->picUplStatus->texts().join(QString()), LangLong(QStringLiteral("2245")));
+        EXPECT_FALSE(window->cmdCancel->isVisible());
+        EXPECT_TRUE(window->cmdClose->isEnabled());
+        EXPECT_LE(window->cmdClose->geometry().right(), window->width());
+        window->cmdClose->click();
+        EXPECT_TRUE(waitFor([&]() { return !window->isVisible(); }, 5000));
         return window->result();
     });
     KaSenderLoader window(&engine);
@@ -322,6 +332,41 @@ TEST(TransferWindow, CaptionsAndStatusLineFitTheWindow)
         EXPECT_LT(label->geometry().right(), window.width()) << qPrintable(label->objectName());
     }
     EXPECT_LT(window.picUplStatus->geometry().right(), window.width());
+}
+
+// The statuses of this window that are longer than its line (a fault with
+// the next try, the outcome of an unfinished or declined send) show whole, in
+// two lines that stay inside the window and above its buttons, in both
+// languages.
+TEST(TransferWindow, LongStatusesShowWholeInTwoLines)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    ScriptedPrompter prompter;
+    prompter.setFailOnUnexpected(false);
+    for (const char* language : {"english.lng", "svenska.lng"}) {
+        LanguageFile = home.file(QStringLiteral("data/") + QLatin1String(language));
+        KaSender engine;
+        engine.SetSenderMode(3);
+        KaSenderLoader window(&engine);
+        window.LoadTimer->stop();
+        const QFontMetrics metrics = window.picUplStatus->fontMetrics();
+        for (const QString& text :
+             {LangLong(QStringLiteral("2587")).arg(2).arg(5), LangLong(QStringLiteral("2588")).arg(4).arg(5),
+              LangLong(QStringLiteral("2589")), LangLong(QStringLiteral("2585")),
+              LangLong(QStringLiteral("2599")),
+              LangLong(QStringLiteral("2241")).arg(9999).arg(10000).arg(1)}) {
+            window.showStatus(text);
+            const QStringList lines = window.picUplStatus->texts();
+            EXPECT_EQ(lines.join(QString()), text) << language;
+            EXPECT_LE(lines.size(), 2) << qPrintable(text);
+            for (const QString& line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window.picUplStatus->width())
+                    << qPrintable(line);
+            EXPECT_LT(window.picUplStatus->geometry().bottom(), window.cmdCancel->geometry().top())
+                << qPrintable(text);
+        }
+    }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "frame/Lang.h"
 #include "frame/MultiLineIni.h"
 #include "frame/RecordFiles.h"
+#include "frame/SaveFiles.h"
 #include "frame/SendStatus.h"
 #include "frame/TextChecks.h"
+#include "platform/Codec1252.h"
 #include "platform/FileSystem.h"
 #include "platform/LineBreaks.h"
 #include "platform/Prompter.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -66,6 +69,18 @@ bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
             r.jobName = value;
         else if (key == QLatin1String("confirmed"))
             r.confirmed = value == QLatin1String("1");
+        else if (key == QLatin1String("host"))
+            r.host = value;
+        else if (key == QLatin1String("port"))
+            r.port = value;
+        else if (key == QLatin1String("root"))
+            r.rootFolder = value;
+        else if (key == QLatin1String("news"))
+            r.newsFolder = value;
+        else if (key == QLatin1String("cgi"))
+            r.cgiFolder = value;
+        else if (key == QLatin1String("subject"))
+            r.subject = value;
     }
     if (r.letterId.isEmpty() || r.jobCode.isEmpty())
         return false;
@@ -79,11 +94,17 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
     QSaveFile f(platform::fileInFolder(uploadFolder, SendJobRecordName()));
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QString text = QStringLiteral("letter=") + clean(record.letterId) + kCrLf + QStringLiteral("name=")
+    QString text = QStringLiteral("letter=") + clean(record.letterId) + kCrLf + QStringLiteral("name=")
         + clean(record.letterName) + kCrLf + QStringLiteral("count=") + QString::number(record.recipientCount)
         + kCrLf + QStringLiteral("code=") + clean(record.jobCode) + kCrLf + QStringLiteral("files=")
         + clean(record.jobName) + kCrLf + QStringLiteral("confirmed=")
         + (record.confirmed ? QStringLiteral("1") : QStringLiteral("0")) + kCrLf;
+    const QPair<const char*, QString> places[]
+        = {{"host", record.host},       {"port", record.port},     {"root", record.rootFolder},
+           {"news", record.newsFolder}, {"cgi", record.cgiFolder}, {"subject", record.subject}};
+    for (const auto& [key, value] : places)
+        if (!value.isEmpty())
+            text += QLatin1String(key) + QLatin1Char('=') + clean(value) + kCrLf;
     f.write(text.toUtf8());
     return f.commit();
 }
@@ -91,6 +112,34 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
 void RemoveSendJobRecord(const QString& uploadFolder)
 {
     QFile::remove(platform::fileInFolder(uploadFolder, SendJobRecordName()));
+}
+
+namespace {
+
+// A folder setting as it names a place: "\\" as "/", no blanks or slashes at its ends.
+QString placeForm(QString folder)
+{
+    folder = KaSender::ToForwardSlashes(folder.trimmed());
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    while (folder.startsWith(QLatin1Char('/')))
+        folder.remove(0, 1);
+    return folder;
+}
+
+} // namespace
+
+bool SendJobMovedFrom(const SendJobRecord& record, const QString& host, const QString& port,
+                      const QString& rootFolder, const QString& newsFolder, const QString& cgiFolder)
+{
+    if (record.host.isEmpty())
+        return false;
+    const auto portForm
+        = [](const QString& p) { return p.trimmed().isEmpty() ? QStringLiteral("21") : p.trimmed(); };
+    return record.host.trimmed().compare(host.trimmed(), Qt::CaseInsensitive) != 0
+        || portForm(record.port) != portForm(port) || placeForm(record.rootFolder) != placeForm(rootFolder)
+        || placeForm(record.newsFolder) != placeForm(newsFolder)
+        || placeForm(record.cgiFolder) != placeForm(cgiFolder);
 }
 
 QString StatusWordOf(const QString& reply)
@@ -252,6 +301,7 @@ void KaSender::errorFrame()
 
 void KaSender::windowMessage(const QString& text, const QString& code)
 {
+    m_lastMessage = platform::withoutLineBreaks(QString(text).replace(kCrLf, QStringLiteral(" ")));
     platform::messageBox(text, platform::Buttons::Ok, platform::Icon::None,
                          m_window ? m_window->caption() : QString(), code);
 }
@@ -295,15 +345,24 @@ void KaSender::InitSender(SenderView* window)
 
     m_confirmed = false;
     m_names = JobFileNames();
-    if (m_senderMode == 2) {
+    m_haveRecord = false;
+    m_record = SendJobRecord();
+    if (m_senderMode == 2 || m_senderMode == 4) {
         SendJobRecord record;
         if (ReadSendJobRecord(WebUploadDir, record)) {
+            m_record = record;
+            m_haveRecord = true;
             m_job.letterId = record.letterId;
             m_job.letterName = record.letterName;
             m_job.recipientCount = record.recipientCount;
+            if (m_job.subject.isEmpty())
+                m_job.subject = record.subject;
             m_jobCode = record.jobCode;
             m_names = JobFileNames(record.jobName);
             m_confirmed = record.confirmed;
+            // A job is ended where it was uploaded.
+            if (m_senderMode == 4)
+                useRecordedPlaces();
         }
     } else if (m_senderMode == 1) {
         m_jobCode = NewJobCode();
@@ -340,9 +399,31 @@ void KaSender::InitSender(SenderView* window)
     m_initialized = true;
 }
 
+void KaSender::useRecordedPlaces()
+{
+    if (m_record.host.isEmpty())
+        return;
+    m_ftp.host = m_record.host;
+    m_ftp.port = m_record.port.isEmpty() ? QStringLiteral("21") : m_record.port;
+    m_ftp.rootFolder = m_record.rootFolder;
+    m_ftp.cgiFolder = m_record.cgiFolder;
+    m_places.pictureRoot = m_record.newsFolder;
+    m_places.scriptFolder = m_record.newsFolder;
+}
+
 void KaSender::saveRecord()
 {
-    SendJobRecord record;
+    // Where the job went stays as first recorded.
+    SendJobRecord record = m_haveRecord ? m_record : SendJobRecord();
+    if (record.host.isEmpty()) {
+        record.host = m_ftp.host;
+        record.port = m_ftp.port;
+        record.rootFolder = m_ftp.rootFolder;
+        record.newsFolder = m_places.pictureRoot;
+        record.cgiFolder = m_ftp.cgiFolder;
+    }
+    if (!m_job.subject.isEmpty())
+        record.subject = m_job.subject;
     record.letterId = m_job.letterId;
     record.letterName = m_job.letterName;
     record.recipientCount = m_job.recipientCount;
@@ -363,6 +444,9 @@ void KaSender::RunSender()
         break;
     case 3:
         RunServerCheck();
+        break;
+    case 4:
+        EndJobOnHost();
         break;
     default:
         break;
@@ -424,7 +508,7 @@ void KaSender::finishRun()
     if (!m_finalMessage.isEmpty())
         windowMessage(m_finalMessage, QStringLiteral("2243"));
     if (m_window)
-        m_window->closeSoon();
+        m_window->jobEnded();
 }
 
 // The server's last answer for message 2230: the cause line of a mailer
@@ -556,6 +640,7 @@ bool KaSender::CleanUpPhase()
         }
         m_folders.PrepareServerFolders();
         m_folders.CleanUpServer(m_jobSourceFolder);
+        noteOtherJobsLeft();
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Download, false);
     });
@@ -571,11 +656,11 @@ void KaSender::PostJobRequest()
     m_serverReply = result == QLatin1String("1 OK") ? m_http->GetResponseBody() : result;
 }
 
-void KaSender::BatchPause()
+void KaSender::BatchPause(const QString& why)
 {
     if (aborted())
         return;
-    ShowSenderStatus(statusCaption(22));
+    ShowSenderStatus(why.isEmpty() ? statusCaption(22) : why);
     if (m_pauseOn && !aborted()) {
         platform::setTimerInterval(m_tmrPatch, m_pauseMs, true);
         waitForTimer(m_tmrPatch, true);
@@ -631,11 +716,20 @@ MailingResult KaSender::MailingPhase()
             m_mailingResult = MailingResult::NotConfirmed;
             break;
         }
-        BatchPause();
+        // While requests fail the pause says why, and which try comes next.
+        QString why;
+        if (failures > 0)
+            why = LangLong(word == QLatin1String("NOK 401") ? QStringLiteral("2587") : QStringLiteral("2588"))
+                      .arg(failures + 1)
+                      .arg(MaxFailedRequests);
+        BatchPause(why);
         if (aborted())
             break;
     }
-    ShowSenderStatus(statusCaption(23));
+    // "Mailing finished." only for a mailing the server confirmed.
+    const bool confirmed
+        = m_mailingResult == MailingResult::Completed || m_mailingResult == MailingResult::CompletedBefore;
+    ShowSenderStatus(confirmed ? statusCaption(23) : LangLong(QStringLiteral("2589")));
     if (m_mailingResult == MailingResult::Completed && !aborted())
         statusLine(statusCaption(24));
     m_http->UnloadHTTPForm();
@@ -672,6 +766,7 @@ void KaSender::mailAndCleanUp()
         cleanUpAndFinish();
     } else {
         // The server has not confirmed the job: it stays there for a resume.
+        m_finalStatus = LangLong(QStringLiteral("2589"));
         windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
     }
 }
@@ -688,6 +783,7 @@ void KaSender::uploadMailAndCleanUp()
     } else {
         SetSendStep(1);
         statusLine(statusCaption(18));
+        m_finalStatus = LangLong(QStringLiteral("2589"));
         oneSecondWait(false);
     }
 }
@@ -709,17 +805,23 @@ void KaSender::RunFullSend()
     if (m_window)
         m_window->setCancelEnabled(true);
     uploadMailAndCleanUp();
+    logInterruption();
     finishRun();
 }
 
 void KaSender::ResumeSend()
 {
     if (!startRun()) {
+        logInterruption();
         finishRun();
         return;
     }
     if (m_jobCode.isEmpty()) {
         windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+        finishRun();
+        return;
+    }
+    if (!jobIsWhereSettingsSay()) {
         finishRun();
         return;
     }
@@ -735,13 +837,197 @@ void KaSender::ResumeSend()
     } else if (m_confirmed || stored == 8) {
         cleanUpAndFinish();
     } else if (stored >= 5 && stored <= 7) {
-        SetSendStep(5);
-        SetSendStep(7);
-        mailAndCleanUp();
+        // The job runs on the server: its settings there are brought up to
+        // date before the next request, its progress kept.
+        if (RefreshJobSettings()) {
+            SetSendStep(5);
+            SetSendStep(7);
+            mailAndCleanUp();
+        } else if (!aborted()) {
+            m_finalStatus = LangLong(QStringLiteral("2589"));
+            windowMessage(LangLong(QStringLiteral("2581")), QStringLiteral("2581"));
+        }
     } else {
+        // Nothing was mailed yet: the upload takes today's settings along.
+        rewriteLocalJobSettings();
         uploadMailAndCleanUp();
     }
+    logInterruption();
     finishRun();
+}
+
+QList<QPair<QString, QString>> KaSender::todaysJobSettings() const
+{
+    QList<QPair<QString, QString>> entries
+        = JobSettingsEntries(m_jobCode, kanet(QStringLiteral("11")).trimmed(), kanet(QStringLiteral("13")),
+                             kanet(QStringLiteral("10")), m_job.subject, QStringLiteral("0"),
+                             kanet(QStringLiteral("13")), m_names.page());
+    // Without the letter's subject at hand the job keeps its own.
+    if (m_job.subject.isEmpty())
+        entries.removeIf([](const auto& e) { return e.first == QLatin1String("news_subject"); });
+    return entries;
+}
+
+bool KaSender::rewriteJobSettingsFrom(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text
+        = RewriteJobSettings(platform::fromCp1252(f.readAll()), todaysJobSettings(), m_jobCode);
+    if (text.isEmpty())
+        return false;
+    WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());
+    return SaveTextFile(text, platform::fileInFolder(WebUploadDir, m_names.settings()),
+                        QStringLiteral("Perl_VexSendINI"))
+        == 0;
+}
+
+void KaSender::rewriteLocalJobSettings()
+{
+    if (rewriteJobSettingsFrom(platform::fileInFolder(WebUploadDir, m_names.settings())))
+        NoteInSendLog(LangLong(QStringLiteral("2595")));
+}
+
+bool KaSender::RefreshJobSettings()
+{
+    bool done = false;
+    ShowSenderStatus(LangLong(QStringLiteral("2580")));
+    ftpPhase(false, [this, &done]() {
+        if (!m_folders.FindScriptFolder())
+            return;
+        // The server's own file: its progress is the job's, never the program's copy.
+        QTemporaryDir fetched;
+        if (!fetched.isValid()
+            || !m_link.guarded(&KaSenderFTPShell::ShellRetr, m_names.settings(), fetched.path())
+            || !rewriteJobSettingsFrom(platform::fileInFolder(fetched.path(), m_names.settings())))
+            return;
+        // The start script first: the settings file it names is the same.
+        if (m_link.guarded(&KaSenderFTPShell::ShellStorAscii, VexSendPlName(), WebUploadDir)
+                == FtpStoreResult::Stored
+            && !m_places.chmodValue.isEmpty())
+            m_link.guarded(&KaSenderFTPShell::ShellChmod, m_places.chmodValue, VexSendPlName());
+        done = !aborted()
+            && m_link.guarded(&KaSenderFTPShell::ShellStorAscii, m_names.settings(), WebUploadDir)
+                == FtpStoreResult::Stored;
+    });
+    if (!aborted())
+        NoteInSendLog(LangLong(done ? QStringLiteral("2595") : QStringLiteral("2596")));
+    return done;
+}
+
+bool KaSender::jobIsWhereSettingsSay()
+{
+    if (!m_haveRecord
+        || !SendJobMovedFrom(m_record, m_ftp.host, m_ftp.port, m_ftp.rootFolder, m_places.pictureRoot,
+                             m_ftp.cgiFolder))
+        return true;
+    NoteInSendLog(LangLong(QStringLiteral("2597")));
+    const QString where = m_record.host
+        + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port) + kCrLf
+        + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
+        + kCrLf + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ")
+        + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder)
+        + QStringLiteral(": ") + m_record.cgiFolder;
+    const platform::Answer answer
+        = platform::messageBox(LangLong(QStringLiteral("2582")) + kCrLf + kCrLf + where + kCrLf + kCrLf
+                                   + LangLong(QStringLiteral("2583")),
+                               platform::Buttons::YesNo, platform::Icon::Question,
+                               m_window ? m_window->caption() : QString(), QStringLiteral("2582"));
+    if (answer == platform::Answer::Yes) {
+        useRecordedPlaces();
+        endJobWork();
+    } else {
+        m_finalStatus = LangLong(QStringLiteral("2589"));
+    }
+    return false;
+}
+
+void KaSender::EndJobOnHost()
+{
+    m_cancelled = false;
+    m_requestCount = 0;
+    m_finalStatus.clear();
+    m_finalMessage.clear();
+    if (!m_haveRecord) {
+        finishRun();
+        return;
+    }
+    NoteInSendLog(LangLong(QStringLiteral("2593")));
+    endJobWork();
+    finishRun();
+}
+
+void KaSender::endJobWork()
+{
+    m_report = SendReport();
+    m_report.readJob(WebUploadDir);
+    if (m_window)
+        m_window->setCancelEnabled(true);
+    ShowSenderStatus(LangLong(QStringLiteral("2584")));
+    m_currentSendStep = 3;
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    bool removed = false;
+    if (!settingsComplete()) {
+        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+    } else if (openAndFindFolders()) {
+        if (m_window) {
+            m_window->setImageIndex(7);
+            m_window->setAnimation(SenderView::Animation::Download, true);
+        }
+        // No script folder: nothing of the job is left there.
+        removed = m_folders.FindScriptFolder() ? m_folders.fetchAndDeleteJobFiles(m_jobSourceFolder)
+                                               : m_link.linkUp() && !aborted();
+        noteOtherJobsLeft();
+        if (m_window)
+            m_window->setAnimation(SenderView::Animation::Download, false);
+    }
+    endFtpPhase();
+    if (m_window)
+        m_window->setCancelEnabled(false);
+    if (removed && !aborted()) {
+        // The server's copies of the batch files hold a status for every
+        // address it handled: none at all means nobody was mailed, and the
+        // letter goes back to where it stood before the job.
+        const int copies = m_report.takeCopies(m_places.saveCopiesFolder, since);
+        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
+            RestoreSendStatusBefore(m_job.letterId);
+        reportOutcome();
+        m_finalMessage.clear();
+        RemoveSendJobRecord(WebUploadDir);
+        NoteInSendLog(LangLong(QStringLiteral("2585")));
+        m_finalStatus = LangLong(QStringLiteral("2585"));
+        if (m_window)
+            m_window->showImage(1);
+    } else {
+        // Kept, so the clean-up is offered again (also after a link that
+        // failed stopped the run, or a cancel).
+        windowMessage(LangLong(QStringLiteral("2586")), QStringLiteral("2586"));
+        NoteInSendLog(LangLong(QStringLiteral("2594")));
+        m_finalStatus = LangLong(QStringLiteral("2599"));
+        errorFrame();
+    }
+}
+
+void KaSender::noteOtherJobsLeft()
+{
+    if (m_folders.otherJobsLeft())
+        NoteInSendLog(LangLong(QStringLiteral("2598")));
+}
+
+void KaSender::logInterruption()
+{
+    SendJobRecord left;
+    if (m_job.letterId.isEmpty() || !ReadSendJobRecord(WebUploadDir, left))
+        return;
+    const QString cause = m_cancelled ? LangLong(QStringLiteral("2030"))
+        : m_lastMessage.isEmpty()     ? statusCaption(18)
+                                      : m_lastMessage;
+    AppendSendLog(m_job.letterId,
+                  {LangLong(QStringLiteral("2590")).arg(cause),
+                   LangLong(m_currentSendStep >= 5 ? QStringLiteral("2591") : QStringLiteral("2592"))});
+    if (m_finalStatus.isEmpty())
+        m_finalStatus = LangLong(QStringLiteral("2589"));
 }
 
 void KaSender::RunServerCheck()
@@ -785,7 +1071,7 @@ void KaSender::CancelSend()
         m_window->showImage(2);
     }
     statusLine(statusCaption(18));
-    if (m_senderMode != 3) {
+    if (m_senderMode == 1 || m_senderMode == 2) {
         if (m_currentSendStep == 3 || m_currentSendStep == 11)
             m_link.shell().CancelFtpCall();
         if (m_currentSendStep == 3)
@@ -800,5 +1086,6 @@ void KaSender::CancelSend()
     oneSecondWait(false);
     statusLine(statusCaption(30));
     oneSecondWait(false);
+    m_finalStatus = statusCaption(30);
     m_inCancel = false;
 }

@@ -7,8 +7,11 @@
 // in the window, the step reached is stored in the letter, and a cancel or
 // an interruption leaves a job record that a resume completes.
 //
-// Modes: 1 full send; 2 resume (from the job record, no job file rewritten);
-// 3 server check (fetch and remove what a job left on the server).
+// Modes: 1 full send; 2 resume (from the job record: the job's settings on
+// the server are written afresh from today's settings, its code, batches and
+// progress kept); 3 server check (fetch and remove what a job left on the
+// server); 4 end the recorded job (a declined resume: its files fetched and
+// removed from the server where it started, then the record forgotten).
 //
 // The FTP work goes through the guarded link (GuardedFtp): a lost link is
 // restored, a refused command is retried up to a limit and then asked about,
@@ -49,7 +52,16 @@ struct SendJobRecord {
     QString jobCode;
     QString jobName;        // the job's file names (JobFileNames); empty: the old fixed names
     bool confirmed = false; // the server confirmed the mailing
+    // Where the job was uploaded (empty in records that predate them): the
+    // FTP host and port, the FTP root, newsletter and CGI folders.
+    QString host, port, rootFolder, newsFolder, cgiFolder;
+    QString subject;
 };
+
+// True when the record names where its job was uploaded and `host`, `port`
+// or one of the folders differs from it: the job cannot go on from there.
+bool SendJobMovedFrom(const SendJobRecord& record, const QString& host, const QString& port,
+                      const QString& rootFolder, const QString& newsFolder, const QString& cgiFolder);
 
 // Name of the record in the upload folder: no upload set takes it.
 QString SendJobRecordName();
@@ -144,6 +156,28 @@ private:
     void RunFullSend();
     void ResumeSend();
     void RunServerCheck();
+    void EndJobOnHost();
+    // Resume: false (said) when the job was uploaded elsewhere than today's
+    // settings say; the user may end it there.
+    bool jobIsWhereSettingsSay();
+    // Resume: the job's settings file on the server rewritten from today's
+    // settings (the start script too); false (said) when it could not be.
+    bool RefreshJobSettings();
+    // The files of today's settings written afresh into the upload folder.
+    // The job's settings file in the upload folder: the one at `path` with
+    // today's settings in place (its progress kept), the start script with
+    // today's interpreter line. False when `path` is not the job's.
+    bool rewriteJobSettingsFrom(const QString& path);
+    void rewriteLocalJobSettings();
+    // A declined or moved job: its files fetched and removed from the server
+    // where it started; the record forgotten only when none is left there.
+    void endJobWork();
+    QList<QPair<QString, QString>> todaysJobSettings() const;
+    // The send ended without completing: the cause the user saw and whether
+    // the job waits on the server, into send.log.
+    void logInterruption();
+    // A clean-up that kept the protection for another job's files says so in send.log.
+    void noteOtherJobsLeft();
     // Setting up a run: false (said) when the settings do not allow it.
     bool startRun();
     void uploadMailAndCleanUp();
@@ -160,13 +194,16 @@ private:
     bool openAndFindFolders();
     void endFtpPhase();
     void PostJobRequest();
-    void BatchPause();
+    // The pause between two requests; `why` names a failed request.
+    void BatchPause(const QString& why = QString());
     void SetSendStep(qint16 step);
     void StoreCancelStep(qint16 step);
     void storeStep(qint16 step);
     void ShowSenderStatus(const QString& text);
     void waitForTimer(QTimer* timer, bool cancelShortens);
     void saveRecord();
+    // The FTP host and folders the job record names, in place of today's.
+    void useRecordedPlaces();
     QString kanet(const QString& key) const;
 
     // what the link and the folder work use (SendContext)
@@ -229,6 +266,9 @@ private:
     SendReport m_report;
     QString m_finalStatus;  // the counts, shown last
     QString m_finalMessage; // the addresses not mailed, shown before the window closes
+    QString m_lastMessage;  // the last message the user saw in this run
+    SendJobRecord m_record; // the record a resume or an ending started from
+    bool m_haveRecord = false;
 
     // the FTP phases' pieces
     GuardedFtp m_link;

@@ -4,7 +4,10 @@
 #include "platform/FileSystem.h"
 #include "platform/LineBreaks.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -48,34 +51,98 @@ QString WriteVexSendPl(const QString& firstLine, const QString& folder, const QS
     return text;
 }
 
+QList<QPair<QString, QString>> JobSettingsEntries(const QString& jobCode, const QString& batchSize,
+                                                  const QString& sender, const QString& mailerPath,
+                                                  const QString& subject, const QString& reportMode,
+                                                  const QString& reportAddress, const QString& pageName)
+{
+    const auto clean = platform::withoutLineBreaks;
+    QList<QPair<QString, QString>> entries = {
+        {QStringLiteral("v"), QStringLiteral("0100")},
+        {QStringLiteral("send_id"), clean(jobCode)},
+        {QStringLiteral("sleep"), QStringLiteral("15")},
+        {QStringLiteral("send_mode"), QStringLiteral("2")},
+        {QStringLiteral("send_max"), clean(batchSize)},
+        {QStringLiteral("news_sender"), clean(sender)},
+        {QStringLiteral("news_letter_mdl"), clean(pageName)},
+        {QStringLiteral("news_server"), clean(mailerPath)},
+        {QStringLiteral("news_subject"), clean(subject)},
+        {QStringLiteral("news_report_mode"), clean(reportMode)},
+        {QStringLiteral("news_report"), clean(reportAddress)},
+    };
+    return entries;
+}
+
 QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const QString& sender,
                         const QString& mailerPath, const QString& subject, const QString& reportMode,
                         const QString& reportAddress, const QString& folder, const QString& packIndexPath,
                         const QString& settingsName, const QString& pageName)
 {
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("This is an automatically generated file."),
         QStringLiteral("It will be read and overwritten."),
         QStringLiteral("Do Not Edit!"),
         QString(),
         QStringLiteral("[newsletter]"),
-        QStringLiteral("v=0100"),
-        QStringLiteral("send_id=") + platform::withoutLineBreaks(jobCode),
-        QStringLiteral("sleep=15"),
-        QStringLiteral("send_mode=2"),
-        QStringLiteral("send_max=") + platform::withoutLineBreaks(batchSize),
-        QStringLiteral("send_fail=0"),
-        QStringLiteral("send_succe=0"),
-        QStringLiteral("news_sender=") + platform::withoutLineBreaks(sender),
-        QStringLiteral("news_letter_mdl=") + platform::withoutLineBreaks(pageName),
-        QStringLiteral("news_server=") + platform::withoutLineBreaks(mailerPath),
-        QStringLiteral("news_subject=") + platform::withoutLineBreaks(subject),
-        QStringLiteral("news_report_mode=") + platform::withoutLineBreaks(reportMode),
-        QStringLiteral("news_report=") + platform::withoutLineBreaks(reportAddress),
-        QStringLiteral("completed=0"),
     };
+    const auto entries = JobSettingsEntries(jobCode, batchSize, sender, mailerPath, subject, reportMode,
+                                            reportAddress, pageName);
+    for (const auto& [key, value] : entries) {
+        lines << key + QLatin1Char('=') + value;
+        // The counters follow the batch size, as the server sorts them anyway.
+        if (key == QLatin1String("send_max"))
+            lines << QStringLiteral("send_fail=0") << QStringLiteral("send_succe=0");
+    }
+    lines << QStringLiteral("completed=0");
     const QString packIndex = ReadTextFile(packIndexPath, QStringLiteral("readpackfile"));
     const QString text = lines.join(kCrLf) + kCrLf + packIndex + kCrLf;
     SaveTextFile(text, platform::fileInFolder(folder, settingsName), QStringLiteral("Perl_VexSendINI"));
     return text;
+}
+
+QString RewriteJobSettings(const QString& hostText, const QList<QPair<QString, QString>>& entries,
+                           const QString& jobCode)
+{
+    // The host's own line end (an FTP upload in text mode may have changed it).
+    const QString eol = hostText.contains(kCrLf) ? kCrLf : QStringLiteral("\n");
+    QStringList lines = hostText.split(QLatin1Char('\n'));
+    const bool endsWithBreak = !lines.isEmpty() && lines.last().isEmpty();
+    if (endsWithBreak)
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    const qsizetype header = std::find_if(lines.begin(), lines.end(),
+                                          [](const QString& l) { return l.contains(QLatin1Char('[')); })
+        - lines.begin();
+    if (header >= lines.size())
+        return QString();
+    QHash<QString, QString> fresh;
+    for (const auto& [key, value] : entries)
+        fresh.insert(key, platform::withoutLineBreaks(value));
+    QStringList out = lines.mid(0, header + 1);
+    QSet<QString> written;
+    bool sameJob = false;
+    for (qsizetype i = header + 1; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString key = eq < 0 ? QString() : line.left(eq);
+        if (key == QLatin1String("send_id"))
+            sameJob = sameJob || line.mid(eq + 1) == jobCode;
+        if (eq < 0 || !fresh.contains(key)) {
+            out << line;
+            continue;
+        }
+        // A key written twice would be read as one value of two lines.
+        if (written.contains(key))
+            continue;
+        written.insert(key);
+        out << key + QLatin1Char('=') + fresh.value(key);
+    }
+    if (!sameJob || jobCode.isEmpty())
+        return QString();
+    for (const auto& [key, value] : entries)
+        if (!written.contains(key))
+            out << key + QLatin1Char('=') + fresh.value(key);
+    return out.join(eol) + (endsWithBreak ? eol : QString());
 }

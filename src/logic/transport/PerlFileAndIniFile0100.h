@@ -8,6 +8,8 @@
 // The start script finds its modules in its own folder, and its first line
 // ends with LF alone, so a server that keeps the CR of text uploads still
 // runs it. Settings values lose CR and LF: a value cannot break the file.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 QString VexSendPlName();  // "vexsend.pl"
@@ -30,3 +32,20 @@ QString WriteVexSendIni(const QString& jobCode, const QString& batchSize, const 
                         const QString& reportAddress, const QString& folder, const QString& packIndexPath,
                         const QString& settingsName = VexSendIniName(),
                         const QString& pageName = QStringLiteral("index.html"));
+
+// The values of a job's settings file that come from the settings of the
+// program (key and value, in file order): everything the server reads but
+// the job's progress and its batch index.
+QList<QPair<QString, QString>> JobSettingsEntries(const QString& jobCode, const QString& batchSize,
+                                                  const QString& sender, const QString& mailerPath,
+                                                  const QString& subject, const QString& reportMode,
+                                                  const QString& reportAddress, const QString& pageName);
+
+// The settings file of a running job as the server keeps it (`hostText`),
+// with the values of `entries` put in place of its own: each key once, where
+// it stood, new keys after the others. Everything else, the job's progress
+// (current batch, counters, refusals, completion) and its batch index, stays
+// as the server wrote it, line ends included. Empty when `hostText` is not
+// the settings file of the job `jobCode` (no entry section, another code).
+QString RewriteJobSettings(const QString& hostText, const QList<QPair<QString, QString>>& entries,
+                           const QString& jobCode);

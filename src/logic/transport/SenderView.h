@@ -29,6 +29,6 @@ public:
     // The password prompt: false when nothing was asked. `store` tells whether
     // the user wants the password kept.
     virtual bool askPassword(QString& password, bool& store) = 0;
-    // The job has ended: close two seconds from now.
-    virtual void closeSoon() = 0;
+    // The job has ended: the window keeps its last status and offers to close.
+    virtual void jobEnded() = 0;
 };

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -352,15 +354,102 @@ void ServerFolders::StoreModule(const QString& name, const QString& text)
                             5, question);
 }
 
-void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
+QStringList ServerFolders::ProtectionFiles()
 {
+    return FolderGuardFiles();
+}
+
+bool ServerFolders::IsAnyJobFile(const QString& name)
+{
+    // Named jobs: <name>.ini, .html, .lck, .progress, <name>-NNNNNN.pack;
+    // jobs without a name: vexsend.ini, NNNNNN.pack, news.lck, news.progress
+    // (their page index.html is one of the protection files now). A file the
+    // scripts were replacing carries ".tmp" and a process number after it.
+    static const QRegularExpression form(
+        QStringLiteral("\\A(?:[a-z0-9]{16,64}(?:\\.ini|\\.html|\\.lck|\\.progress|-[0-9]{6}\\.pack)"
+                       "|vexsend\\.ini|[0-9]{6}\\.pack|news\\.lck|news\\.progress)(?:\\.tmp[0-9]+)?\\z"));
+    return form.match(name).hasMatch();
+}
+
+QStringList ServerFolders::ListedFileNames(const QString& listing)
+{
+    // "drwxr-xr-x 2 u g 4096 Dec 17 23:00 name" or "12-17-26 11:00PM <DIR> name".
+    static const QRegularExpression unixForm(QStringLiteral(
+        "\\A([-dlbcps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)\\z"));
+    static const QRegularExpression dosForm(
+        QStringLiteral("\\A\\d\\d-\\d\\d-\\d\\d+\\s+\\S+\\s+(<DIR>|\\d+)\\s+(.+)\\z"));
+    QStringList names;
+    for (QString line : listing.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (line.trimmed().isEmpty())
+            continue;
+        QRegularExpressionMatch m = unixForm.match(line);
+        if (m.hasMatch()) {
+            if (m.captured(1) == QLatin1String("d"))
+                continue;
+            QString name = m.captured(2).trimmed();
+            if (m.captured(1) == QLatin1String("l"))
+                name = name.section(QStringLiteral(" -> "), 0, 0);
+            names << name;
+            continue;
+        }
+        m = dosForm.match(line);
+        if (m.hasMatch()) {
+            if (m.captured(1) != QLatin1String("<DIR>"))
+                names << m.captured(2).trimmed();
+            continue;
+        }
+        // A bare list of names.
+        names << line.trimmed();
+    }
+    return names;
+}
+
+bool ServerFolders::listFolder(QStringList& names)
+{
+    names.clear();
+    QFile::remove(GuardedFtp::listingPath());
+    if (m_send.aborted() || !m_link.linkUp() || !m_link.TryList())
+        return false;
+    QFile f(GuardedFtp::listingPath());
+    // An empty folder gives an empty listing, which may leave no file.
+    if (f.open(QIODevice::ReadOnly))
+        names = ListedFileNames(QString::fromUtf8(f.readAll()));
+    return true;
+}
+
+bool ServerFolders::isThisJobsFile(const QString& name) const
+{
+    QString base = name;
+    static const QRegularExpression temporary(QStringLiteral("\\.tmp[0-9]+\\z"));
+    base.remove(temporary);
+    if (base == ProtectionFiles().value(1))
+        return false; // the page of a job without a name is also the index page
+    return m_names.setOf(base) == UploadSet::JobFile || m_names.serverMadeFiles().contains(base);
+}
+
+bool ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
+{
+    m_jobRemoved = false;
+    m_otherJobsLeft = false;
     QDir().mkpath(m_places.saveCopiesFolder);
+    // The job's files: those the upload folder names, and those of the job
+    // the folder holds (a job declined after the upload folder was filled
+    // again, a batch the server split).
+    QStringList names;
     for (const QString& name : filesOf(localFolder)) {
         const UploadSet set = m_names.setOf(name);
-        if (set != UploadSet::StartScript && set != UploadSet::JobFile)
-            continue;
+        if (set == UploadSet::StartScript || set == UploadSet::JobFile)
+            names << name;
+    }
+    QStringList listed;
+    if (listFolder(listed))
+        for (const QString& name : listed)
+            if (isThisJobsFile(name) && !names.contains(name))
+                names << name;
+    for (const QString& name : names) {
         if (m_send.aborted() || !m_link.linkUp())
-            return;
+            return false;
         // A file whose copy could not be kept stays on the server.
         if (m_names.isCopied(name)) {
             if (!m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder))
@@ -371,19 +460,34 @@ void ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
     }
     for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
         if (m_send.aborted() || !m_link.linkUp())
-            return;
+            return false;
         m_link.guarded(&KaSenderFTPShell::ShellDele, module.name());
     }
-    // What the server scripts made beside the job (its lock and progress
-    // files), the deny rule and the empty index go with it, so the script
-    // folder can go too.
-    for (const QString& name : m_names.serverMadeFiles() + FolderGuardFiles()) {
+    // What the server scripts made beside the job (its lock and progress files).
+    for (const QString& name : m_names.serverMadeFiles()) {
         if (m_send.aborted() || !m_link.linkUp())
-            return;
+            return false;
         m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
-    if (m_link.TryCwd(slashForm(m_link.cgiPath())))
-        m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
+    // What is left decides: the protection and the folder stay while any
+    // job's file is there; without a listing nothing more is removed.
+    if (!listFolder(listed))
+        return false;
+    const bool ownLeft = std::any_of(listed.begin(), listed.end(),
+                                     [this](const QString& name) { return isThisJobsFile(name); });
+    const bool anyLeft = std::any_of(listed.begin(), listed.end(), &ServerFolders::IsAnyJobFile);
+    m_otherJobsLeft = anyLeft && !ownLeft;
+    if (!anyLeft) {
+        for (const QString& name : ProtectionFiles()) {
+            if (m_send.aborted() || !m_link.linkUp())
+                return false;
+            m_link.guarded(&KaSenderFTPShell::ShellDele, name);
+        }
+        if (m_link.TryCwd(slashForm(m_link.cgiPath())))
+            m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
+    }
+    m_jobRemoved = !ownLeft;
+    return m_jobRemoved;
 }
 
 void ServerFolders::CleanUpServer(const QString& localFolder)

@@ -7,6 +7,7 @@
 #include "transport/JobFileNames.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -35,10 +36,14 @@ public:
     void UploadJobFiles(const QString& localFolder);
     // The clean-up of a confirmed job: see fetchAndDeleteJobFiles.
     void CleanUpServer(const QString& localFolder);
-    // Copies of the settings and batch files into sav, then the job's files,
-    // the modules, what the scripts made and the deny rule removed, and the
-    // script folder with them. A file whose copy failed stays on the server.
-    void fetchAndDeleteJobFiles(const QString& localFolder);
+    // Copies of the settings and batch files into sav, then the job's files
+    // (those of the upload folder and those the folder's listing shows under
+    // the job's names), the modules and what the scripts made removed. A file
+    // whose copy failed stays on the server. The protection files and the
+    // script folder go too, but only when the listing shows no file of any
+    // job left: another job's files are never left served. True when the
+    // listing shows no file of this job left.
+    bool fetchAndDeleteJobFiles(const QString& localFolder);
     // Forgets the folders found (a new link starts again).
     void forget();
     // The deny rule removed from the script folder (found, nothing made);
@@ -48,7 +53,22 @@ public:
     bool scriptRightsRefused() const { return m_scriptRightsRefused; }
 
     QString scriptFolderPath() const { return m_scriptFolderPath; }
+    // True when the last clean-up saw no file of this job left on the server.
+    bool jobRemoved() const { return m_jobRemoved; }
+    // True when the last clean-up left the protection for another job's files.
+    bool otherJobsLeft() const { return m_otherJobsLeft; }
     static bool FolderHasEntries(const QString& path);
+
+    // The files that keep a script folder's job files from being served (the
+    // deny rule and an empty index page): shared by every job in the folder.
+    static QStringList ProtectionFiles();
+    // True for the name of a file of any send job as the program and the
+    // server scripts name them (settings, page, batch, lock and progress
+    // files, their temporaries): twenty-odd random letters and digits and
+    // the file's kind, or the fixed names of jobs without a name.
+    static bool IsAnyJobFile(const QString& name);
+    // The file names of an FTP listing (Unix or DOS form); folders left out.
+    static QStringList ListedFileNames(const QString& listing);
 
 private:
     enum class Made { Done, Failed, LinkLost };
@@ -78,6 +98,10 @@ private:
     // Stores the folder's files one by one, each with its own retries:
     // `store` gives nothing for a file it does not store, else the guarded
     // store's result. False when the link was lost or the send stopped.
+    // The file names of the current folder, by LIST; false when there is no listing.
+    bool listFolder(QStringList& names);
+    // True for a file of this job (its own names, what the scripts made of them).
+    bool isThisJobsFile(const QString& name) const;
     bool storeEach(const QString& localFolder,
                    const std::function<std::optional<FtpStoreResult>(const QString&)>& store);
 
@@ -87,4 +111,6 @@ private:
     const JobFileNames& m_names;
     QString m_newsFolderPath, m_pictureFolderPath, m_scriptFolderPath;
     bool m_scriptRightsRefused = false;
+    bool m_jobRemoved = false;
+    bool m_otherJobsLeft = false;
 };

@@ -12,6 +12,7 @@
 #include "transport/KaSenderMessageBox.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -102,7 +103,6 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
     UplLoginTimer = timer(QStringLiteral("UplLoginTimer"), 1000, false);
     UploadTimer = timer(QStringLiteral("UploadTimer"), 300, false);
     DownloadTimer = timer(QStringLiteral("DownloadTimer"), 300, false);
-    UplCloseTimer = timer(QStringLiteral("UplCloseTimer"), 2000, true);
     tmrCancel = timer(QStringLiteral("tmrCancel"), 60000, true);
 
     connect(UplLoginTimer, &QTimer::timeout, this, [this]() {
@@ -129,7 +129,6 @@ KaSenderLoader::KaSenderLoader(KaSender* engine, QWidget* parent)
         accept();
     });
     connect(LoadTimer, &QTimer::timeout, this, &KaSenderLoader::onLoadTimer);
-    connect(UplCloseTimer, &QTimer::timeout, this, &KaSenderLoader::onCloseTimer);
 
     // The load handler.
     CenterForm(this);
@@ -171,24 +170,33 @@ void KaSenderLoader::onLoadTimer()
 {
     LoadTimer->stop();
     m_engine->RunSender();
-    UplCloseTimer->start();
-}
-
-void KaSenderLoader::onCloseTimer()
-{
-    UplCloseTimer->stop();
-    // A Cancel still running its waits finishes first.
-    if (m_engine->isCancelling()) {
-        UplCloseTimer->start();
-        return;
-    }
-    m_mayClose = true;
-    accept();
 }
 
 void KaSenderLoader::showStatus(const QString& text)
 {
-    GaugeText(text, 30, 30, picUplStatus);
+    // The window's size is fixed: a status wider than the line (a fault
+    // with the next try, an outcome) goes on in a second line below it, above
+    // the buttons. The break follows a blank, which stays with the first line.
+    const QFontMetrics metrics = picUplStatus->fontMetrics();
+    const int room = picUplStatus->width() - px(60);
+    QString shown = text;
+    if (metrics.horizontalAdvance(text) > room) {
+        qsizetype cut = -1;
+        for (qsizetype i = text.indexOf(QLatin1Char(' ')); i >= 0;
+             i = text.indexOf(QLatin1Char(' '), i + 1)) {
+            if (metrics.horizontalAdvance(text.left(i)) > room)
+                break;
+            cut = i;
+        }
+        // Two lines at most: the rest of a longer text ends in an ellipsis.
+        if (cut > 0)
+            shown = text.left(cut + 1) + QLatin1Char('\n')
+                + metrics.elidedText(text.mid(cut + 1), Qt::ElideRight, room);
+    }
+    const int lines = shown.contains(QLatin1Char('\n')) ? 2 : 1;
+    const int lineTwips = platform::twipsOf(metrics.height());
+    picUplStatus->setSizeTwips(picUplStatus->widthTwips(), qMax(285, 60 + lines * lineTwips));
+    GaugeText(shown, 30, 30, picUplStatus);
 }
 
 void KaSenderLoader::showImage(int frame)
@@ -230,9 +238,20 @@ bool KaSenderLoader::askPassword(QString& password, bool& store)
     return true;
 }
 
-void KaSenderLoader::closeSoon()
+void KaSenderLoader::jobEnded()
 {
-    UplCloseTimer->start();
+    // The job has ended: its last status (the counts, or why it stopped)
+    // stays on screen until the user closes the window. Close takes Cancel's
+    // place, which the window's right edge would otherwise cut.
+    tmrCancel->stop();
+    cmdCancel->setEnabled(false);
+    cmdCancel->setVisible(false);
+    cmdClose->setGeometry(cmdCancel->geometry());
+    cmdClose->setVisible(true);
+    cmdClose->setEnabled(true);
+    cmdClose->setDefault(true);
+    cmdClose->setFocus();
+    m_mayClose = true;
 }
 
 void KaSenderLoader::closeEvent(QCloseEvent* event)
@@ -247,7 +266,7 @@ void KaSenderLoader::closeEvent(QCloseEvent* event)
 
 void KaSenderLoader::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !m_mayClose) {
         event->ignore();
         return;
     }

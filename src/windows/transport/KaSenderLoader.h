@@ -31,7 +31,7 @@ public:
     QString caption() const override { return windowTitle(); }
     Countdown askToGoOn(const QString& text, int seconds) override;
     bool askPassword(QString& password, bool& store) override;
-    void closeSoon() override;
+    void jobEnded() override;
 
     int frameIndex() const { return m_frameIndex; }
     int shownFrame() const { return m_shownFrame; }
@@ -47,7 +47,6 @@ public:
     QTimer* UplLoginTimer = nullptr;
     QTimer* UploadTimer = nullptr;
     QTimer* DownloadTimer = nullptr;
-    QTimer* UplCloseTimer = nullptr;
     QTimer* tmrCancel = nullptr;
 
 protected:
@@ -58,7 +57,6 @@ protected:
 private:
     void LoadSenderCaptions();
     void onLoadTimer();
-    void onCloseTimer();
 
     KaSender* m_engine;
     int m_frameIndex = 0;

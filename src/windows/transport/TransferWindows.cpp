@@ -72,15 +72,14 @@ bool OfferToResumeSend()
                                    + LangStr(QStringLiteral("2232")),
                                platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Kestrum"),
                                QStringLiteral("2231"));
-    if (answer != platform::Answer::Yes) {
-        RemoveSendJobRecord(WebUploadDir);
-        return true;
-    }
     SendJob job;
     job.letterId = record.letterId;
     job.letterName = record.letterName;
     job.recipientCount = record.recipientCount;
-    std::unique_ptr<QWidget> window(transferWindow(2, job));
+    job.subject = record.subject;
+    // No: the job is ended on the server (its files fetched into sav and
+    // removed); the transfer window forgets the record only when that worked.
+    std::unique_ptr<QWidget> window(transferWindow(answer == platform::Answer::Yes ? 2 : 4, job));
     platform::showModal(window.get());
     return true;
 }

@@ -17,7 +17,8 @@ SendJob SendJobOf(const LetterObject& letter, const QString& letterName);
 QWidget* MakeTransferWindow();
 
 // When the upload folder holds the record of an unfinished send, asks
-// whether to resume it: Yes runs the transfer window in resume mode, No
-// drops the record (the job stays as after a cancel). True when a record was
-// found.
+// whether to resume it: Yes runs the transfer window in resume mode, No runs
+// it to end the job on the server (the record goes once the server holds
+// nothing of the job; else it stays and the question comes again). True when
+// a record was found.
 bool OfferToResumeSend();
