@@ -13,6 +13,8 @@
 # reported again, and the letter is marked sent. The send log keeps both
 # runs. QP_SHOT_DIR=<folder> keeps the pictures of the transfer window.
 set -uo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$QP_BINARY_DIR/app/quillpost"
