@@ -27,6 +27,7 @@
 #include "letters/MIPJpegQuality.h"
 #include "letters/MIPMain.h"
 #include "platform/SoundHost.h"
+#include "platform/WindowFont.h"
 #include "platform/Timers.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaLabelWriterPrintLog.h"
@@ -55,6 +56,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFontInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QRadioButton>
@@ -108,6 +110,9 @@ class TextsFitTest : public LetterFolder {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(platform::windowFontIsMeasured())
+            << "the windows are measured for DejaVu Sans 9 pt (fonts-dejavu-core), not "
+            << QFontInfo(QApplication::font()).family().toStdString();
         letter(QStringLiteral("L1"), "Spring news", {"A1", "A2"});
         article(QStringLiteral("L1"), QStringLiteral("A1"), "The first article of the spring");
         article(QStringLiteral("L1"), QStringLiteral("A2"), "Second");

@@ -418,7 +418,7 @@ bool KaSenderFTP::negotiateTls()
         }
     }
     if (m_tlsCheck && !m_tlsCheck(m_host, m_tls)) {
-        m_lastError = 62;
+        m_lastError = int(FtpError::CertificateRefused);
         m_lastErrorText = QStringLiteral("The server's certificate was not accepted.");
         return false;
     }

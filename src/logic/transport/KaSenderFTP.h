@@ -52,6 +52,7 @@ enum class FtpError : int {
     Greeting120 = 37,
     TimedOut = 58,
     Cancelled = 61,
+    CertificateRefused = 62, // the certificate check refused the server
     Busy = 100,
     NoHost = 101,
     BadPort = 102,
