@@ -291,6 +291,11 @@ class Vsftpd:
         os.chmod(folder, 0o755)
         os.chmod(os.path.dirname(folder), 0o755)
         subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
+        # An empty folder of its own for vsftpd's unprivileged part: the
+        # system's /run/vsftpd/empty exists only where systemd-tmpfiles made it.
+        empty = os.path.join(folder, "vsftpd-empty")
+        os.makedirs(empty)
+        os.chmod(empty, 0o755)
         self.port = pj.free_port()
         conf = os.path.join(folder, "vsftpd.conf")
         self.host = "::1" if ipv6 else "127.0.0.1"
@@ -303,7 +308,7 @@ local_enable=YES
 write_enable=YES
 pam_service_name=vsftpd
 seccomp_sandbox=NO
-secure_chroot_dir=/var/run/vsftpd/empty
+secure_chroot_dir={empty}
 pasv_enable=YES
 port_enable=YES
 connect_from_port_20=NO
