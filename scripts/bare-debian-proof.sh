@@ -143,7 +143,7 @@ outcome "fresh minimal Debian 12 tree" $status
 : > "$tree/etc/apt/sources.list"
 for e in "${entries[@]}"; do echo "deb ${e%% *} ${e#* } main" >> "$tree/etc/apt/sources.list"; done
 echo 'Acquire::Check-Valid-Until "false";' > "$tree/etc/apt/apt.conf.d/99quillpost-proof-valid-until"
-printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' > "$tree/etc/hosts"
+printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' "$(hostname)" > "$tree/etc/hosts"
 cp /etc/resolv.conf "$tree/etc/resolv.conf" 2>/dev/null || true
 
 mount_in /proc -t proc proc
