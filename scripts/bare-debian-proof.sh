@@ -88,7 +88,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 mount_in() { # mount_in <target in tree> <mount arguments...>
   mkdir -p "$tree$1"
-  mount "${@:2}" "$tree$1" && mounted+=("$tree$1")
+  mount "${@:2}" "$tree$1" || return 1
+  mounted+=("$tree$1")
+  # Nothing mounted below it in the tree reaches the host's own tree.
+  mount --make-rslave "$tree$1"
 }
 
 # The host's tools for this proof (not the tree's).
