@@ -21,7 +21,9 @@
 # unless --keep is given. QP_PROOF_JOBS (default: the cores) sets the build
 # jobs; QP_PROOF_TEST_JOBS (default the same) how many tests run at a time.
 set -uo pipefail
-
+# The whole script is one block: bash reads it completely before it runs, so
+# a checkout that changes during the long run does not change the run.
+{
 as_user=0 keep=0 tree=""
 for a in "$@"; do
   case "$a" in
@@ -255,3 +257,4 @@ sed -n '/^The following tests /,$p' "$logs/test.log" | grep -E '^The following|^
 total=$(( $(date +%s) - started_at ))
 echo "== all steps: $([ $failed -eq 0 ] && echo passed || echo FAILED) in $((total / 60))m$((total % 60))s (logs in $logs)"
 exit $failed
+}
