@@ -41,6 +41,9 @@ test_jobs="${QP_PROOF_TEST_JOBS:-$jobs}"
 [ -n "$tree" ] || tree="$(mktemp -d /var/tmp/quillpost-bare.XXXXXX)"
 mkdir -p "$tree"
 tree="$(cd "$tree" && pwd)"
+# The tree's / as on every Debian (mktemp makes it 0700, which would keep
+# every user but root, the servers' own accounts among them, out of it).
+chmod 755 "$tree"
 logs="$tree.logs"
 mkdir -p "$logs"
 
