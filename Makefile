@@ -1,10 +1,14 @@
-# The two commands of the README (every test runs once: a test that fails has failed):
+# The README's two commands are `sh ./quillpost.sh run` and `sh ./quillpost.sh test`:
+# that script installs make and the rest, then runs these targets (every test
+# runs once: a test that fails has failed):
 #   make run   installs what is missing, builds and starts quillpost
 #   make test  installs what is missing, builds and runs every test
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# How many tests run at a time.
+CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps test-deps build build-with-tests run test bench fuzz clean
+.PHONY: all deps test-deps build-dir build build-with-tests run test bench fuzz clean
 
 all: build
 
@@ -16,11 +20,15 @@ deps:
 test-deps:
 	bash scripts/install-deps.sh --test
 
-build: deps
+# A build folder left by a run as another user (root) is said, not a CMake error.
+build-dir:
+	bash scripts/check-build-dir.sh $(BUILD_DIR)
+
+build: deps build-dir
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQP_BUILD_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-build-with-tests: test-deps
+build-with-tests: test-deps build-dir
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQP_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -28,7 +36,7 @@ run: build
 	$(BUILD_DIR)/app/quillpost
 
 test: build-with-tests
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 900 --output-junit $(abspath $(BUILD_DIR))/ctest-results.xml
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(CTEST_JOBS) --timeout 900 --output-junit $(abspath $(BUILD_DIR))/ctest-results.xml
 
 # Every fuzz target for FUZZ_SECONDS each (default 10 minutes), at most the
 # machine's cores minus two at a time; reproducers under $(BUILD_DIR)/fuzz/findings.

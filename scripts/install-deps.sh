@@ -8,25 +8,28 @@
 #                            Xvfb, poppler, ImageMagick for test pictures,
 #                            clang with libFuzzer for the fuzz targets)
 #
+# It needs root for apt-get: run as root, or as a user who may use sudo. A
+# user with neither is told, before anything else, what to run as root.
+#
 # Server packages that this script installs itself never start or stay
 # enabled as system services: the tests start their own server processes.
 # A server package that was installed before is left as it was.
 set -euo pipefail
 
 PROGRAM_PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev
   qt6-image-formats-plugins libgl-dev
   libgif-dev libsodium-dev
-  fonts-liberation2
+  fonts-liberation2 fonts-dejavu-core fontconfig
   qt6-translations-l10n
-  xdg-utils
+  xdg-utils ca-certificates
 )
 
 TEST_PACKAGES=(
   libgtest-dev
   perl
-  lighttpd python3 python3-pyftpdlib vsftpd lighttpd-mod-openssl openssl curl
+  lighttpd python3 python3-pyftpdlib python3-openssl vsftpd lighttpd-mod-openssl openssl curl
   apache2
   xvfb xauth poppler-utils xdotool libx11-dev
   imagemagick chromium sqlite3
@@ -61,7 +64,13 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "quillpost needs Debian packages that only root can install: run \"bash $(cd "$(dirname "$0")" && pwd)/$(basename "$0")${1:+ $1}\" as root (for example after \"su -\"), then this command again." >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 
 new_services=()
 for p in "${missing[@]}"; do

@@ -10,6 +10,8 @@
 # outside file, and no guessable job file name is served while it runs.
 # Every server the script starts is stopped by its PID.
 set -euo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"

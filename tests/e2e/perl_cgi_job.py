@@ -8,6 +8,8 @@ import urllib.error
 import urllib.request
 from email import policy
 
+from server_programs import require_server
+
 SOURCE = os.environ["QP_SOURCE_DIR"]
 FIXTURE_LIB = os.path.join(SOURCE, "tests", "perl", "lib")
 CODE = "71034482905512367719"
@@ -58,7 +60,7 @@ server.errorlog = "{work}/error.log"
 server.pid-file = "{self.pidfile}"
 cgi.assign = ( ".pl" => "" )
 """)
-        self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
+        self.proc = subprocess.Popen([require_server("lighttpd"), "-D", "-f", self.conf])
         deadline = time.time() + 10
         while time.time() < deadline and self.proc.poll() is None:
             try:

@@ -3,6 +3,8 @@
 # start script as CGI, a capture mailer stores the messages, and the client
 # posts until the job is done. The server is always stopped.
 set -euo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 work="$(mktemp -d /tmp/qp-perl-cgi.XXXXXX)"

@@ -58,7 +58,7 @@ check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$
 first=$!
 main=$(window_of "$first" 60) || { cat "$work/out/first.log"; echo "FAILED the first program showed no window"; exit 1; }
 # The start-up work ends with the used-ID list.
-wait_for 30 test -f "$home/data/usedid" || echo "FAILED the first program did not finish its start"
+check "the first program finished its start" 'wait_for 30 test -f "$home/data/usedid"'
 main_name="$(xdotool getwindowname "$main")"
 before="$(snapshot "$home")"
 

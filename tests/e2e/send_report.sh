@@ -6,6 +6,8 @@
 # Run 1: the five others are mailed once each; the message at the end and
 # the send log say "5 of 6" and name the refused address with its reason; the
 # letter is marked sent.
+# The messages the program shows are read from its message log
+# (QUILLPOST_MESSAGE_LOG, one line per message box: code, tab, text).
 # Run 2: the mailer's path is wrong. The send gives up after its retries with
 # the mailer's fault in its message, nobody is mailed and the letter is not
 # marked sent; the mailer is then put in place and the program started again
@@ -13,6 +15,8 @@
 # reported again, and the letter is marked sent. The send log keeps both
 # runs. QP_SHOT_DIR=<folder> keeps the pictures of the transfer window.
 set -uo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$QP_BINARY_DIR/app/quillpost"
@@ -45,7 +49,9 @@ wait_window() {
   timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
 }
 no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; }
+# Gives a window the keyboard and waits until it has it.
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 # The transfer window and a message box over it carry the same title.
 two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 
@@ -83,11 +89,13 @@ fail_out() {
   cat "$work/out.log" 2>/dev/null
   exit 1
 }
+# start_program <name>: the program's message boxes go to $work/<name>.messages.
 start_program() {
-  "$program" >>"$work/out.log" 2>&1 &
+  messages="$work/$1.messages"
+  QUILLPOST_MESSAGE_LOG="$messages" "$program" >>"$work/out.log" 2>&1 &
   pid=$!
   win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
-  xdotool windowfocus --sync "$win" 2>/dev/null; sleep 1
+  focus "$win"
 }
 stop_program() {
   kill -TERM "$pid"
@@ -98,58 +106,76 @@ stop_program() {
 # Send window, the letter, Send, and the confirmation (as transport_program.sh);
 # with "again", the question whether to send a sent letter again is answered Yes.
 send_letter() {
-  xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+  focus "$win"
   keys ctrl+e
-  wait_window 30 'Send by e-mail' >/dev/null || fail_out "the send window did not open"
-  sleep 1
+  sendwin="$(wait_window 30 'Send by e-mail')" || fail_out "the send window did not open"
+  focus "$sendwin"
   keys Down
   keys shift+Tab shift+Tab shift+Tab space
   if [ "${1:-}" = again ]; then
     question="$(wait_window 20 '^Kestrum$')" || fail_out "no question whether to send the letter again"
-    xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+    focus "$question"
     keys Return
   fi
   confirm="$(wait_window 30 '^Send the letter\?$')" || fail_out "the send window did not ask to confirm"
-  xdotool windowfocus --sync "$confirm" 2>/dev/null; sleep 0.5
+  focus "$confirm"
   keys shift+Tab space
 }
-# Waits for the message over the transfer window and keeps a picture of it
-# as $1.png, closes it with OK and keeps a picture of the transfer window's
-# last status as $1-end.png.
+# read_message <name> <code>: waits until the message with that language code
+# is in the message log and its box shows over the transfer window, keeps a
+# picture of it as <name>.png, closes it with OK and keeps a picture of the
+# transfer window's last status as <name>-end.png. Sets $message to the
+# message's text (its line breaks as " | ").
 read_message() {
-  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "the transfer window did not open"
-  wait_for 300 two_windows || fail_out "$1: no message at the end of the send"
+  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$1: the transfer window did not open"
+  wait_for 300 grep -q "^$2"$'\t' "$messages" || fail_out "$1: no message $2 at the end of the send"
+  message="$(grep "^$2"$'\t' "$messages" | tail -1 | cut -f2-)"
+  wait_for 30 two_windows || fail_out "$1: the message box did not show"
   local box=""
   for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
-  sleep 1
+  focus "$box"
   import -window root "$work/$1.png" 2>/dev/null
   [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
-  xdotool windowfocus --sync "$box" 2>/dev/null; sleep 0.5
-  xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
-  # The transfer window's last status, for the two seconds before it closes.
-  sleep 0.3
+  # The transfer window keeps its last status until the user closes it.
+  wait_for 10 eval '! two_windows'
   import -window root "$work/$1-end.png" 2>/dev/null
   [ -n "${QP_SHOT_DIR:-}" ] && cp "$work/$1-end.png" "$QP_SHOT_DIR/"
-  wait_for 60 no_window '^Divududezo$' || fail_out "$1: the transfer window did not close"
+  close_transfer "$1"
 }
+# close_transfer <name>: presses the transfer window's Close (Return) until
+# the window is gone; it stays open after the job until the user closes it.
+close_transfer() {
+  local i
+  for i in $(seq 1 60); do
+    no_window '^Divududezo$' && return 0
+    focus "$transfer"; xdotool key Return
+    wait_for 1 no_window '^Divududezo$' && return 0
+  done
+  fail_out "$1: the transfer window did not close"
+}
+# has <text>: the message read last holds the text (as it is, no pattern).
+has() { case "$message" in *"$1"*) return 0 ;; *) return 1 ;; esac; }
 
 # The internet settings: the password typed into its box and saved (as
 # transport_program.sh does).
-start_program
+start_program run1
 keys alt+p i
 dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-xdotool windowfocus --sync "$dialog" 2>/dev/null; sleep 0.5
+focus "$dialog"
 keys Tab Tab Tab
 xdotool type --delay 40 'secret pw'; keys Return
 question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
-xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+focus "$question"
 keys Escape
 wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
 
 # ---- run 1: one address refused every time
 send_letter
-read_message run1
+read_message run1 2243
+check "run 1: the message says 5 of 6 were mailed" 'has "Mailed to 5 of 6 addresses; not mailed: 1."'
+check "run 1: the message names the refused address with its reason" \
+  'has "These addresses were not mailed: | refused@example.net - mailer exit status 75"'
 stop_program
 /usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
 
@@ -157,21 +183,27 @@ stop_program
 rm -f "$work"/outbox/msg.*
 wrong="$work/mended/sendmail"
 sed -i -e "s|^10=.*\r\$|10=$wrong\r|" "$home/data/kanet"
-start_program
+start_program run2-fault
 send_letter again
-read_message run2-fault
+read_message run2-fault 2230
+check "run 2: the message says the server did not confirm the mailing" \
+  'has "The server has not confirmed that the newsletter was mailed to everybody."'
+check "run 2: the message gives the mailer's fault" "has 'The mailer $wrong could not be started: No such file or directory'"
+check "run 2: no message said anybody was mailed" "! grep -q 'Mailed to' '$messages'"
 stop_program
 /usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 - 0 || failures=$((failures + 1))
 check "run 2: the job is kept for a resume" "test -f '$home/web/upl/sendjob.rec'"
 
 /usr/bin/python3 "$here/send_report.py" mend "$work" "$wrong"
-start_program
-xdotool windowfocus --sync "$win" 2>/dev/null; sleep 0.5
+start_program run2-resumed
 keys ctrl+e
 question="$(wait_window 30 '^Kestrum$')" || fail_out "run 2: the send was not offered for a resume"
-xdotool windowfocus --sync "$question" 2>/dev/null; sleep 0.5
+focus "$question"
 keys Return
-read_message run2-resumed
+read_message run2-resumed 2243
+check "run 2 resumed: the message says 5 of 6 were mailed" 'has "Mailed to 5 of 6 addresses; not mailed: 1."'
+check "run 2 resumed: the message names the refused address with its reason" \
+  'has "These addresses were not mailed: | refused@example.net - mailer exit status 75"'
 stop_program
 /usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
 /usr/bin/python3 "$here/send_report.py" log "$home" L1 > "$work/send.log.txt"

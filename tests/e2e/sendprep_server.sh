@@ -4,6 +4,8 @@
 # modules under lighttpd on 127.0.0.1 with the capture mailer. The server is
 # always stopped.
 set -euo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"

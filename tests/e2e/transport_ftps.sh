@@ -7,6 +7,8 @@
 # login. Needs root (vsftpd serves a throw-away account). Every server the
 # script starts is stopped by its PID.
 set -euo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"

@@ -16,6 +16,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import perl_cgi_job as pj  # noqa: E402
 import transport_send as ts  # noqa: E402
+from server_programs import require_server, server_program  # noqa: E402
 
 LETTER = ts.LETTER
 check = ts.check
@@ -49,7 +50,7 @@ server.username = "{self.user}"
 server.groupname = "{group}"
 {'cgi.assign = ( ".pl" => "" )' if self.cgi else ''}
 """)
-        self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
+        self.proc = subprocess.Popen([require_server("lighttpd"), "-D", "-f", self.conf])
         deadline = time.time() + 10
         while time.time() < deadline and self.proc.poll() is None:
             try:
@@ -292,8 +293,11 @@ def ipv6_send(work, passive):
 
 def main():
     work, which = sys.argv[1], sys.argv[2]
-    if os.geteuid() != 0 or not shutil.which("vsftpd"):
-        print("skip: needs root and vsftpd")
+    if not server_program("vsftpd"):
+        print("FAIL vsftpd is missing (scripts/install-deps.sh --test installs it)")
+        sys.exit(1)
+    if os.geteuid() != 0:
+        print("skip: needs root to make the FTP account")
         sys.exit(77)
     for passive in (True, False):
         (ftps_send if which == "ftps" else ipv6_send)(work, passive)

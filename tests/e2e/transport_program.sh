@@ -11,6 +11,8 @@
 # job and the script folder on the server holds no job file. The program, the X server and the servers are
 # always stopped. QP_SHOT=<file.png> keeps a picture of the transfer window.
 set -uo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$QP_BINARY_DIR/app/quillpost"

@@ -11,6 +11,7 @@ from email import policy
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 import perl_cgi_job as pj  # noqa: E402
+from server_programs import require_server, server_program  # noqa: E402
 
 SOURCE = os.environ["QP_SOURCE_DIR"]
 BINARY = os.environ["QP_BINARY_DIR"]
@@ -20,7 +21,7 @@ FTPD = os.path.join(SOURCE, "tests", "transport", "ftpd.py")
 USER, PASSWORD = "tester", "secret pw"
 LETTER = "6B69C5"
 failures = []
-# Parts that could not run here; the test then ends with SKIPPED (CTest's
+# Cases that could not run here; the test then ends with SKIPPED (CTest's
 # SKIP_RETURN_CODE for e2e_transport_send).
 skipped = []
 SKIPPED = 77
@@ -85,7 +86,7 @@ cgi.assign = ( ".pl" => "" )
 ssl.engine = "enable"
 ssl.pemfile = "{self.pem}"
 """)
-        self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
+        self.proc = subprocess.Popen([require_server("lighttpd"), "-D", "-f", self.conf])
         deadline = time.time() + 10
         while time.time() < deadline and self.proc.poll() is None:
             try:
@@ -290,6 +291,11 @@ class Vsftpd:
         os.chmod(folder, 0o755)
         os.chmod(os.path.dirname(folder), 0o755)
         subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
+        # An empty folder of its own for vsftpd's unprivileged part: the
+        # system's /run/vsftpd/empty exists only where systemd-tmpfiles made it.
+        empty = os.path.join(folder, "vsftpd-empty")
+        os.makedirs(empty)
+        os.chmod(empty, 0o755)
         self.port = pj.free_port()
         conf = os.path.join(folder, "vsftpd.conf")
         self.host = "::1" if ipv6 else "127.0.0.1"
@@ -302,14 +308,14 @@ local_enable=YES
 write_enable=YES
 pam_service_name=vsftpd
 seccomp_sandbox=NO
-secure_chroot_dir=/var/run/vsftpd/empty
+secure_chroot_dir={empty}
 pasv_enable=YES
 port_enable=YES
 connect_from_port_20=NO
 {"" if "xferlog_enable" in extra_conf else "xferlog_enable=NO"}
 {extra_conf}
 """)
-        self.proc = subprocess.Popen(["vsftpd", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.proc = subprocess.Popen([require_server("vsftpd"), conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         write(os.path.join(folder, "vsftpd.pid"), str(self.proc.pid))
         import socket
         deadline = time.time() + 10
@@ -352,7 +358,7 @@ server.username = "{self.user}"
 server.groupname = "{self.user}"
 cgi.assign = ( ".pl" => "" )
 """)
-        self.proc = subprocess.Popen(["lighttpd", "-D", "-f", self.conf])
+        self.proc = subprocess.Popen([require_server("lighttpd"), "-D", "-f", self.conf])
         deadline = time.time() + 10
         while time.time() < deadline and self.proc.poll() is None:
             try:
@@ -369,7 +375,7 @@ def vsftpd_send(work, label, passive):
     # vsftpd needs a throw-away system account: only root can make one. CI
     # runs as root; elsewhere the test reports itself skipped, not passed.
     # The test command installs vsftpd: missing, it is a failure.
-    if not shutil.which("vsftpd"):
+    if not server_program("vsftpd"):
         check(False, f"{label}: vsftpd is missing (scripts/install-deps.sh --test installs it)")
         return
     if os.geteuid() != 0:

@@ -8,6 +8,8 @@
 # and closes itself. With QP_E2E_FTP_HOST set, one send against that server
 # instead. Every server the script starts is stopped by its PID.
 set -euo pipefail
+# lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"

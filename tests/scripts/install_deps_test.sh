@@ -68,6 +68,8 @@ for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev qt6-base-dev; do check "
 check "test: starts refused during install" grep -qx "policy 101" "$FAKE_STATE/log"
 check "test: lighttpd disabled" grep -q "^systemctl disable.* lighttpd" "$FAKE_STATE/log"
 check "test: vsftpd disabled" grep -q "^systemctl disable.* vsftpd" "$FAKE_STATE/log"
+check "test: apache2 disabled" grep -q "^systemctl disable.* apache2" "$FAKE_STATE/log"
+for p in python3-openssl fonts-dejavu-core make; do check "test: $p asked" asked "$p"; done
 check "test: policy removed" test ! -e "$QP_POLICY_RC_D"
 
 # A server the machine had is left as it was; the machine's own policy is put back.
@@ -88,6 +90,24 @@ bash -c "source <(sed -n '/^PROGRAM_PACKAGES=(/,/^)/p;/^TEST_PACKAGES=(/,/^)/p' 
 run_case all --test
 check "all: exit 0" grep -qx 0 "$FAKE_STATE/status"
 check "all: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
+
+# An ordinary user without sudo: one sentence saying what to run as root,
+# and nothing asked of apt. Only the few tools the script uses before that
+# point are on PATH (no sudo among them).
+nosudo="$work/nosudo-bin"
+mkdir -p "$nosudo"
+cp "$bin/dpkg-query" "$bin/apt-get" "$nosudo/"
+printf '#!/bin/sh\necho 1000\n' > "$nosudo/id"
+chmod +x "$nosudo"/*
+for t in grep dirname basename; do ln -s "$(command -v "$t")" "$nosudo/$t"; done
+export FAKE_STATE="$work/nosudo"
+mkdir -p "$FAKE_STATE"; : > "$FAKE_STATE/log"
+PATH="$nosudo" "$(command -v bash)" "$script" --test > "$FAKE_STATE/out" 2>&1
+echo $? > "$FAKE_STATE/status"
+check "nosudo: fails" grep -qx 1 "$FAKE_STATE/status"
+check "nosudo: one line" test "$(wc -l < "$FAKE_STATE/out")" -eq 1
+check "nosudo: says what to run as root" grep -q "run \"bash $script --test\" as root" "$FAKE_STATE/out"
+check "nosudo: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
 
 echo "install-deps: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

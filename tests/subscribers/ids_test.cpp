@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -106,15 +108,22 @@ TEST_F(SubscriberIdsTest, AnIdFileThatCannotBeReadGivesNoId)
 
 TEST_F(SubscriberIdsTest, AnIdThatCannotBeWrittenIsNotGiven)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder";
+    // d.id reads, but its new version cannot be written: the file size limit
+    // stops every write past its first byte, for root as for anyone (a
+    // read-only folder would not stop root). The ID is not given and d.id
+    // keeps what it held.
     folder.write(QStringLiteral("data/d.id"), kMark + "OLD" + kMark + "\r\n");
-    QFile::setPermissions(folder.file(QStringLiteral("data")),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     prompter.answerPrefix(QString(), platform::Answer::Cancel);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 1;
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    const sighandler_t oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const QString id = draw();
-    QFile::setPermissions(folder.file(QStringLiteral("data")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(s(id), "Cancel");
     EXPECT_EQ(idFile(), kMark + "OLD" + kMark + "\r\n");
 }

@@ -168,10 +168,10 @@ TEST(FtpClient, ConnectChecksHostAndPortFirst)
 {
     KaSenderFTP ftp;
     EXPECT_FALSE(ftp.FTPEstablishConnection(QString(), QStringLiteral("21")));
-    EXPECT_EQ(ftp.GetLastError(), 101);
+    EXPECT_EQ(ftp.GetLastError(), int(FtpError::NoHost));
     for (const char* port : {"0", "", "abc", "70000"}) {
         EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::fromLatin1(port)));
-        EXPECT_EQ(ftp.GetLastError(), 102) << port;
+        EXPECT_EQ(ftp.GetLastError(), int(FtpError::BadPort)) << port;
     }
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -218,14 +218,14 @@ TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
         s.greeting.clear();
         KaSenderFTP ftp;
         EXPECT_FALSE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
-        EXPECT_EQ(ftp.GetLastError(), 58);
+        EXPECT_EQ(ftp.GetLastError(), int(FtpError::TimedOut));
     }
     FakeFtpServer s;
     KaSenderFTP ftp;
     ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), QByteArray());
     EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
-    EXPECT_EQ(ftp.GetLastError(), 58);
+    EXPECT_EQ(ftp.GetLastError(), int(FtpError::TimedOut));
     // A late reply can never be taken for the next command: the connection is gone.
     EXPECT_FALSE(ftp.CheckControlSckState());
     EXPECT_FALSE(ftp.GetControlSocketConnected());
@@ -262,7 +262,7 @@ TEST(FtpClient, LoginOutcomes)
     KaSenderFTP ftp;
     ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     EXPECT_FALSE(ftp.FTPLogin(QString(), QStringLiteral("p"), QString()));
-    EXPECT_EQ(ftp.GetLastError(), 103);
+    EXPECT_EQ(ftp.GetLastError(), int(FtpError::NoUser));
     KaSenderFTP unconnected;
     EXPECT_FALSE(unconnected.FTPLogin(QStringLiteral("u"), QStringLiteral("p"), QString()));
 }
@@ -359,7 +359,7 @@ TEST(FtpClient, AbortedTransferReplyAndAClosedConnectionEndTheWait)
     ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), "426 aborted\r\n");
     EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
-    EXPECT_EQ(ftp.GetLastError(), 43);
+    EXPECT_EQ(ftp.GetLastError(), ftpErrorForReply(426));
     EXPECT_FALSE(ftp.CheckControlSckState());
 
     // The server goes away in the middle of a reply: no hang.
@@ -382,7 +382,7 @@ TEST(FtpClient, CancelEndsTheRunningWait)
     s.reply(QStringLiteral("CWD"), QByteArray());
     QTimer::singleShot(30, &ftp, [&ftp]() { ftp.CancelAnyCall(); });
     EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
-    EXPECT_EQ(ftp.GetLastError(), 61);
+    EXPECT_EQ(ftp.GetLastError(), int(FtpError::Cancelled));
     // A cancel given while no wait runs does not stop the next exchange.
     ftp.CancelAnyCall();
     s.reply(QStringLiteral("MKD"), "257 \"b\" made\r\n");

@@ -306,7 +306,7 @@ TEST(FtpTls, PlainServerIsUsedAsItIsAndARefusedCheckSendsNoUser)
     refusing.accept = false;
     EXPECT_FALSE(
         refusing.ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), QString::number(server.port())));
-    EXPECT_EQ(refusing.ftp.GetLastError(), 62);
+    EXPECT_EQ(refusing.ftp.GetLastError(), int(FtpError::TlsCheckRefused));
     EXPECT_FALSE(refusing.ftp.GetControlSocketConnected());
     EXPECT_FALSE(commandsIn(log).contains(QStringLiteral("USER")));
 }

@@ -94,7 +94,7 @@ void downloadsAndListings(int passive)
     // A failed download keeps the copy that was there.
     server.reply(QStringLiteral("RETR"), "550 No such file\r\n");
     EXPECT_FALSE(s.ftp.FTPRetr(QStringLiteral("copy.ini"), QStringLiteral("gone.ini"), s.dir.path(), 0));
-    EXPECT_EQ(s.ftp.GetLastError(), 54);
+    EXPECT_EQ(s.ftp.GetLastError(), ftpErrorForReply(550));
     EXPECT_EQ(readFile(s.dir.filePath(QStringLiteral("copy.ini"))), server.retrData);
 
     server.retrData = "-rw-r--r-- 1 u u 5 Jan 1 00:00 index.html\r\n";
@@ -161,7 +161,7 @@ TEST(FtpTransfer, PassiveGoesToTheControlPeerAndBad227Fails)
     }
     server.reply(QStringLiteral("PASV"), "425 no\r\n");
     EXPECT_FALSE(s.ftp.FTPList());
-    EXPECT_EQ(s.ftp.GetLastError(), 42);
+    EXPECT_EQ(s.ftp.GetLastError(), ftpErrorForReply(425));
 }
 
 TEST(FtpTransfer, PortLineNamesTheLocalAddressAndPort)
@@ -285,7 +285,7 @@ void roundTrip(int passive)
     EXPECT_TRUE(ftp.FTPMkd(QStringLiteral("www")));
     EXPECT_TRUE(ftp.FTPCwd(QStringLiteral("www")));
     EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("missing")));
-    EXPECT_EQ(ftp.GetLastError(), 54);
+    EXPECT_EQ(ftp.GetLastError(), ftpErrorForReply(550));
 
     const QByteArray picture = pattern(250000);
     writeFile(local.filePath(QStringLiteral("pic.gif")), picture);

@@ -29,6 +29,7 @@
 #include "letters/MIPJpegQuality.h"
 #include "letters/MIPMain.h"
 #include "platform/SoundHost.h"
+#include "platform/WindowFont.h"
 #include "platform/Timers.h"
 #include "printing/KaLabelWriter.h"
 #include "printing/KaLabelWriterPrintLog.h"
@@ -56,6 +57,7 @@
 #include "transport/KaSenderMessageBox.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -113,6 +115,9 @@ class EveryWindow : public LetterFolder {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(platform::windowFontIsMeasured())
+            << "the windows are measured for DejaVu Sans 9 pt (fonts-dejavu-core), not "
+            << QFontInfo(QApplication::font()).family().toStdString();
         // The first article has both pictures, so the editor names the one it shows.
         const QByteArray templateRecords = templateName.isEmpty()
             ? QByteArray()

@@ -11,11 +11,13 @@
 #include "letters/KaLetter.h"
 #include "letters/KaOpen.h"
 #include "platform/Timers.h"
+#include "platform/WindowFont.h"
 #include "printing/KaPrinter.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -36,6 +38,9 @@ class IdLists : public LetterFolder {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(platform::windowFontIsMeasured())
+            << "the windows are measured for DejaVu Sans 9 pt (fonts-dejavu-core), not "
+            << QFontInfo(QApplication::font()).family().toStdString();
         letter(QStringLiteral("L1"), kLetterName, {"A1", "A2"});
         article(QStringLiteral("L1"), QStringLiteral("A1"), kCaption);
         article(QStringLiteral("L1"), QStringLiteral("A2"), "Short");

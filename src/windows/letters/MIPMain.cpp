@@ -34,8 +34,8 @@ namespace {
 using platform::px;
 
 // The help text of each size frame wraps over up to seven lines of the 8-point
-// font: the frames are that much taller than the original layout, and what
-// stands under them moves down by as much.
+// font: kHelpRoom is the height those lines add to each frame, and what
+// stands under the frames moves down by as much.
 constexpr int kHelpRoom = 690;
 
 // Spinner value and size are tied: value = 3000 - size.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -60,8 +61,24 @@ QWidget* dialogParent()
 
 } // namespace
 
+void logMessage(const MessageRequest& request)
+{
+    const QString path = qEnvironmentVariable("QUILLPOST_MESSAGE_LOG");
+    if (path.isEmpty())
+        return;
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
+    text.replace(QLatin1String("\n\r"), QLatin1String(" | "));
+    text.replace(QLatin1Char('\r'), QLatin1String(" | "));
+    text.replace(QLatin1Char('\n'), QLatin1String(" | "));
+    QFile log(path);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write((request.code + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+}
+
 Answer QtPrompter::message(const MessageRequest& request)
 {
+    logMessage(request);
     QMessageBox box(dialogParent());
     box.setWindowTitle(request.title.isEmpty() ? defaultMessageTitle() : request.title);
     QString text = request.text;

@@ -2,6 +2,11 @@
 // The widget side of the prompter: real Qt message boxes and file, folder,
 // colour, font and print dialogs, parented to the active window and shown
 // through showModal. installWindowSides() makes it the default prompter.
+//
+// When the environment variable QUILLPOST_MESSAGE_LOG names a file, each
+// message box shown appends one line to it (UTF-8): its language code (empty
+// when the text has none), a tab and its text with every line break written
+// as " | ". End-to-end tests read what the program told the user there.
 #include "platform/Prompter.h"
 
 namespace platform {
@@ -16,5 +21,8 @@ public:
     bool print(PrintRequest& request) override;
     void beep() override;
 };
+
+// Appends the message's line to the file QUILLPOST_MESSAGE_LOG names (if any).
+void logMessage(const MessageRequest& request);
 
 } // namespace platform

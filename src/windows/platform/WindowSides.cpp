@@ -2,6 +2,7 @@
 
 #include "platform/ProgramStyle.h"
 #include "platform/QtPrompter.h"
+#include "platform/WindowFont.h"
 
 namespace platform {
 
@@ -10,6 +11,7 @@ void installWindowSides()
     static QtPrompter qtPrompter;
     setDefaultPrompter(&qtPrompter);
     installProgramStyle();
+    installWindowFont();
 }
 
 } // namespace platform
