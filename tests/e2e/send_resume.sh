@@ -14,6 +14,8 @@
 # Run 4: a new send completes; its clean-up leaves the other job's files
 #   protected. QP_SHOT_DIR=<folder> keeps pictures of the transfer window.
 set -uo pipefail
+# lighttpd wherever Debian puts it, for any user.
+. "$(dirname "$0")/server_programs.sh"
 : "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
 here="$(cd "$(dirname "$0")" && pwd)"
 program="$QP_BINARY_DIR/app/quillpost"

@@ -12,6 +12,8 @@
 # Arguments after the script: only those set-ups (see main in the .py).
 # Every server the script starts is stopped by its PID.
 set -euo pipefail
+# apache2 and vsftpd wherever Debian puts them, for any user.
+. "$(dirname "$0")/server_programs.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
 export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
