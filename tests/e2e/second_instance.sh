@@ -20,12 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 seconds for the command in the remaining words to succeed.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 # The id of a visible window of process $1, once there is one (up to $2 seconds).
 window_of() {
   local id

@@ -40,15 +40,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-wait_window() {
-  timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
-}
-no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 keys() { xdotool key --delay 120 "$@"; }
 # Gives a window the keyboard and waits until it has it.
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }

@@ -40,8 +40,6 @@ printf '[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n100000=1\r\n
 failures=0
 check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
 keys() { xdotool key --delay 120 "$@"; }
-# Waits up to $1 seconds for a visible window named $2 (a pattern); prints its id.
-wait_window() { timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null; }
 # Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
 focus() {
   for _ in $(seq 1 100); do

@@ -37,17 +37,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $1 seconds for the command in the remaining words to succeed.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-# Waits up to $1 seconds for a window named $2 (a pattern) to show; prints its id.
-wait_window() {
-  timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
-}
-no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 keys() { xdotool key --delay 120 "$@"; }
 # Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
 focus() {

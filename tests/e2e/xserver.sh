@@ -1,4 +1,5 @@
-# Sourced by the end-to-end scripts: an X server of the script's own.
+# Sourced by the end-to-end scripts: an X server of the script's own, and
+# the waits that drive a program in it.
 #
 # start_xserver <folder> [geometry]: Xvfb picks a free display number itself
 # (-displayfd) and writes it to <folder>/xvfb.display, so scripts running at
@@ -33,3 +34,18 @@ start_xserver() {
   cat "$folder/xvfb.log"
   return 1
 }
+
+# wait_for <seconds> <command...>: waits up to that long for the command to
+# succeed.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for _ in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# wait_window <seconds> <pattern>: waits up to that long for a window whose
+# name matches to show; prints its id.
+wait_window() {
+  timeout "$1" xdotool search --sync --onlyvisible --limit 1 --name "$2" 2>/dev/null
+}
+# no_window <pattern>: no visible window's name matches.
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
