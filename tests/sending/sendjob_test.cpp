@@ -162,6 +162,23 @@ TEST_F(SendJobTest, SourcesAcrossBatchesWithDuplicatesAndEntriesThatAreNoAddress
     EXPECT_EQ(letter.RecipientCount, 22); // 20 + the repeat inside the list + the quick one
 }
 
+TEST_F(SendJobTest, AnAddressWithACharacterOutsideWindows1252IsNotMailedAsAnother)
+{
+    // Only plain ASCII addresses are packed. A character that the work file
+    // cannot hold must not become a '?' that makes a valid, different,
+    // address; a '?' typed as such is one.
+    setKanet("11=30\r\n");
+    ASSERT_TRUE(writeRegister({QStringLiteral("ja\u0142@example.org"), QStringLiteral("ja?@example.org"),
+                               QStringLiteral("jos\u00e9@example.org"), QStringLiteral("x\U0001F600@example.org"),
+                               QStringLiteral("ok@example.org")}));
+    SendJobSources job{true, false, true, {}, {QStringLiteral("ma\u0142@example.org"), QStringLiteral("q@example.org")}};
+    ASSERT_TRUE(MakeUploadFiles(letter, job, &sources));
+    EXPECT_EQ(letter.RecipientCount, 3);
+    EXPECT_EQ(upl(batchFileName(1)),
+              batchText({QStringLiteral("q@example.org"), QStringLiteral("ja?@example.org"),
+                         QStringLiteral("ok@example.org")}));
+}
+
 TEST_F(SendJobTest, EmptySendStillMakesThePageAndStepOne)
 {
     // The quick list empty, and a register that does not exist yet (an

@@ -313,7 +313,8 @@ TEST(SubscriberDatabaseListing, RulesForNamelessRowsAndTheLastRowKey)
 
 // A column is read through its UTF-8 bytes where the file keeps UTF-8 and as
 // text where it keeps UTF-16: both give every value as the whole-row walk and
-// python3 see it (accents, other scripts, an emoji, empty values).
+// python3 see it (accents, other scripts, an emoji, empty values), and so
+// does the column joined in one piece, without its empty values.
 TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
 {
     qptest::TempProgramFolder folder;
@@ -361,6 +362,20 @@ TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
             EXPECT_EQ(column, expected) << s(path);
             EXPECT_EQ(column, whole) << s(path);
             EXPECT_EQ(keys, (QList<qint64>{1, 2, 3, 4, 5}));
+
+            QByteArray joined = "left over";
+            qint64 count = -1;
+            ASSERT_TRUE(db.joinColumn(field, '\x05', joined, count)) << s(path);
+            QByteArray expectedJoined;
+            qint64 expectedCount = 0;
+            for (const QString& value : expected) {
+                if (!value.isEmpty()) {
+                    expectedJoined += value.toUtf8() + '\x05';
+                    ++expectedCount;
+                }
+            }
+            EXPECT_EQ(joined, expectedJoined) << s(path);
+            EXPECT_EQ(count, expectedCount) << s(path);
         }
     }
 }

@@ -36,13 +36,13 @@ QString fromCp1252(const QByteArray& bytes)
     return out;
 }
 
-QByteArray toCp1252(const QString& text)
+QByteArray toCp1252(const QString& text, char substitute)
 {
     QByteArray out;
     out.resize(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int b = encodeChar(text[i].unicode());
-        out[i] = static_cast<char>(b < 0 ? '?' : b);
+        out[i] = b < 0 ? substitute : static_cast<char>(b);
     }
     return out;
 }

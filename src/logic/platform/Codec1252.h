@@ -12,8 +12,9 @@ namespace platform {
 QString fromCp1252(const QByteArray& bytes);
 
 // Text to Windows-1252 bytes. A character that Windows-1252 cannot store
-// becomes '?'; callers that must not lose text check with canEncodeCp1252 first.
-QByteArray toCp1252(const QString& text);
+// becomes `substitute`; callers that must not lose text check with
+// canEncodeCp1252 first.
+QByteArray toCp1252(const QString& text, char substitute = '?');
 
 // True when every character of the text can be stored in Windows-1252.
 bool canEncodeCp1252(const QString& text);

@@ -10,6 +10,8 @@
 #include "subscribers/MailListFile.h"
 #include "subscribers/SubscriberDatabase.h"
 
+#include <algorithm>
+
 namespace {
 
 AddressSources* current = nullptr;
@@ -30,6 +32,25 @@ void showUnreadableRegister(const subscribers::SubscriberDatabase& store)
 
 } // namespace
 
+AddressSources::Read AddressSources::registerWorkText(QByteArray& text, qint64& count)
+{
+    text.clear();
+    count = 0;
+    QStringList emails;
+    if (registerEmails(emails) != Read::Ok)
+        return Read::Unreadable;
+    QString joined;
+    for (const QString& e : std::as_const(emails)) {
+        if (e.isEmpty())
+            continue;
+        joined += e;
+        joined += QChar(5);
+        ++count;
+    }
+    text = platform::toCp1252(joined, NoAddressByte);
+    return Read::Ok;
+}
+
 AddressSources::Read SubscriberAddressSources::registerEmails(QStringList& emails)
 {
     emails.clear();
@@ -44,6 +65,25 @@ AddressSources::Read SubscriberAddressSources::registerEmails(QStringList& email
         showUnreadableRegister(store);
         return Read::Unreadable;
     }
+    return Read::Ok;
+}
+
+AddressSources::Read SubscriberAddressSources::registerWorkText(QByteArray& text, qint64& count)
+{
+    text.clear();
+    count = 0;
+    subscribers::SubscriberDatabase store;
+    store.open(platform::joinPath(ProgramDir, QStringLiteral("data/sbscrs")),
+               subscribers::SubscriberDatabase::Mode::ReadOnly);
+    QByteArray utf8;
+    if (!store.usable() || !store.joinColumn(subscribers::FieldEMail, '\x05', utf8, count)) {
+        count = 0;
+        showUnreadableRegister(store);
+        return Read::Unreadable;
+    }
+    // Plain ASCII, as nearly every address is, is already Windows-1252.
+    const bool ascii = std::all_of(utf8.cbegin(), utf8.cend(), [](char c) { return uchar(c) < 0x80; });
+    text = ascii ? std::move(utf8) : platform::toCp1252(QString::fromUtf8(utf8), NoAddressByte);
     return Read::Ok;
 }
 

@@ -19,8 +19,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -79,6 +83,96 @@ bool writeBatch(const QString& path, const QByteArray& bytes)
     return done == bytes.size() && closed;
 }
 
+// Writes the batches on two threads of its own while the packer goes on:
+// creating two thousand small files costs more than packing their
+// addresses. Holds at most a few dozen batches at a time. finish() waits for
+// every write; until it returns, no batch file may be removed.
+class BatchWriter {
+public:
+    BatchWriter()
+    {
+        for (auto& thread : m_threads)
+            thread = std::thread([this] { work(); });
+    }
+    ~BatchWriter() { finish(); }
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
+
+    // False once a write has failed (then nothing more is written).
+    bool submit(QString path, QByteArray bytes)
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queue.size() < MaxQueued || !m_failed.isEmpty(); });
+        if (!m_failed.isEmpty())
+            return false;
+        m_queue.push_back({std::move(path), std::move(bytes)});
+        m_ready.notify_one();
+        return true;
+    }
+
+    // Waits for every write; false when one failed (failedPath() names it).
+    bool finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+        for (auto& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+        return m_failed.isEmpty();
+    }
+
+    QString failedPath() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed;
+    }
+
+private:
+    struct Job {
+        QString path;
+        QByteArray bytes;
+    };
+    static constexpr size_t MaxQueued = 64;
+
+    void work()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return !m_queue.empty() || m_closed || !m_failed.isEmpty(); });
+                if (!m_failed.isEmpty() || m_queue.empty())
+                    return;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_room.notify_one();
+            if (!writeBatch(job.path, job.bytes)) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_failed.isEmpty())
+                        m_failed = job.path;
+                    m_queue.clear();
+                }
+                m_ready.notify_all();
+                m_room.notify_all();
+                return;
+            }
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ready; // a batch waits, or the writer closes
+    std::condition_variable m_room;  // the queue has room again
+    std::deque<Job> m_queue;
+    bool m_closed = false;
+    QString m_failed;
+    std::thread m_threads[2];
+};
+
 // One address work file: each value followed by Chr(5), then the count
 // between two Chr(4) and CR LF. A scratch file of this run: not flushed.
 bool writeWorkFile(const QStringList& values, const QString& path)
@@ -89,7 +183,7 @@ bool writeWorkFile(const QStringList& values, const QString& path)
         text += QChar(5);
     }
     text += QChar(4) + QString::number(values.size()) + QChar(4) + CrLf;
-    if (!writeBatch(path, platform::toCp1252(text)))
+    if (!writeBatch(path, platform::toCp1252(text, AddressSources::NoAddressByte)))
         return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
     return true;
 }
@@ -121,9 +215,10 @@ bool isAddress(QByteArrayView address)
 
 class Packer {
 public:
-    Packer(qint64 packSize, bool skipDuplicates)
+    Packer(qint64 packSize, bool skipDuplicates, BatchWriter& writer)
         : m_packSize(packSize)
         , m_skipDuplicates(skipDuplicates)
+        , m_writer(writer)
     {
     }
 
@@ -156,7 +251,12 @@ public:
         return m_fill < m_packSize || writeCurrent();
     }
 
-    bool finish() { return m_fill == 0 || writeCurrent(); }
+    // Hands over the last batch and waits for every write.
+    bool finish()
+    {
+        const bool handed = m_fill == 0 || writeCurrent();
+        return m_writer.finish() && handed;
+    }
 
     // Room for `entries` addresses in the duplicate check.
     void expect(qsizetype entries)
@@ -167,24 +267,21 @@ public:
 
     qint64 batches() const { return m_batches; }
     qint64 total() const { return m_total; }
-    const QString& failedPath() const { return m_failed; }
+    QString failedPath() const { return m_writer.failedPath(); }
 
 private:
     bool writeCurrent()
     {
         ++m_batches;
-        const QString path = in(WebUploadDir, batchFileName(m_batches));
-        QByteArray bytes = BatchHead;
+        QByteArray bytes;
+        bytes.reserve(BatchHead.size() + 40 + m_text.size() + 16);
+        bytes += BatchHead;
         bytes += "recipients_count=" + QByteArray::number(m_fill) + "\r\n";
         bytes += m_text;
         bytes += "completed=0\r\n";
         m_text.resize(0); // keeps its room for the next batch
         m_fill = 0;
-        if (!writeBatch(path, bytes)) {
-            m_failed = path;
-            return false;
-        }
-        return true;
+        return m_writer.submit(in(WebUploadDir, batchFileName(m_batches)), std::move(bytes));
     }
 
     qint64 m_packSize;
@@ -194,7 +291,7 @@ private:
     qint64 m_fill = 0;
     qint64 m_total = 0;
     qint64 m_batches = 0;
-    QString m_failed;
+    BatchWriter& m_writer;
 };
 
 bool gatherLists(const QStringList& listFiles)
@@ -216,16 +313,17 @@ bool gatherLists(const QStringList& listFiles)
 
 bool gatherRegister(AddressSources* sources)
 {
-    QStringList emails;
-    if (!sources || sources->registerEmails(emails) != AddressSources::Read::Ok)
+    QByteArray text;
+    qint64 count = 0;
+    if (!sources || sources->registerWorkText(text, count) != AddressSources::Read::Ok)
         return stop(QStringLiteral("The subscriber register could not be read."));
-    if (emails.isEmpty())
+    if (count == 0)
         return true;
-    QStringList values;
-    for (const QString& e : std::as_const(emails))
-        if (!e.isEmpty())
-            values.append(e);
-    return writeWorkFile(values, in(WebTempDir, QStringLiteral("subsrcdb.addr")));
+    const QString path = in(WebTempDir, QStringLiteral("subsrcdb.addr"));
+    text += '\x04' + QByteArray::number(count) + '\x04' + "\r\n";
+    if (!writeBatch(path, text))
+        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
+    return true;
 }
 
 void removeRunFiles(qint64 batches)
@@ -267,32 +365,40 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
         return false;
     }
 
-    Packer packer(netsettings::packSize(NetSettingsFile), netsettings::skipDuplicates(NetSettingsFile));
     QList<QByteArray> workFiles; // the packer's addresses point into these
     qsizetype entries = 0;
     for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr"))) {
         QByteArray& bytes = workFiles.emplaceBack();
         if (!platform::readWholeFileBytes(in(WebTempDir, name), bytes)) {
-            removeRunFiles(packer.batches());
+            removeRunFiles(0);
             return stop(QStringLiteral("The work file ") + in(WebTempDir, name)
                         + QStringLiteral(" could not be read."));
         }
         entries += bytes.count(Chr5);
     }
+    // The work files are read: removed now, before the flush below, so
+    // that they are never written out to the disk.
+    for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr")))
+        platform::removeFileInside(in(WebTempDir, name), WebTempDir);
+
+    BatchWriter writer;
+    Packer packer(netsettings::packSize(NetSettingsFile), netsettings::skipDuplicates(NetSettingsFile), writer);
     packer.expect(entries);
+    bool packed = true;
     for (const QByteArray& bytes : std::as_const(workFiles)) {
+        if (!packed)
+            break;
         // An address ends at a Chr(5); what follows the last one (list name,
         // count, line end) is no address.
         qsizetype from = 0;
-        for (qsizetype at = bytes.indexOf(Chr5); at >= 0; from = at + 1, at = bytes.indexOf(Chr5, from)) {
-            if (!packer.take(QByteArrayView(bytes).sliced(from, at - from))) {
-                removeRunFiles(packer.batches());
-                return stop(QStringLiteral("The batch file ") + packer.failedPath()
-                            + QStringLiteral(" could not be written."));
-            }
-        }
+        for (qsizetype at = bytes.indexOf(Chr5); packed && at >= 0;
+             from = at + 1, at = bytes.indexOf(Chr5, from))
+            packed = packer.take(QByteArrayView(bytes).sliced(from, at - from));
     }
-    if (!packer.finish()) {
+    // finish() also waits for the writes in flight, so nothing is written
+    // after the clean-up below.
+    packed = packer.finish() && packed;
+    if (!packed) {
         removeRunFiles(packer.batches());
         return stop(QStringLiteral("The batch file ") + packer.failedPath()
                     + QStringLiteral(" could not be written."));
@@ -307,8 +413,6 @@ bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, Addres
         return stop(QStringLiteral("The file ") + letter.PackIndexPath
                     + QStringLiteral(" could not be written."));
     }
-    for (const QString& name : platform::listFiles(WebTempDir, QStringLiteral("*.addr")))
-        platform::removeFileInside(in(WebTempDir, name), WebTempDir);
     letter.RecipientCount = packer.total();
 
     QString refusal;

@@ -324,6 +324,58 @@ bool SubscriberDatabase::walkColumn(Field field, const std::function<void(qint64
     return true;
 }
 
+bool SubscriberDatabase::joinColumn(Field field, char terminator, QByteArray& utf8, qint64& count)
+{
+    utf8.clear();
+    count = 0;
+    if (m_state == RegisterState::Empty && fileKindOf(m_path) == FileKind::Sqlite)
+        open(m_path, m_mode);
+    if (m_state == RegisterState::Empty)
+        return true;
+    if (m_state != RegisterState::Ready)
+        return false;
+    // SQLite joins the values itself: one row crosses into the program
+    // instead of one per record. An aggregate over an ordered subquery takes
+    // its rows in that order (the subquery is not flattened into it). The
+    // values are cast to BLOB, so a file that keeps its text as UTF-16 gives
+    // UTF-16 bytes: that one is walked value by value instead.
+    QString encoding;
+    {
+        QSqlQuery pragma(QSqlDatabase::database(m_connection, false));
+        if (pragma.exec(QStringLiteral("PRAGMA encoding")) && pragma.next())
+            encoding = pragma.value(0).toString();
+    }
+    if (encoding != QLatin1String("UTF-8")) {
+        return walkColumn(field, [&](qint64, const QString& value) {
+            if (value.isEmpty())
+                return;
+            utf8 += value.toUtf8();
+            utf8 += terminator;
+            ++count;
+        });
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT count(v), CAST(group_concat(v, CAST(char(%1) AS BLOB)) AS BLOB) "
+                                       "FROM (SELECT CAST(%2 AS BLOB) AS v FROM %3 "
+                                       "WHERE length(CAST(%2 AS BLOB)) > 0 ORDER BY rowid)")
+                            .arg(int(uchar(terminator)))
+                            .arg(fieldName(field), tableName());
+    if (!query.exec(sql) || !query.next()) {
+        const QSqlError error = query.lastError();
+        if (!isBusyError(error))
+            m_state = RegisterState::NotRegister;
+        return readFailed(reasonOf(error));
+    }
+    count = query.value(0).toLongLong();
+    if (count > 0) {
+        utf8 = query.value(1).toByteArray();
+        utf8 += terminator;
+    }
+    query.finish();
+    return true;
+}
+
 std::optional<SubscriberRecord> SubscriberDatabase::find(qint64 key)
 {
     if (m_state == RegisterState::Empty && fileKindOf(m_path) == FileKind::Sqlite)

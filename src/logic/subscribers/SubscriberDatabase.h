@@ -61,6 +61,11 @@ public:
     bool walk(const std::function<void(qint64 key, const SubscriberRecord& record)>& row);
     // The same for one column only (the listing's fast path).
     bool walkColumn(Field field, const std::function<void(qint64 key, const QString& value)>& row);
+    // The column's non-empty values in table order as UTF-8, each followed
+    // by `terminator`, in one piece (the send preparation's fast path);
+    // `count` is how many there are. False (and the register NotRegister) on
+    // a read error.
+    bool joinColumn(Field field, char terminator, QByteArray& utf8, qint64& count);
 
     // The row with the key; nothing when there is none or on an error.
     std::optional<SubscriberRecord> find(qint64 key);
