@@ -245,13 +245,19 @@ TEST_F(SendJobTest, EveryFailureEndsThePreparationWithNoStep)
     EXPECT_FALSE(MakeUploadFiles(letter, reg, nullptr));
     expectStopped("no register");
 
-    // A batch file that cannot be written (a folder stands in its way).
+    // A batch file that cannot be written (a folder stands in its way): the
+    // last of two, and one amid 150 while later ones are still being packed.
+    for (const auto& [addresses, blocked] : {std::pair{45, 2}, std::pair{4500, 100}}) {
+        ASSERT_TRUE(writeRegister(numbered(QStringLiteral("r"), addresses)));
+        const QString inTheWay = WebUploadDir + QLatin1Char('/') + batchFileName(blocked);
+        QDir().mkpath(inTheWay);
+        EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
+        expectStopped("batch file");
+        EXPECT_TRUE(prompter.messages().last().text.contains(inTheWay)) << blocked;
+        EXPECT_EQ(uplFiles(), QStringList()) << "a half job was left";
+        QDir(inTheWay).removeRecursively();
+    }
     ASSERT_TRUE(writeRegister(numbered(QStringLiteral("r"), 45)));
-    QDir().mkpath(WebUploadDir + QStringLiteral("/000002.pack"));
-    EXPECT_FALSE(MakeUploadFiles(letter, reg, &sources));
-    expectStopped("batch file");
-    EXPECT_FALSE(QFile::exists(WebUploadDir + QLatin1Char('/') + batchFileName(1))) << "a half job was left";
-    QDir(WebUploadDir + QStringLiteral("/000002.pack")).removeRecursively();
 
     // packindex that cannot be written.
     QDir().mkpath(WebUploadDir + QStringLiteral("/packindex"));

@@ -25,6 +25,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -85,8 +86,10 @@ bool writeBatch(const QString& path, const QByteArray& bytes)
 
 // Writes the batches on two threads of its own while the packer goes on:
 // creating two thousand small files costs more than packing their
-// addresses. Holds at most a few dozen batches at a time. finish() waits for
-// every write; until it returns, no batch file may be removed.
+// addresses. The batches are handed over in groups, so that the threads
+// seldom have to meet; at most a few hundred batches wait at a time.
+// finish() waits for every write; until it returns, no batch file may be
+// removed.
 class BatchWriter {
 public:
     BatchWriter()
@@ -101,18 +104,15 @@ public:
     // False once a write has failed (then nothing more is written).
     bool submit(QString path, QByteArray bytes)
     {
-        std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [this] { return m_queue.size() < MaxQueued || !m_failed.isEmpty(); });
-        if (!m_failed.isEmpty())
-            return false;
-        m_queue.push_back({std::move(path), std::move(bytes)});
-        m_ready.notify_one();
-        return true;
+        m_group.push_back({std::move(path), std::move(bytes)});
+        return m_group.size() < GroupSize || handOver();
     }
 
     // Waits for every write; false when one failed (failedPath() names it).
     bool finish()
     {
+        if (!m_group.empty())
+            handOver();
         {
             std::lock_guard lock(m_mutex);
             m_closed = true;
@@ -135,22 +135,40 @@ private:
         QString path;
         QByteArray bytes;
     };
-    static constexpr size_t MaxQueued = 64;
+    using Group = std::vector<Job>;
+    static constexpr size_t GroupSize = 32;
+    static constexpr size_t MaxGroups = 8;
+
+    bool handOver()
+    {
+        Group group;
+        group.swap(m_group);
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_queue.size() < MaxGroups || !m_failed.isEmpty(); });
+        if (!m_failed.isEmpty())
+            return false;
+        m_queue.push_back(std::move(group));
+        lock.unlock();
+        m_ready.notify_one();
+        return true;
+    }
 
     void work()
     {
         for (;;) {
-            Job job;
+            Group group;
             {
                 std::unique_lock lock(m_mutex);
                 m_ready.wait(lock, [this] { return !m_queue.empty() || m_closed || !m_failed.isEmpty(); });
                 if (!m_failed.isEmpty() || m_queue.empty())
                     return;
-                job = std::move(m_queue.front());
+                group = std::move(m_queue.front());
                 m_queue.pop_front();
             }
             m_room.notify_one();
-            if (!writeBatch(job.path, job.bytes)) {
+            for (const Job& job : group) {
+                if (writeBatch(job.path, job.bytes))
+                    continue;
                 {
                     std::lock_guard lock(m_mutex);
                     if (m_failed.isEmpty())
@@ -164,10 +182,11 @@ private:
         }
     }
 
+    Group m_group; // the packer's side only
     mutable std::mutex m_mutex;
-    std::condition_variable m_ready; // a batch waits, or the writer closes
+    std::condition_variable m_ready; // a group waits, or the writer closes
     std::condition_variable m_room;  // the queue has room again
-    std::deque<Job> m_queue;
+    std::deque<Group> m_queue;
     bool m_closed = false;
     QString m_failed;
     std::thread m_threads[2];
