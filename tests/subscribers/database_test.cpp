@@ -337,6 +337,8 @@ TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
              "for p in sys.argv[1:3]:\n"
              "    d = sqlite3.connect(p)\n"
              "    d.executemany('INSERT INTO Subscribers (ID, Name, EMail) VALUES (?, ?, ?)', rows)\n"
+             "    d.execute(\"INSERT INTO Subscribers (rowid, ID, Name, EMail) VALUES (0, '0', 'Zoe', 'zoe@x.se')\")\n"
+             "    d.execute('CREATE INDEX ByEMail ON Subscribers (EMail)')\n"
              "    d.commit()\n"
              "print(c.execute('PRAGMA encoding').fetchone()[0], "
              "sqlite3.connect(sys.argv[1]).execute('PRAGMA encoding').fetchone()[0])\n"),
@@ -344,9 +346,11 @@ TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     ASSERT_EQ(python.readAllStandardOutput().trimmed(), QByteArray("UTF-16le UTF-8"));
-    const QStringList names{QStringLiteral("Åsa Öberg"), QStringLiteral("東京 😀"), QString(), QString(),
-                            QString(300, QLatin1Char('x'))};
-    const QStringList emails{QStringLiteral("asa@x.se"), QString(), QString(),
+    // Record order is rowid order: the row given rowid 0 last comes first,
+    // although an index on EMail would give another order.
+    const QStringList names{QStringLiteral("Zoe"), QStringLiteral("Åsa Öberg"), QStringLiteral("東京 😀"),
+                            QString(), QString(), QString(300, QLatin1Char('x'))};
+    const QStringList emails{QStringLiteral("zoe@x.se"), QStringLiteral("asa@x.se"), QString(), QString(),
                              QStringLiteral("ünïcode@exämple.de"), QString(300, QLatin1Char('a'))};
     for (const QString& path : {utf8, utf16}) {
         SubscriberDatabase db;
@@ -361,7 +365,7 @@ TEST(SubscriberDatabaseListing, AColumnReadsTheSameFromUtf8AndUtf16Files)
             ASSERT_TRUE(db.walk([&](qint64, const SubscriberRecord& r) { whole.append(r[field]); }));
             EXPECT_EQ(column, expected) << s(path);
             EXPECT_EQ(column, whole) << s(path);
-            EXPECT_EQ(keys, (QList<qint64>{1, 2, 3, 4, 5}));
+            EXPECT_EQ(keys, (QList<qint64>{0, 1, 2, 3, 4, 5}));
 
             QByteArray joined = "left over";
             qint64 count = -1;

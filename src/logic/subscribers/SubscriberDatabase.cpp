@@ -335,9 +335,10 @@ bool SubscriberDatabase::joinColumn(Field field, char terminator, QByteArray& ut
     if (m_state != RegisterState::Ready)
         return false;
     // SQLite joins the values itself: one row crosses into the program
-    // instead of one per record. An aggregate over an ordered subquery takes
-    // its rows in that order (the subquery is not flattened into it). The
-    // values are cast to BLOB, so a file that keeps its text as UTF-16 gives
+    // instead of one per record. A scan of the table itself (NOT INDEXED)
+    // visits the rows in rowid order, which is the record order, and the
+    // join takes them as they come; an ordered subquery would say the same
+    // at twice the cost. A file that keeps its text as UTF-16 would give
     // UTF-16 bytes: that one is walked value by value instead.
     QString encoding;
     {
@@ -356,11 +357,11 @@ bool SubscriberDatabase::joinColumn(Field field, char terminator, QByteArray& ut
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT count(v), CAST(group_concat(v, CAST(char(%1) AS BLOB)) AS BLOB) "
-                                       "FROM (SELECT CAST(%2 AS BLOB) AS v FROM %3 "
-                                       "WHERE length(CAST(%2 AS BLOB)) > 0 ORDER BY rowid)")
+    const QString sql = QStringLiteral("SELECT count(*), CAST(group_concat(%1, char(%2)) AS BLOB) "
+                                       "FROM %3 NOT INDEXED WHERE length(%1) > 0")
+                            .arg(fieldName(field))
                             .arg(int(uchar(terminator)))
-                            .arg(fieldName(field), tableName());
+                            .arg(tableName());
     if (!query.exec(sql) || !query.next()) {
         const QSqlError error = query.lastError();
         if (!isBusyError(error))
