@@ -24,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
@@ -94,8 +95,14 @@ class BatchWriter {
 public:
     BatchWriter()
     {
-        for (auto& thread : m_threads)
-            thread = std::thread([this] { work(); });
+        // Where the system gives no thread, the packer writes its batches
+        // itself.
+        try {
+            for (auto& thread : m_threads)
+                thread = std::thread([this] { work(); });
+        } catch (const std::system_error&) {
+        }
+        m_threaded = m_threads[0].joinable();
     }
     ~BatchWriter() { finish(); }
     BatchWriter(const BatchWriter&) = delete;
@@ -143,6 +150,8 @@ private:
     {
         Group group;
         group.swap(m_group);
+        if (!m_threaded)
+            return m_failed.isEmpty() && writeGroup(group);
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [this] { return m_queue.size() < MaxGroups || !m_failed.isEmpty(); });
         if (!m_failed.isEmpty())
@@ -166,20 +175,29 @@ private:
                 m_queue.pop_front();
             }
             m_room.notify_one();
-            for (const Job& job : group) {
-                if (writeBatch(job.path, job.bytes))
-                    continue;
-                {
-                    std::lock_guard lock(m_mutex);
-                    if (m_failed.isEmpty())
-                        m_failed = job.path;
-                    m_queue.clear();
-                }
-                m_ready.notify_all();
-                m_room.notify_all();
+            if (!writeGroup(group))
                 return;
-            }
         }
+    }
+
+    // Writes the group's batches; on the first that fails, names it, drops
+    // what waits and wakes everyone. False then.
+    bool writeGroup(const Group& group)
+    {
+        for (const Job& job : group) {
+            if (writeBatch(job.path, job.bytes))
+                continue;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_failed.isEmpty())
+                    m_failed = job.path;
+                m_queue.clear();
+            }
+            m_ready.notify_all();
+            m_room.notify_all();
+            return false;
+        }
+        return true;
     }
 
     Group m_group; // the packer's side only
@@ -190,6 +208,7 @@ private:
     bool m_closed = false;
     QString m_failed;
     std::thread m_threads[2];
+    bool m_threaded = false;
 };
 
 // One address work file: each value followed by Chr(5), then the count
