@@ -14,15 +14,5 @@
 set -euo pipefail
 # apache2 and vsftpd wherever Debian puts them, for any user.
 . "$(dirname "$0")/server_programs.sh"
-here="$(cd "$(dirname "$0")" && pwd)"
-export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
-export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
-work="$(mktemp -d /tmp/qp-apache.XXXXXX)"
-cleanup() {
-  for f in "$work"/*/*.pid; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-/usr/bin/python3 "$here/transport_apache.py" "$work" "$@"
+. "$(dirname "$0")/python_case.sh"
+run_python_case apache transport_apache.py "$@"

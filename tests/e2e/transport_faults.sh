@@ -10,15 +10,5 @@
 # Servers on 127.0.0.1, stopped by their PIDs.
 # Arguments after the script: only those cases (see CASES in the .py).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-export QP_SOURCE_DIR="${QP_SOURCE_DIR:-$(cd "$here/../.." && pwd)}"
-export QP_BINARY_DIR="${QP_BINARY_DIR:-$QP_SOURCE_DIR/build}"
-work="$(mktemp -d /tmp/qp-faults.XXXXXX)"
-cleanup() {
-  for f in "$work"/*/*.pid; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-/usr/bin/python3 "$here/transport_faults.py" "$work" "$@"
+. "$(dirname "$0")/python_case.sh"
+run_python_case faults transport_faults.py "$@"

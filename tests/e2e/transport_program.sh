@@ -13,29 +13,9 @@
 set -uo pipefail
 # lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
 . "$(dirname "$0")/server_programs.sh"
-: "${QP_SOURCE_DIR:?}" "${QP_BINARY_DIR:?}"
-here="$(cd "$(dirname "$0")" && pwd)"
-program="$QP_BINARY_DIR/app/quillpost"
-driver="$QP_BINARY_DIR/tests/sending/sendprep_driver"
-for tool in Xvfb xdotool import lighttpd; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-work="$(mktemp -d /tmp/qp-transport-program.XXXXXX)"
-xvfb_pid="" pid="" servers_pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  if [ -n "$servers_pid" ]; then
-    kill "$servers_pid" 2>/dev/null
-    for _ in $(seq 1 50); do kill -0 "$servers_pid" 2>/dev/null || break; sleep 0.1; done
-  fi
-  # Whatever the server helper could not stop itself.
-  for f in "$work/ftpd.pid" "$work/lighttpd.pid"; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
-  done
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# Its tools, folders and clean-up (tests/e2e/gui_send.sh).
+. "$(dirname "$0")/gui_send.sh"
+gui_send_setup transport-program
 
 keys() { xdotool key --delay 120 "$@"; }
 # Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
