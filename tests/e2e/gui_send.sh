@@ -36,3 +36,25 @@ stop_gui_send() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
+
+# gui_send_start <helper.py>: an X server of the script's own (xserver.sh),
+# the helper's servers (`<helper.py> serve <work>`, their ports read from
+# servers.env) and the program folder $home: the shipped data and sounds,
+# sounds off, and the driver's fixture (the letter L1, a register of three
+# addresses and the list M1 of three). Exports what the program reads.
+gui_send_start() {
+  . "$here/xserver.sh"
+  start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
+
+  /usr/bin/python3 "$here/$1" serve "$work" >"$work/servers.log" 2>&1 &
+  servers_pid=$!
+  wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
+  . "$work/servers.env"
+
+  home="$work/home"
+  mkdir -p "$home"
+  cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
+  sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
+  export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+  "$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+}

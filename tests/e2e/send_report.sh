@@ -27,21 +27,8 @@ focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 # The transfer window and a message box over it carry the same title.
 two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 
-# An X server of our own (tests/e2e/xserver.sh).
-. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
-start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
-
-/usr/bin/python3 "$here/send_report.py" serve "$work" >"$work/servers.log" 2>&1 &
-servers_pid=$!
-wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
-. "$work/servers.env"
-
-home="$work/home"
-mkdir -p "$home"
-cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
-sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
-export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
-"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The X server, the servers, the program folder and the fixture.
+gui_send_start send_report.py
 # The letter goes to a quick list of six addresses alone, in batches of four.
 quick=(anna@example.org bo@example.org refused@example.net dan@example.net eva@example.net fia@example.net)
 {

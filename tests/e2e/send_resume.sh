@@ -27,20 +27,8 @@ two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/n
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
 count_in_log() { grep -cF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null || true; }
 
-. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
-start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
-
-/usr/bin/python3 "$here/send_resume.py" serve "$work" >"$work/servers.log" 2>&1 &
-servers_pid=$!
-wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
-. "$work/servers.env"
-
-home="$work/home"
-mkdir -p "$home"
-cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
-sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
-export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
-"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The X server, the servers, the program folder and the fixture.
+gui_send_start send_resume.py
 quick=(anna@example.org bo@example.org cai@example.net dan@example.net eva@example.net fia@example.net)
 {
   printf '[ISM]\r\n003=0\r\n004=0\r\n005=1\r\n100=0\r\n100000=%d\r\n' "${#quick[@]}"

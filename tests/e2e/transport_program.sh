@@ -28,22 +28,8 @@ focus() {
   return 1
 }
 
-# An X server of our own (tests/e2e/xserver.sh).
-. "$QP_SOURCE_DIR/tests/e2e/xserver.sh"
-start_xserver "$work" || { echo "FAIL: no X server"; exit 1; }
-
-/usr/bin/python3 "$here/transport_program.py" serve "$work" >"$work/servers.log" 2>&1 &
-servers_pid=$!
-wait_for 30 test -f "$work/servers.env" || { cat "$work/servers.log"; echo "the servers did not start"; exit 1; }
-. "$work/servers.env"
-
-home="$work/home"
-mkdir -p "$home"
-cp -r "$QP_SOURCE_DIR/data" "$QP_SOURCE_DIR/aud" "$home/"
-sed -i -e 's/^NoPlay=.*\r$/NoPlay=1\r/' "$home/data/let.in"
-export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
-# The letter L1, a register of three addresses and the list M1 of three.
-"$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
+# The X server, the servers, the program folder and the fixture.
+gui_send_start transport_program.py
 # The register and M1 chosen, and a quick list of six more, one of them an
 # address of the register again: twelve distinct addresses, two batches of ten.
 quick=(anna@example.org q1@example.net q2@example.net q3@example.net q4@example.net q5@example.net q6@example.net)
