@@ -227,6 +227,13 @@ bool SubscriberDatabase::readFailed(const QString& reason)
     return false;
 }
 
+bool SubscriberDatabase::keepsUtf8Text()
+{
+    QSqlQuery pragma(QSqlDatabase::database(m_connection, false));
+    return pragma.exec(QStringLiteral("PRAGMA encoding")) && pragma.next()
+        && pragma.value(0).toString() == QLatin1String("UTF-8");
+}
+
 qint64 SubscriberDatabase::count()
 {
     if (m_state == RegisterState::Empty && fileKindOf(m_path) == FileKind::Sqlite)
@@ -291,13 +298,7 @@ bool SubscriberDatabase::walkColumn(Field field, const std::function<void(qint64
     // In a file that keeps its text as UTF-8 the values are read as their
     // bytes and decoded here: SQLite's own conversion to UTF-16, value by
     // value, costs more than the rest of the walk.
-    QString encoding;
-    {
-        QSqlQuery pragma(QSqlDatabase::database(m_connection, false));
-        if (pragma.exec(QStringLiteral("PRAGMA encoding")) && pragma.next())
-            encoding = pragma.value(0).toString();
-    }
-    const bool asBytes = encoding == QLatin1String("UTF-8");
+    const bool asBytes = keepsUtf8Text();
     const QString column
         = asBytes ? QStringLiteral("CAST(%1 AS BLOB)").arg(fieldName(field)) : fieldName(field);
     if (!query.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid").arg(column, tableName()))) {
@@ -340,13 +341,7 @@ bool SubscriberDatabase::joinColumn(Field field, char terminator, QByteArray& ut
     // join takes them as they come; an ordered subquery would say the same
     // at twice the cost. A file that keeps its text as UTF-16 would give
     // UTF-16 bytes: that one is walked value by value instead.
-    QString encoding;
-    {
-        QSqlQuery pragma(QSqlDatabase::database(m_connection, false));
-        if (pragma.exec(QStringLiteral("PRAGMA encoding")) && pragma.next())
-            encoding = pragma.value(0).toString();
-    }
-    if (encoding != QLatin1String("UTF-8")) {
+    if (!keepsUtf8Text()) {
         return walkColumn(field, [&](qint64, const QString& value) {
             if (value.isEmpty())
                 return;

@@ -88,6 +88,8 @@ private:
     bool layTableIfEmpty();
     bool insertRows(const QList<SubscriberRecord>& records, qint64* lastKey);
     bool readFailed(const QString& reason);
+    // True when the open file keeps its text as UTF-8 (PRAGMA encoding).
+    bool keepsUtf8Text();
 
     QString m_connection;
     QString m_path;
