@@ -212,7 +212,16 @@ private:
 };
 
 // One address work file: each value followed by Chr(5), then the count
-// between two Chr(4) and CR LF. A scratch file of this run: not flushed.
+// between two Chr(4) and CR LF. `values` are the Windows-1252 values, each
+// with its Chr(5). A scratch file of this run: not flushed.
+bool writeWorkFile(QByteArray values, qint64 count, const QString& path)
+{
+    values += '\x04' + QByteArray::number(count) + '\x04' + "\r\n";
+    if (!writeBatch(path, values))
+        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
+    return true;
+}
+
 bool writeWorkFile(const QStringList& values, const QString& path)
 {
     QString text;
@@ -220,10 +229,7 @@ bool writeWorkFile(const QStringList& values, const QString& path)
         text += v;
         text += QChar(5);
     }
-    text += QChar(4) + QString::number(values.size()) + QChar(4) + CrLf;
-    if (!writeBatch(path, platform::toCp1252(text, AddressSources::NoAddressByte)))
-        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
-    return true;
+    return writeWorkFile(platform::toCp1252(text, AddressSources::NoAddressByte), values.size(), path);
 }
 
 void flushFolder(const QString& folder)
@@ -357,11 +363,7 @@ bool gatherRegister(AddressSources* sources)
         return stop(QStringLiteral("The subscriber register could not be read."));
     if (count == 0)
         return true;
-    const QString path = in(WebTempDir, QStringLiteral("subsrcdb.addr"));
-    text += '\x04' + QByteArray::number(count) + '\x04' + "\r\n";
-    if (!writeBatch(path, text))
-        return stop(QStringLiteral("The work file ") + path + QStringLiteral(" could not be written."));
-    return true;
+    return writeWorkFile(std::move(text), count, in(WebTempDir, QStringLiteral("subsrcdb.addr")));
 }
 
 void removeRunFiles(qint64 batches)
