@@ -292,7 +292,7 @@ TEST(QtPrompterBoxes, ButtonsGiveTheWindowsAnswers)
         {Buttons::YesNoCancel, QMessageBox::No, Answer::No},
         {Buttons::RetryCancel, QMessageBox::Retry, Answer::Retry},
         {Buttons::RetryCancel, QMessageBox::NoButton, Answer::Cancel},
-        {Buttons::YesNo, QMessageBox::NoButton, Answer::No},
+        {Buttons::YesNo, QMessageBox::Yes, Answer::Yes},
         {Buttons::AbortRetryIgnore, QMessageBox::Ignore, Answer::Ignore},
         {Buttons::Ok, QMessageBox::NoButton, Answer::Ok},
     };
@@ -312,7 +312,7 @@ TEST(QtPrompterBoxes, ButtonsGiveTheWindowsAnswers)
         request.text = QStringLiteral("question");
         request.buttons = c.buttons;
         EXPECT_EQ(qt.message(request), c.answer) << int(c.buttons);
-        EXPECT_EQ(title, QStringLiteral("DivuDudezo"));
+        EXPECT_EQ(title, QStringLiteral("Divududezo"));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -213,13 +214,15 @@ TEST_F(TemplateEditorSettings, PictureChoosersHaveTheirOwnTitlesAndACancelIsNoFa
     };
     const Case cases[] = {
         {"english.lng", {"Header picture", "Background picture", "Printer picture"}},
-        {"svenska.lng", {"Sidhuvudsbild", "Bakgrundsbild", "Utskriftsbild"}},
+        {"svenska.lng", {"Sidhuvudbild", "Bakgrundsbild", "Utskriftsbild"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         qptest::GlobalScope<QString> language{
             LanguageFile, platform::joinPath(home.file(QStringLiteral("data")), QLatin1String(c.language))};
         KaLetterEditBasicTemplate editor;
+        EXPECT_EQ(s(editor.frameA[0]->title()), s(c.titles[0]))
+            << "the header's chooser is named as its frame";
         const QString before[3] = {editor.PicPath[0], editor.PicPath[1], editor.PicPath[2]};
         for (const QString& title : c.titles)
             prompter.chooseFile(title, QString());

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +126,27 @@ TEST_F(TemplateEditorWindow, OpensWithTheDefaultDraftAndItsCaptions)
     EXPECT_EQ(s(editor.cmdTemplateRemover->text()), "Template Remover");
     EXPECT_EQ(s(editor.optF[0]->text()), "Times, Times N. Roman");
     EXPECT_EQ(s(editor.optF[1]->text()), "Helvetica, Arial");
+}
+
+// "Picture column" and "width:" read as two words in either language: the
+// first label's text ends at least a blank before the second one's begins.
+TEST_F(TemplateEditorWindow, PictureColumnWidthReadsAsTwoWords)
+{
+    for (const char* language : {"english.lng", "svenska.lng"}) {
+        SCOPED_TRACE(language);
+        GlobalScope<QString> file{
+            LanguageFile, platform::joinPath(home.file(QStringLiteral("data")), QLatin1String(language))};
+        KaLetterEditBasicTemplate editor;
+        QLabel* column = editor.lblPicWidth[6];
+        QLabel* width = editor.lblPicWidth[7];
+        const QFontMetrics metrics(column->font());
+        const int columnTextEnd = column->x() + column->contentsRect().right() + 1;
+        const int columnTextStart = columnTextEnd - metrics.horizontalAdvance(column->text());
+        const int widthTextStart = width->x() + width->contentsRect().left() + qMax(0, width->indent());
+        EXPECT_GE(columnTextStart, column->x()) << "the first word fits its label";
+        EXPECT_GE(widthTextStart - columnTextEnd, metrics.horizontalAdvance(QLatin1Char(' ')))
+            << s(column->text()) << "|" << s(width->text());
+    }
 }
 
 TEST_F(TemplateEditorWindow, SizeListsAndTheirPresets)
@@ -371,9 +393,10 @@ TEST_F(TemplateEditorWindow, OpenDraftLoadsItAndReportsAMissingBackground)
     EXPECT_EQ(s(editor.DraftName), "Default");
 
     answer = QStringLiteral("Wide.drft");
+    prompter.answer(QStringLiteral("5120"), platform::Answer::No); // the change may go
     prompter.answer(QStringLiteral("1412"), platform::Answer::Ok);
     editor.cmdOpenDraft->click();
-    EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("1412")});
+    EXPECT_EQ(prompter.messageKeys(), (QStringList{QStringLiteral("5120"), QStringLiteral("1412")}));
     EXPECT_EQ(s(editor.DraftName), "Wide");
     EXPECT_EQ(s(editor.windowTitle()), "Template editor - Wide");
     EXPECT_TRUE(editor.cmdSaveTemplate->isEnabled());

@@ -33,7 +33,7 @@ Prompter* g_default = nullptr;
 
 QString defaultMessageTitle()
 {
-    return QStringLiteral("DivuDudezo");
+    return QStringLiteral("Divududezo");
 }
 
 QList<Answer> answersOf(Buttons buttons)

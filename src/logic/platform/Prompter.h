@@ -23,11 +23,13 @@ enum class Icon { None, Information, Warning, Critical, Question };
 
 // The answer of a message box, with the values of the Windows button IDs.
 // Closing a box by its close box (or Escape) gives Cancel when the box has a
-// Cancel button, No for Yes/No, Ok for a lone OK, Abort for Abort/Retry/Ignore.
+// Cancel button, Ok for a lone OK, Abort for Abort/Retry/Ignore. A Yes/No box
+// cannot be closed so: Escape does nothing there and it has no close box,
+// since either answer may throw work away; only the user's click answers it.
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MessageRequest {
-    QString title; // window title; empty: the application title "DivuDudezo"
+    QString title; // window title; empty: the application title "Divududezo"
     QString text;  // the message, line breaks as CR LF or "\n"
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
@@ -119,8 +121,9 @@ void setDefaultPrompter(Prompter* prompter);
 Answer messageBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                   const QString& title = QString(), const QString& code = QString(), int defaultButton = 0);
 
-// The buttons of a set, in display order, and the answer when a box is
-// closed without a button (see Answer).
+// The buttons of a set, in display order, and the answer when a box ends
+// without a button (see Answer; a Yes/No box gives No only where no user
+// could answer it: no windows, or a box a test did not expect).
 QList<Answer> answersOf(Buttons buttons);
 Answer closeAnswerOf(Buttons buttons);
 

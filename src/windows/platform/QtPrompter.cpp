@@ -3,10 +3,12 @@
 #include "platform/Modal.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -59,6 +61,33 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
+// A message box that can be made to wait for one of its buttons: Escape and
+// the window's close box then do nothing. A Yes/No question has no answer
+// that means "leave everything as it is", so no key may pick one for the user.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool buttonsOnly = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (buttonsOnly && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (buttonsOnly && !clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
 
 void logMessage(const MessageRequest& request)
@@ -79,7 +108,7 @@ void logMessage(const MessageRequest& request)
 Answer QtPrompter::message(const MessageRequest& request)
 {
     logMessage(request);
-    QMessageBox box(dialogParent());
+    MessageBox box(dialogParent());
     box.setWindowTitle(request.title.isEmpty() ? defaultMessageTitle() : request.title);
     QString text = request.text;
     // Disk-error contexts break their lines as LF CR; show every break once.
@@ -95,11 +124,18 @@ Answer QtPrompter::message(const MessageRequest& request)
         shown.append(box.addButton(standardButton(a)));
     const int def = qBound(0, request.defaultButton, int(answers.size()) - 1);
     box.setDefaultButton(qobject_cast<QPushButton*>(shown.at(def)));
-    // Escape and the close box give the close answer.
     const Answer onClose = closeAnswerOf(request.buttons);
-    const int closeIndex = int(answers.indexOf(onClose));
-    if (closeIndex >= 0)
-        box.setEscapeButton(shown.at(closeIndex));
+    if (request.buttons == Buttons::YesNo) {
+        // Neither Yes nor No keeps things as they are: only a button answers,
+        // and the box shows no close box.
+        box.buttonsOnly = true;
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    } else {
+        // Escape and the close box give the close answer (Cancel, where there is one).
+        const int closeIndex = int(answers.indexOf(onClose));
+        if (closeIndex >= 0)
+            box.setEscapeButton(shown.at(closeIndex));
+    }
     showModal(&box);
     QAbstractButton* clicked = box.clickedButton();
     const int index = int(shown.indexOf(clicked));

@@ -201,7 +201,8 @@ void KaLetterEditBasicTemplate::buildControls()
     lblPicWidth[5] = label(picture, indexed("lblPicWidth", 5), QRect(6, 44, 68, 16));
     swatch(picture, SlotPictureFrame, QRect(74, 44, 16, 16), QRect(94, 44, 56, 16));
     chkBgr[1] = check(picture, indexed("chkBgr", 1), QRect(156, 42, 100, 20));
-    lblPicWidth[6] = label(picture, indexed("lblPicWidth", 6), QRect(262, 44, 88, 16));
+    // "Picture column" ends a word's space before "width:" begins.
+    lblPicWidth[6] = label(picture, indexed("lblPicWidth", 6), QRect(258, 44, 88, 16));
     lblPicWidth[6]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblPicWidth[7] = label(picture, indexed("lblPicWidth", 7), QRect(351, 44, 39, 16));
     txtAImgWidth = new QLineEdit(picture);
@@ -521,6 +522,8 @@ void KaLetterEditBasicTemplate::OpenDraft()
     const QString answer = DialogStringSlot;
     DialogStringSlot.clear();
     if (answer.isEmpty() || answer == QLatin1String("Cancel") || !platform::isBareName(answer))
+        return;
+    if (!mayDropDesign())
         return;
     DraftName = StripExtension(answer);
     setCaptionToDraft(DraftName);
@@ -906,8 +909,37 @@ void KaLetterEditBasicTemplate::templateRemover()
     platform::showModal(&dialog);
 }
 
+bool KaLetterEditBasicTemplate::mayDropDesign()
+{
+    if (DesignChanged != 1)
+        return true;
+    switch (platform::messageBox(LangStr(QStringLiteral("5120")), platform::Buttons::YesNoCancel,
+                                 platform::Icon::Question, QStringLiteral("Tarnvik"),
+                                 QStringLiteral("5120"))) {
+    case platform::Answer::Yes: {
+        qint16 index = 1;
+        SaveDraft(index);
+        // Not saved (the name dialog cancelled, a disk error): the work stays.
+        return DesignChanged == 0;
+    }
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KaLetterEditBasicTemplate::reject()
+{
+    if (!mayDropDesign())
+        return;
+    QDialog::reject();
+}
+
 void KaLetterEditBasicTemplate::closeCommand()
 {
+    if (!mayDropDesign())
+        return;
     if (!SavedDraftPath.isEmpty())
         WriteIni(QStringLiteral("LastSaved"), QStringLiteral("File"), SavedDraftPath, SettingsFile);
     drafts::EmptyTempDir();

@@ -93,6 +93,10 @@ public:
     void draftRemover();
     void templateRemover();
     void closeCommand();
+    // Before the window's design is replaced or the window closes: with
+    // unsaved changes the user is asked to save them, let them go or stay.
+    // True when the caller may go on.
+    bool mayDropDesign();
 
     // The design as the controls hold it.
     TemplateDesign currentDesign() const;
@@ -100,6 +104,11 @@ public:
     qint32 colorOf(int slot) const { return m_colors[slot]; }
     // The printer picture at its own size (picPOrig).
     const QImage& printerOriginal() const { return m_printerOriginal; }
+
+protected:
+    // Escape and the close box: they close the window only as the user says
+    // (see mayDropDesign).
+    void reject() override;
 
 private:
     void buildControls();
