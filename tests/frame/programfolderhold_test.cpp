@@ -42,13 +42,16 @@ Start startHere()
     return start;
 }
 
-// A start in a child process that runs as `uid`: 0 went on, 1 said "already
-// open" and ended, anything else a fault of the check.
-int startAs(uid_t uid, gid_t gid)
+// A start in a child process that runs as `uid` (this account's own when
+// `uid` is -1) under the umask `mask`: 0 went on, 1 said "already open" and
+// ended, anything else a fault of the check. The child ends as a program
+// that quits: its lock goes with it.
+int startAs(uid_t uid, gid_t gid, mode_t mask = 022)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+        ::umask(mask);
+        if (uid != uid_t(-1) && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(9);
         const Start start = startHere();
         ::_exit(!start.held && !start.told ? 0 : start.held && start.told ? 1 : 8);
@@ -56,6 +59,26 @@ int startAs(uid_t uid, gid_t gid)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// The program folder, open to another account as a folder that two accounts
+// share is: everything readable (the language file of the message), the
+// folder writable.
+void shareWithEveryone(const QString& folder)
+{
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(ProgramFolderLockName()))
+            ::chmod(QFile::encodeName(path).constData(), it.fileInfo().isDir() ? 0755 : 0644);
+    }
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
 }
 
 // Another copy of the program: the lock file opened and locked as it does.
@@ -100,11 +123,9 @@ TEST(ProgramFolderHold, AnotherAccountsHoldIsAlreadyOpen)
     qptest::TempProgramFolder folder(true);
     const QString lock = folder.file(ProgramFolderLockName());
     if (::geteuid() != 0) {
-        { OtherCopy other(lock); }
+        OtherCopy other(lock);
         ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
-        const Start start = startHere();
-        EXPECT_TRUE(start.held) << "a lock file this account cannot open counts as held";
-        EXPECT_TRUE(start.told);
+        EXPECT_EQ(startAs(uid_t(-1), gid_t(-1)), 1) << "a held lock file this account cannot open";
         return;
     }
     const passwd* nobody = ::getpwnam("nobody");
@@ -125,4 +146,45 @@ TEST(ProgramFolderHold, AnotherAccountsHoldIsAlreadyOpen)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(lock).constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u) << "the lock file stays its owner's";
+}
+
+// The lock file is readable by every account whatever the umask of the one
+// that made it, and a lock left by an account that has quit keeps nobody
+// out: the next account goes on, also where the lock file is one it may not
+// even read (made before, under a private umask), which it then replaces. As
+// root "nobody" is the other account; as a plain account a lock file of mode
+// 000 stands for another's.
+TEST(ProgramFolderHold, ALockLeftByAnAccountThatQuitKeepsNobodyOut)
+{
+    qptest::TempProgramFolder folder(true);
+    const QString lock = folder.file(ProgramFolderLockName());
+    shareWithEveryone(folder.path());
+    const bool root = ::geteuid() == 0;
+    const passwd* nobody = root ? ::getpwnam("nobody") : nullptr;
+    ASSERT_TRUE(!root || nobody);
+    auto startAsOther
+        = [&] { return root ? startAs(nobody->pw_uid, nobody->pw_gid) : startAs(uid_t(-1), gid_t(-1)); };
+
+    // The first account, under umask 077, starts and quits.
+    EXPECT_EQ(startAs(uid_t(-1), gid_t(-1), 077), 0);
+    EXPECT_EQ(modeOf(lock), mode_t(0644)) << std::oct << modeOf(lock);
+    if (root) {
+        EXPECT_EQ(startAsOther(), 0) << "the second account goes on";
+    }
+
+    // A lock file the other account cannot read: held while its owner runs,
+    // replaced once it has quit.
+    ASSERT_TRUE(QFile::remove(lock));
+    {
+        OtherCopy other(lock);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), root ? 0600 : 0), 0);
+        EXPECT_EQ(startAsOther(), 1) << "its owner runs";
+    }
+    EXPECT_EQ(startAsOther(), 0) << "its owner has quit";
+    EXPECT_EQ(modeOf(lock), mode_t(0644));
+    EXPECT_EQ(startAs(uid_t(-1), gid_t(-1)), 0) << "and the first account goes on after it";
+    {
+        OtherCopy other(lock);
+        EXPECT_EQ(startAsOther(), 1) << "the new lock file works as a lock";
+    }
 }
