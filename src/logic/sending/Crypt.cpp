@@ -38,40 +38,78 @@ bool sodiumReady()
     return ready;
 }
 
-enum class KeyState { Read, Missing, Damaged };
+enum class KeyState { Read, Missing, Damaged, Unusable };
+
+// Why a key file that is there cannot be used: the language code of the
+// reason (see tellUnusable).
+QString g_unusableReason;
 
 // Reads the key. A key file that others may read is made private first. A
-// file that cannot be read or is not a key of the right size is damaged.
+// key file kept elsewhere and reached through a link is read there. A file
+// that was read but is not a key of the right size is damaged; one that
+// cannot be opened or read at all (no rights, a link to nothing, not a file)
+// is unusable and stays as it is.
 KeyState readKey(QByteArray& key)
 {
     const QByteArray path = QFile::encodeName(cryptKeyPath());
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? KeyState::Missing : KeyState::Damaged;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        const bool isLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        if (error == ENOENT && !isLink)
+            return KeyState::Missing;
+        g_unusableReason = error == EACCES || error == EPERM ? QStringLiteral("2661")
+            : isLink                                         ? QStringLiteral("2662")
+                                                             : QStringLiteral("2664");
+        return KeyState::Unusable;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return KeyState::Damaged;
+        g_unusableReason = QStringLiteral("2663");
+        return KeyState::Unusable;
     }
     if ((st.st_mode & 077) != 0)
         ::fchmod(fd, 0600);
     key.resize(crypto_secretbox_KEYBYTES + 1);
     ssize_t got = 0;
+    bool failed = false;
     while (got < key.size()) {
         const ssize_t n = ::read(fd, key.data() + got, size_t(key.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
+        failed = n < 0;
         if (n <= 0)
             break;
         got += n;
     }
     ::close(fd);
-    if (got != crypto_secretbox_KEYBYTES) {
+    if (failed || got != crypto_secretbox_KEYBYTES) {
         sodium_memzero(key.data(), size_t(key.size()));
+        if (failed) {
+            g_unusableReason = QStringLiteral("2664");
+            return KeyState::Unusable;
+        }
         return KeyState::Damaged;
     }
     key.resize(crypto_secretbox_KEYBYTES);
     return KeyState::Read;
+}
+
+// Tells the user once per key file why it cannot be used. The file and the
+// stored password stay as they are: both work again once the key can be read
+// (a disk connected again, the rights mended).
+QString g_toldUnusable;
+
+void tellUnusable()
+{
+    const QString path = cryptKeyPath();
+    if (g_toldUnusable == path)
+        return;
+    g_toldUnusable = path;
+    platform::messageBox(LangLong(QStringLiteral("2660")).arg(path, LangStr(g_unusableReason)),
+                         platform::Buttons::Ok, platform::Icon::Warning, QString(), QStringLiteral("2660"));
 }
 
 // Makes a new key file (0600 in a 0700 folder); false when it cannot.
@@ -103,7 +141,8 @@ bool makeKey(QByteArray& key)
     return true;
 }
 
-// A damaged key file is kept under a name of its own (ftp.key.damaged-<time>)
+// A damaged key file (one read whole, of the wrong size) is kept under a name
+// of its own (ftp.key.damaged-<time>)
 // and a new key takes its place; the user is told that the stored password
 // must be typed again. False when the file cannot be moved or no key made.
 bool replaceDamagedKey(QByteArray& key)
@@ -128,11 +167,15 @@ bool userKey(QByteArray& key, bool make)
 {
     switch (readKey(key)) {
     case KeyState::Read:
+        g_toldUnusable.clear(); // mended: a new fault is told again
         return true;
     case KeyState::Missing:
         return make && makeKey(key);
     case KeyState::Damaged:
         return replaceDamagedKey(key);
+    case KeyState::Unusable:
+        tellUnusable();
+        return false;
     }
     return false;
 }
@@ -176,6 +219,16 @@ QString CryptEncode(const QString& password, bool* ok)
                           reinterpret_cast<const unsigned char*>(key.constData()));
     sodium_memzero(key.data(), size_t(key.size()));
     return Marker + QString::fromLatin1(sealed.toBase64());
+}
+
+bool CryptKeyUnusableFor(const QString& stored)
+{
+    if (!stored.startsWith(Marker))
+        return false;
+    QByteArray key;
+    const KeyState state = readKey(key);
+    sodium_memzero(key.data(), size_t(key.size()));
+    return state == KeyState::Unusable;
 }
 
 QString CryptDecode(const QString& stored)

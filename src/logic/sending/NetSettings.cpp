@@ -56,6 +56,12 @@ bool save(const Values& values, const QString& path)
         password = CryptEncode(password, &ok);
         if (!ok)
             return false;
+    } else {
+        // A stored password whose key cannot be read now showed as empty:
+        // it is kept for the day the key can be read again.
+        const QString stored = readKey(keyName(FtpPassword), path);
+        if (CryptKeyUnusableFor(stored))
+            password = stored;
     }
     for (int n = 0; n < FieldCount; ++n)
         WriteMultiLineIni(Section, keyName(n), n == FtpPassword ? password : values.fields[n], path);
