@@ -98,10 +98,10 @@ TEST_F(HtmlPageTest, BaseReferenceSlashes)
     }
 }
 
-// The edition proposed for a letter without one ("Edition - <date>") meets
-// a template that shows the build date itself: the page shows the date once.
-// An edition the user typed, dated or not, goes in as typed.
-TEST_F(HtmlPageTest, TheProposedEditionDoesNotRepeatTheDate)
+// |EDITION| shows the edition as typed or stored, also the one the program
+// proposes ("Edition - <date>") on a template that shows |DATE| as well: the
+// date the user chose stays, whatever the build date.
+TEST_F(HtmlPageTest, TheEditionGoesInAsTyped)
 {
     const QString word = LangStr(QStringLiteral("810"));
     ASSERT_FALSE(word.isEmpty());
@@ -110,8 +110,10 @@ TEST_F(HtmlPageTest, TheProposedEditionDoesNotRepeatTheDate)
         QByteArray line; // the page's edition line
     };
     const Case cases[] = {
-        {word + QStringLiteral(" - 2026-03-05"), "<P>" + word.toLatin1() + " 2026 2026-03-05</P>"},
-        {word + QStringLiteral(" - 2026-02-28"), "<P>" + word.toLatin1() + " 2026 2026-03-05</P>"},
+        {word + QStringLiteral(" - 2026-03-05"),
+         "<P>" + word.toLatin1() + " - 2026-03-05 2026 2026-03-05</P>"},
+        {word + QStringLiteral(" - 2026-12-11"),
+         "<P>" + word.toLatin1() + " - 2026-12-11 2026 2026-03-05</P>"},
         {QStringLiteral("Spring - 2026-03-05"), "<P>Spring - 2026-03-05 2026 2026-03-05</P>"},
         {word + QStringLiteral(" - soon"), "<P>" + word.toLatin1() + " - soon 2026 2026-03-05</P>"},
     };
@@ -120,6 +122,8 @@ TEST_F(HtmlPageTest, TheProposedEditionDoesNotRepeatTheDate)
         ASSERT_TRUE(BuildLetterHtml(HtmlBuild::Test, letterOf({QStringLiteral("A1")}, c.edition)));
         const QByteArray page = readBytes(WebTestDir + QStringLiteral("/index.html"));
         EXPECT_TRUE(page.contains(c.line)) << page.constData();
+        // The foot of a one-article letter shows it as typed too.
+        EXPECT_TRUE(page.contains("/ " + c.edition.toLatin1() + " / 2026-03-05</P>")) << page.constData();
     }
 }
 

@@ -179,21 +179,6 @@ Article readArticle(const QString& letterId, const QString& articleId)
     return article;
 }
 
-// The edition that the program proposes for a letter without one is the
-// text "810", " - " and a date. A page part that shows the build date itself
-// (|DATE|) shows it once: the proposed edition goes in without its date.
-QString editionFor(const QString& edition, const QString& part)
-{
-    if (!part.contains(Markers[6]))
-        return edition;
-    const QString word = LangStr(QStringLiteral("810"));
-    const qsizetype prefix = word.size() + 3;
-    if (word.isEmpty() || edition.size() != prefix + 10 || !edition.startsWith(word + QStringLiteral(" - ")))
-        return edition;
-    const QDate date = QDate::fromString(edition.mid(prefix), QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() ? word : edition;
-}
-
 void setArticleValues(Build& b, const Article& a, const QString& edition)
 {
     for (int k = 0; k < 3; ++k)
@@ -420,7 +405,7 @@ bool BuildLetterHtml(HtmlBuild mode, const LetterObject& letter, QString* refusa
                 platform::Buttons::Ok, platform::Icon::Warning);
     }
 
-    setArticleValues(b, b.articles.first(), editionFor(letter.Edition, parts[0]));
+    setArticleValues(b, b.articles.first(), letter.Edition);
     const QDate today = platform::today();
     b.values[5] = today.toString(QStringLiteral("yyyy"));
     b.values[6] = today.toString(QStringLiteral("yyyy-MM-dd"));
