@@ -1,11 +1,13 @@
-// The About box: version line, the user's name under its heading, and the
-// picture button that shows its pressed picture and closes the box.
+// The About box: version line, the user's name under its heading, the
+// picture button that shows its pressed picture and closes the box, and the
+// keys that close it.
 #include "common/TempProgramFolder.h"
 #include "frame/DivuDudezo.h"
 #include "frame/KaAbout.h"
 #include "frame/KaMDI.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -70,4 +72,28 @@ TEST(AboutBox, ThePictureButtonShowsItsPressedPictureAndCloses)
     EXPECT_EQ(about.imgOKBtn->pixmap().toImage(), released);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+// The keyboard closes the box as the picture button does: Enter (the main
+// keyboard's and the keypad's) and Escape; other keys leave it open.
+TEST(AboutBox, EnterAndEscapeCloseIt)
+{
+    qptest::TempProgramFolder folder(true);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } keys[] = {
+        {Qt::Key_Return, Qt::NoModifier, true}, {Qt::Key_Enter, Qt::KeypadModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, true}, {Qt::Key_Space, Qt::NoModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(int(k.key));
+        KaAbout about;
+        about.show();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
+        QApplication::sendEvent(&about, &press);
+        EXPECT_EQ(about.isVisible(), !k.closes);
+    }
 }

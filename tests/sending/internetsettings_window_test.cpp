@@ -206,3 +206,39 @@ TEST_F(InternetSettingsWindowTest, CancelAndEscapeLeaveWithoutCheckingTheSender)
     dialog.txtSettings[0]->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(prompter.messageKeys(), QStringList{QStringLiteral("033")});
 }
+
+// Tab goes down the left column to its end (passive FTP and the server paths
+// included) before it enters the right column, and ends at the buttons.
+TEST_F(InternetSettingsWindowTest, TabGoesDownTheLeftColumnFirst)
+{
+    KaInternetSettings dialog;
+    dialog.show();
+    QList<QWidget*> chain;
+    QWidget* w = dialog.txtSettings[0];
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&dialog) && w->isEnabled()
+            && w->window() == &dialog)
+            chain << w;
+        w = w->nextInFocusChain();
+    } while (w != dialog.txtSettings[0] && chain.size() < 100);
+    const QList<QWidget*> expected{dialog.txtSettings[0],  dialog.txtSettings[1],  dialog.txtSettings[2],
+                                   dialog.txtSettings[3],  dialog.txtSettings[4],  dialog.txtSettings[5],
+                                   dialog.txtSettings[6],  dialog.txtSettings[7],  dialog.chkP,
+                                   dialog.txtSettings[8],  dialog.txtSettings[9],  dialog.txtSettings[10],
+                                   dialog.txtSettings[11], dialog.txtSettings[12], dialog.txtSettings[13],
+                                   dialog.chkEMailDoubles, dialog.txtSettings[14], dialog.cmdOK,
+                                   dialog.cmdCancel,       dialog.cmdHelp};
+    QStringList names, wanted;
+    for (QWidget* c : chain)
+        names << c->objectName();
+    for (QWidget* c : expected)
+        wanted << c->objectName();
+    EXPECT_EQ(names, wanted);
+    // As the columns stand on the screen: no step back to the left column.
+    bool right = false;
+    for (int i = 0; i < expected.indexOf(dialog.cmdOK); ++i) {
+        const bool inRight = expected[i]->mapTo(&dialog, QPoint(0, 0)).x() > dialog.width() / 2;
+        EXPECT_FALSE(right && !inRight) << s(expected[i]->objectName());
+        right = right || inRight;
+    }
+}

@@ -8,6 +8,7 @@
 #include "frame/Lang.h"
 
 #include "platform/Twips.h"
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,6 +79,18 @@ void KaAbout::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
+}
+
+void KaAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            accept();
+            return;
+        }
+    }
+    // Escape rejects, as in every dialog.
+    QDialog::keyPressEvent(event);
 }
 
 bool KaAbout::eventFilter(QObject* watched, QEvent* event)

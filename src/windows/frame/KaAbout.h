@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the program's version and the user's name over a picture,
-// closed by its picture button.
+// closed by its picture button, by Enter and by Escape.
 #include <QDialog>
 
 class QLabel;
@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The picture button is no push button: Enter closes the box for it.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -163,6 +163,17 @@ KaInternetSettings::KaInternetSettings(QWidget* parent)
     all->addLayout(columns);
     all->addLayout(buttons);
 
+    // Tab goes down the left column (the FTP fields, passive FTP, the server
+    // paths), then down the right one, then to the buttons.
+    QList<QWidget*> order;
+    for (int field : {0, 1, 2, 3, 4, 5, 6, 7})
+        order << txtSettings[field];
+    order << chkP << txtSettings[8] << txtSettings[9] << txtSettings[10];
+    order << txtSettings[11] << txtSettings[12] << txtSettings[13] << chkEMailDoubles << txtSettings[14];
+    order << cmdOK << cmdCancel << cmdHelp;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+
     connect(cmdOK, &QPushButton::clicked, this, &KaInternetSettings::okClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this,
