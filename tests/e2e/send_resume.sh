@@ -67,7 +67,7 @@ stop_program() {
   pid=""
 }
 # The internet settings: Tab to field $1, type $2 over it, OK; an empty
-# subject line is then asked about (Escape leaves it empty).
+# subject line is then asked about (No leaves it empty).
 set_field() {
   focus "$win"
   keys alt+p i
@@ -78,7 +78,7 @@ set_field() {
   xdotool type --delay 40 "$2"; keys Return
   question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
   focus "$question"
-  keys Escape
+  keys n
   wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
 }
 send_letter() {
@@ -97,7 +97,7 @@ send_letter() {
   focus "$confirm"
   keys shift+Tab space
 }
-# The question whether to resume, answered with key $1 (Return: Yes, Escape: No).
+# The question whether to resume, answered with key $1 (Return: Yes, n: No).
 answer_resume() {
   focus "$win"
   keys ctrl+e
@@ -149,10 +149,11 @@ py host "$work" job
 check "run 1: the job is kept for a resume" "test -f '$home/web/upl/sendjob.rec'"
 py log "$home" L1 2590 2591
 
-# ---- run 2: the path mended in the internet settings (Tab 10), the send resumed
+# ---- run 2: the path mended in the internet settings (Tab 11: passive FTP
+# comes before the server paths), the send resumed
 rm -f "$work"/outbox/msg.*
 start_program
-set_field 10 "$MAILER"
+set_field 11 "$MAILER"
 check "run 2: the settings hold the mended path" "grep -qa '^10=$MAILER' '$home/data/kanet'"
 answer_resume Return run2
 end_then_close run2 'Status: 9 ' 1
@@ -175,7 +176,7 @@ sed -i -e "s|^10=.*\r\$|10=$MAILER\r|" "$home/data/kanet"
 other=q1w2e3r4t5y6u7i8o9p0
 py plant "$work" "$other"
 start_program
-answer_resume Escape run3
+answer_resume n run3
 end_then_close run3-declined "$(lang 2585)" 1
 stop_program
 py host "$work" kept "$other"

@@ -66,7 +66,7 @@ xdotool type --delay 40 'news'; keys Tab
 xdotool type --delay 40 'Pw-only-in-the-box'; keys Tab
 xdotool type --delay 40 '/'; keys Tab
 xdotool type --delay 40 'news'; keys Tab
-xdotool type --delay 40 '/cgi-bin/'; keys Tab Tab ctrl+a
+xdotool type --delay 40 '/cgi-bin/'; keys Tab Tab Tab ctrl+a
 xdotool type --delay 40 'http://www.example.org/'; keys Tab
 xdotool type --delay 40 '/usr/bin/perl'; keys Tab
 xdotool type --delay 40 '/usr/sbin/sendmail'; keys Tab Tab Tab
@@ -75,7 +75,7 @@ for _ in $(seq 1 300); do
   xdotool search --onlyvisible --name '^Internet settings$' >/dev/null 2>&1 || break
   question="$(xdotool search --onlyvisible --name '^Kestrum$' 2>/dev/null | head -1)"
   if [ -n "$question" ]; then
-    focus "$question" && keys Escape
+    focus "$question" && keys n
     # Answered: this question is gone (the next, if any, is a window of its own).
     for _ in $(seq 1 100); do
       xdotool search --onlyvisible --name '^Kestrum$' 2>/dev/null | grep -qx "$question" || break
