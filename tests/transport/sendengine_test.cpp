@@ -900,6 +900,7 @@ TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
     EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
     EXPECT_TRUE(QDir(folder).exists());
     EXPECT_TRUE(r.prompter.messages().last().text.contains(QStringLiteral("news")));
+    EXPECT_EQ(r.prompter.messages().last().defaultButton, 1) << "Enter leaves the job on the host";
 
     r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
     ResumeRun ended(2);

@@ -17,7 +17,6 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPrompter.h"
-#include "platform/Timers.h"
 #include "templates/KaLetterEditBasicTemplate.h"
 #include "templates/KaTemplateNameDialogs.h"
 #include "templates/KaTemplateRemovers.h"
@@ -204,7 +203,7 @@ TEST_F(NoWorkLost, AtCloseLetter)
     auto editor = std::make_unique<KaLetter>();
     editor->resize(1000, 700);
     editor->show();
-    ASSERT_TRUE(platform::waitUntil([&] { return editor->LetterLoaded == 1; }, 5000));
+    ASSERT_TRUE(qptest::waitFor([&] { return editor->LetterLoaded == 1; }));
     editor->txtTextB[0]->moveCursor(QTextCursor::End);
     editor->txtTextB[0]->insertPlainText(QStringLiteral(" typed"));
     ASSERT_TRUE(editor->cmdSaveArticle->isEnabled());

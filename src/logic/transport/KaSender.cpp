@@ -933,7 +933,8 @@ bool KaSender::jobIsWhereSettingsSay()
         = platform::messageBox(LangLong(QStringLiteral("2582")) + kCrLf + kCrLf + where + kCrLf + kCrLf
                                    + LangLong(QStringLiteral("2583")),
                                platform::Buttons::YesNo, platform::Icon::Question,
-                               m_window ? m_window->caption() : QString(), QStringLiteral("2582"));
+                               m_window ? m_window->caption() : QString(), QStringLiteral("2582"),
+                               1); // No by default: Enter never ends the job on the host
     if (answer == platform::Answer::Yes) {
         useRecordedPlaces();
         endJobWork();
