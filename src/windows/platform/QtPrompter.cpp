@@ -126,8 +126,9 @@ Answer QtPrompter::message(const MessageRequest& request)
     box.setDefaultButton(qobject_cast<QPushButton*>(shown.at(def)));
     const Answer onClose = closeAnswerOf(request.buttons);
     if (request.buttons == Buttons::YesNo) {
-        // Neither Yes nor No keeps things as they are: only a button answers,
-        // and the box shows no close box.
+        // Neither Yes nor No keeps things as they are: only a button answers.
+        // The window asks for no close box; where a window manager draws one
+        // all the same, it does nothing.
         box.buttonsOnly = true;
         box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     } else {
