@@ -214,7 +214,7 @@ namespace {
 struct Unusable {
     bool readEmpty = false;
     bool storeRefused = false;
-    int told = 0;          // boxes 2660
+    int told = 0;          // boxes 2790
     bool namesWhy = false; // the box names the file and the reason
     bool anythingElse = false;
 };
@@ -224,14 +224,14 @@ Unusable useUnusableKey(const QString& stored, const QString& reasonCode)
     qptest::ScriptedPrompter prompter;
     prompter.setFailOnUnexpected(false);
     prompter.setFailOnUnused(false);
-    prompter.answer(QStringLiteral("2660"), platform::Answer::Ok, -1);
+    prompter.answer(QStringLiteral("2790"), platform::Answer::Ok, -1);
     Unusable u;
     u.readEmpty = CryptDecode(stored).isEmpty();
     bool ok = true;
     u.storeRefused = CryptEncode(QStringLiteral("typed again"), &ok).isEmpty() && !ok;
     u.readEmpty = CryptDecode(stored).isEmpty() && u.readEmpty;
     for (const auto& m : prompter.messages()) {
-        if (m.code != QLatin1String("2660")) {
+        if (m.code != QLatin1String("2790")) {
             u.anythingElse = true;
             continue;
         }
@@ -259,9 +259,9 @@ TEST(CryptTest, AKeyThatCannotBeOpenedIsKeptAndTheUserToldWhy)
         Fault fault;
         const char* reason;
     } cases[] = {
-        {"a link to a disk that is not there", Fault::LinkToNothing, "2662"},
-        {"a folder in the key's place", Fault::Folder, "2663"},
-        {"a key this account may not read", Fault::NoRights, "2661"},
+        {"a link to a disk that is not there", Fault::LinkToNothing, "2792"},
+        {"a folder in the key's place", Fault::Folder, "2793"},
+        {"a key this account may not read", Fault::NoRights, "2791"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

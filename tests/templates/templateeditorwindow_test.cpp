@@ -393,10 +393,10 @@ TEST_F(TemplateEditorWindow, OpenDraftLoadsItAndReportsAMissingBackground)
     EXPECT_EQ(s(editor.DraftName), "Default");
 
     answer = QStringLiteral("Wide.drft");
-    prompter.answer(QStringLiteral("5120"), platform::Answer::No); // the change may go
+    prompter.answer(QStringLiteral("5190"), platform::Answer::No); // the change may go
     prompter.answer(QStringLiteral("1412"), platform::Answer::Ok);
     editor.cmdOpenDraft->click();
-    EXPECT_EQ(prompter.messageKeys(), (QStringList{QStringLiteral("5120"), QStringLiteral("1412")}));
+    EXPECT_EQ(prompter.messageKeys(), (QStringList{QStringLiteral("5190"), QStringLiteral("1412")}));
     EXPECT_EQ(s(editor.DraftName), "Wide");
     EXPECT_EQ(s(editor.windowTitle()), "Template editor - Wide");
     EXPECT_TRUE(editor.cmdSaveTemplate->isEnabled());

@@ -346,7 +346,7 @@ TEST_F(NoWorkLost, WhenTheTemplateEditorClosesOrOpensAnotherDraft)
             qptest::ModalHookScope hook(boxes.hook());
             c.act(*editor);
             ASSERT_EQ(boxes.seen.size(), 1);
-            EXPECT_EQ(s(boxes.seen[0].text), s(LangStr(QStringLiteral("5120"))));
+            EXPECT_EQ(s(boxes.seen[0].text), s(LangStr(QStringLiteral("5190"))));
             EXPECT_FALSE(boxes.seen[0].waited) << "Escape is Cancel here";
             EXPECT_FALSE(boxes.seen[0].defaultDrops);
         }
@@ -359,7 +359,7 @@ TEST_F(NoWorkLost, WhenTheTemplateEditorClosesOrOpensAnotherDraft)
         // Yes: saved first, then the command goes on.
         {
             qptest::ScriptedPrompter script;
-            script.answer(QStringLiteral("5120"), Answer::Yes);
+            script.answer(QStringLiteral("5190"), Answer::Yes);
             qptest::ModalHookScope hook(dialogs);
             c.act(*editor);
         }
@@ -375,7 +375,7 @@ TEST_F(NoWorkLost, WhenTheTemplateEditorClosesOrOpensAnotherDraft)
         if (c.opens) {
             editor->chkBgr[1]->click();
             qptest::ScriptedPrompter script;
-            script.answer(QStringLiteral("5120"), Answer::No);
+            script.answer(QStringLiteral("5190"), Answer::No);
             qptest::ModalHookScope hook(dialogs);
             c.act(*editor);
             EXPECT_EQ(editor->DesignChanged, 0);

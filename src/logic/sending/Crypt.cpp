@@ -59,15 +59,15 @@ KeyState readKey(QByteArray& key)
         const bool isLink = ::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode);
         if (error == ENOENT && !isLink)
             return KeyState::Missing;
-        g_unusableReason = error == EACCES || error == EPERM ? QStringLiteral("2661")
-            : isLink                                         ? QStringLiteral("2662")
-                                                             : QStringLiteral("2664");
+        g_unusableReason = error == EACCES || error == EPERM ? QStringLiteral("2791")
+            : isLink                                         ? QStringLiteral("2792")
+                                                             : QStringLiteral("2794");
         return KeyState::Unusable;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        g_unusableReason = QStringLiteral("2663");
+        g_unusableReason = QStringLiteral("2793");
         return KeyState::Unusable;
     }
     if ((st.st_mode & 077) != 0)
@@ -88,7 +88,7 @@ KeyState readKey(QByteArray& key)
     if (failed || got != crypto_secretbox_KEYBYTES) {
         sodium_memzero(key.data(), size_t(key.size()));
         if (failed) {
-            g_unusableReason = QStringLiteral("2664");
+            g_unusableReason = QStringLiteral("2794");
             return KeyState::Unusable;
         }
         return KeyState::Damaged;
@@ -108,8 +108,8 @@ void tellUnusable()
     if (g_toldUnusable == path)
         return;
     g_toldUnusable = path;
-    platform::messageBox(LangLong(QStringLiteral("2660")).arg(path, LangStr(g_unusableReason)),
-                         platform::Buttons::Ok, platform::Icon::Warning, QString(), QStringLiteral("2660"));
+    platform::messageBox(LangLong(QStringLiteral("2790")).arg(path, LangStr(g_unusableReason)),
+                         platform::Buttons::Ok, platform::Icon::Warning, QString(), QStringLiteral("2790"));
 }
 
 // Makes a new key file (0600 in a 0700 folder); false when it cannot.

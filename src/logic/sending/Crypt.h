@@ -13,7 +13,7 @@
 // "ftp.key.damaged-<date and time>", a new key is made, and the user is told
 // (message 2640) that the stored password must be typed again. A key file
 // that cannot be opened or read (no rights, a link to a disk that is not
-// there, not a file) is never moved or replaced: the user is told why (2660)
+// there, not a file) is never moved or replaced: the user is told why (2790)
 // and no password can be read or stored with it until it is mended.
 //
 // Values without the marker are the shifted form of older settings files:

@@ -913,9 +913,9 @@ bool KaLetterEditBasicTemplate::mayDropDesign()
 {
     if (DesignChanged != 1)
         return true;
-    switch (platform::messageBox(LangStr(QStringLiteral("5120")), platform::Buttons::YesNoCancel,
+    switch (platform::messageBox(LangStr(QStringLiteral("5190")), platform::Buttons::YesNoCancel,
                                  platform::Icon::Question, QStringLiteral("Tarnvik"),
-                                 QStringLiteral("5120"))) {
+                                 QStringLiteral("5190"))) {
     case platform::Answer::Yes: {
         qint16 index = 1;
         SaveDraft(index);
