@@ -264,7 +264,11 @@ TEST_F(OneLanguage, QtDialogsSpeakSwedish)
     // user's home folder are data.
     const QString shown = folder.file(QStringLiteral("look"));
     ASSERT_TRUE(QDir().mkpath(shown + QStringLiteral("/Harvest")));
-    const QStringList names{QStringLiteral("Harvest"), QStringLiteral("look"), QDir::home().dirName()};
+    folder.write(QStringLiteral("look/notes.txt"), "Harvest notes\n");
+    const QStringList names{QStringLiteral("Harvest"), QStringLiteral("notes.txt"), QStringLiteral("look"),
+                            QDir::home().dirName()};
+    // As the program does: every file dialog, also those Qt opens itself.
+    platform::installFileDialogLanguage();
     const auto open = [&](const char* which) -> std::unique_ptr<QDialog> {
         static QPrinter printer;
         if (qstrcmp(which, "print") == 0 || qstrcmp(which, "properties") == 0)
@@ -280,7 +284,6 @@ TEST_F(OneLanguage, QtDialogsSpeakSwedish)
             dialog->setAcceptMode(QFileDialog::AcceptSave);
         if (qstrcmp(which, "folder") == 0)
             dialog->setFileMode(QFileDialog::Directory);
-        platform::speakProgramLanguage(dialog.get());
         return dialog;
     };
     // Each page of a dialog's tabs, and its item views.
@@ -303,12 +306,15 @@ TEST_F(OneLanguage, QtDialogsSpeakSwedish)
         dialog->show();
         QApplication::processEvents();
         if (auto* files = qobject_cast<QFileDialog*>(dialog.get())) {
-            // The folder is read in the background: its one folder listed.
+            // The folder is read in the background: its folder and file listed.
             auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
             EXPECT_TRUE(view != nullptr);
             QElapsedTimer waited;
             waited.start();
-            while (view && view->model()->rowCount(view->rootIndex()) == 0 && waited.elapsed() < 30000)
+            while (view
+                   && view->model()->rowCount(view->rootIndex())
+                       < (files->fileMode() == QFileDialog::Directory ? 1 : 2)
+                   && waited.elapsed() < 30000)
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         QMap<QString, QString> shownTexts = everyPage(dialog.get());

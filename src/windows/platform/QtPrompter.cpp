@@ -1,6 +1,5 @@
 #include "platform/QtPrompter.h"
 
-#include "platform/FileDialogLanguage.h"
 #include "platform/Modal.h"
 
 #include <QApplication>
@@ -110,7 +109,6 @@ Answer QtPrompter::message(const MessageRequest& request)
 QString QtPrompter::file(const FileRequest& request)
 {
     QFileDialog dialog(dialogParent(), request.title, request.folder);
-    speakProgramLanguage(&dialog);
     dialog.setAcceptMode(request.mode == FileRequest::Mode::Save ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mode == FileRequest::Mode::Save ? QFileDialog::AnyFile
@@ -133,7 +131,6 @@ QString QtPrompter::file(const FileRequest& request)
 QString QtPrompter::folder(const FolderRequest& request)
 {
     QFileDialog dialog(dialogParent(), request.title, request.folder);
-    speakProgramLanguage(&dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (showModal(&dialog) != QDialog::Accepted)
