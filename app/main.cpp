@@ -5,6 +5,7 @@
 #include "frame/KaMDI.h"
 #include "frame/ProgramFolderHold.h"
 #include "frame/ProgramWindows.h"
+#include "platform/FileDialogLanguage.h"
 #include "platform/WindowSides.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::installWindowSides();
+    platform::installFileDialogLanguage();
     QApplication::setApplicationName(QStringLiteral("quillpost"));
     QApplication::setApplicationVersion(VersionNumber());
     // The main window ends the program itself, after its farewell.

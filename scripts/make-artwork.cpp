@@ -269,13 +269,12 @@ void makeLogoTitle()
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     drawQuill(p, QPointF(6, 52), QPointF(46, 4), 12, kBeak);
+    // The program's name alone: the window shows it in every language.
     p.setPen(kTeal);
     p.setFont(font("Liberation Serif", 36, QFont::Bold, true));
-    p.drawText(QRectF(52, -2, 308, 42), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Divududezo"));
-    p.setPen(QColor(0x5a, 0x6a, 0x78));
-    p.setFont(font("Liberation Sans", 12.5));
-    p.drawText(QRectF(56, 39, 304, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("newsletters for paper and e-mail"));
+    p.drawText(QRectF(52, 2, 308, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Divududezo"));
+    p.setPen(QPen(kTealLight, 1.5));
+    p.drawLine(QPointF(58, 51.5), QPointF(300, 51.5));
     p.end();
     save(img, "logo-title.png");
 }
@@ -377,11 +376,10 @@ void makeAbout()
     band.setColorAt(0, kTeal);
     band.setColorAt(1, kTealLight);
     p.fillRect(QRectF(0, 0, 301, 70), band);
+    // Names only, no words of a language: the box is the same on every screen.
     p.setPen(Qt::white);
     p.setFont(font("Liberation Serif", 28, QFont::Bold, true));
-    p.drawText(QRectF(0, 6, 301, 40), Qt::AlignCenter, QStringLiteral("Divududezo"));
-    p.setFont(font("Liberation Sans", 11.5));
-    p.drawText(QRectF(0, 44, 301, 18), Qt::AlignCenter, QStringLiteral("newsletters for paper and e-mail"));
+    p.drawText(QRectF(0, 0, 301, 70), Qt::AlignCenter, QStringLiteral("Divududezo"));
     // The bird with its letter, over a soft sky disc.
     QRadialGradient disc(QPointF(150, 160), 78);
     disc.setColorAt(0, QColor(0xe6, 0xf0, 0xf8));
@@ -392,7 +390,7 @@ void makeAbout()
     drawBird(p, QRectF(50, 100, 200, 110), -0.4, true);
     p.setPen(QColor(0x5a, 0x6a, 0x78));
     p.setFont(font("Liberation Sans", 11));
-    p.drawText(QRectF(0, 222, 301, 18), Qt::AlignCenter, QStringLiteral("by Tarnvik"));
+    p.drawText(QRectF(0, 222, 301, 18), Qt::AlignCenter, QStringLiteral("Tarnvik"));
     // A rule above the version and user lines.
     p.setPen(QPen(QColor(0xc4, 0xd3, 0xdf), 1));
     p.drawLine(QPointF(9, 257.5), QPointF(292, 257.5));

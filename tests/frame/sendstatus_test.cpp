@@ -77,6 +77,26 @@ TEST_F(SendStatusTest, StepOneAddsANewJobAfterTheEarlierOnesAndALaterStepStartsA
     EXPECT_EQ(log(), kLegend + statusLine(3, 5) + "\r\n");
 }
 
+// The log's lines are in the user's language; without a language file they
+// are written in English, without a message.
+TEST_F(SendStatusTest, TheLogSpeaksTheUsersLanguageAndEnglishWithoutALanguageFile)
+{
+    LanguageFile = QStringLiteral(QP_SOURCE_DIR "/data/svenska.lng");
+    WriteSendStatus(kLetter, 3, 5);
+    AppendSendLog(kLetter,
+                  {SendLogText(QStringLiteral("2704"), QStringLiteral("Not mailed: %1 - %2"))
+                       .arg(QStringLiteral("a@example.org"), QStringLiteral("100%"))});
+    EXPECT_EQ(log(),
+              QByteArray("Status: 1 = S\xe4ndningen har b\xf6rjat  9 = S\xe4ndningen \xe4r klar\r\n\r\n"
+                         "Status: 3 Datum: 2026-12-15 Tid: 01:33 E-postadresser: 5\r\n"
+                         "Inte skickat: a@example.org - 100%\r\n\r\n"));
+
+    QFile::remove(home.file(QStringLiteral("ltrs/6B69C5/send.log")));
+    LanguageFile = home.file(QStringLiteral("data/missing.lng"));
+    WriteSendStatus(kLetter, 3, 5);
+    EXPECT_EQ(log(), kLegend + statusLine(3, 5) + "\r\n");
+}
+
 // A job that mailed nobody puts the letter back as it was before the job:
 // a second step 1 (a job prepared again) keeps the state from before both.
 TEST_F(SendStatusTest, TheStateBeforeAJobCanBePutBack)

@@ -286,6 +286,20 @@ protected:
                  send->cmbLetter->setCurrentIndex(index);
                  Q_EMIT send->cmbLetter->activated(index);
              }}},
+            {"KaInternetSendMail (reopened)",
+             // Closed with the fixture's first letter chosen and opened
+             // again: the window takes up that letter and its template.
+             [this] {
+                 {
+                     KaInternetSendMail first;
+                     const int index = first.cmbLetter->findText(letterName, Qt::MatchStartsWith);
+                     EXPECT_GE(index, 1) << "the send window lists the fixture's letter";
+                     first.cmbLetter->setCurrentIndex(index);
+                     Q_EMIT first.cmbLetter->activated(index);
+                     first.close();
+                 }
+                 return new KaInternetSendMail;
+             }},
             {"KaInternetSendMailLog", [] { return new KaInternetSendMailLog; }},
             {"KaLetterPreview",
              [this] {

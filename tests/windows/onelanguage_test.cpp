@@ -7,12 +7,15 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/Lang.h"
+#include "platform/FileDialogLanguage.h"
 #include "platform/MdiMainWindow.h"
 #include "platform/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -28,7 +31,9 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace looktest;
@@ -214,49 +219,134 @@ TEST_F(OneLanguage, EveryWindowSpeaksTheChosenLanguageOnly)
     EXPECT_TRUE(faults.isEmpty()) << s(faults.join(QLatin1Char('\n')));
 }
 
-// Qt's own dialogs that the program opens (print, file, folder, font,
-// colour), with the Swedish language: no English text is left in them.
+// The texts of a Qt dialog's item views that are not the user's data: the
+// file dialog's columns (type, date) and places ("Computer"), the names of the
+// files and folders left out.
+QMap<QString, QString> itemTexts(QWidget* dialog, const QStringList& names)
+{
+    QMap<QString, QString> texts;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisibleTo(dialog) || !model || qobject_cast<QHeaderView*>(view))
+            continue;
+        const QString key
+            = QString::fromLatin1(view->metaObject()->className()) + QLatin1Char(':') + view->objectName();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QString text = readable(model->index(row, column, view->rootIndex()).data().toString());
+                if (!names.contains(text)
+                    && text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+                    texts.insert(key + QStringLiteral(" row %1 column %2").arg(row).arg(column), text);
+            }
+    }
+    return texts;
+}
+
+// Qt's own dialogs that the program opens (print with its printer
+// properties, file, folder, font, colour), with the Swedish language: no
+// English text is left in them.
 TEST_F(OneLanguage, QtDialogsSpeakSwedish)
 {
     // Words that Swedish writes as English does: names of paper sizes,
-    // scripts and formats, and the samples of the font dialog.
-    QSet<QString> same{QStringLiteral("OK"),     QStringLiteral("PDF"),  QStringLiteral("HTML:"),
-                       QStringLiteral("Normal"), QStringLiteral("Test"), QStringLiteral("AaBbYyZz")};
+    // units, scripts and formats, and the samples of the font dialog.
+    QSet<QString> same{QStringLiteral("OK"),      QStringLiteral("PDF"),  QStringLiteral("HTML:"),
+                       QStringLiteral("Normal"),  QStringLiteral("Test"), QStringLiteral("AaBbYyZz"),
+                       QStringLiteral("Standard")};
     for (const char* script :
          {"Bengali", "Devanagari", "Gujarati", "Gurmukhi", "Kannada", "Khmer", "Lao", "Malayalam", "Myanmar",
           "N'Ko", "Ogham", "Oriya", "Sinhala", "Tamil", "Telugu", "Thaana", "Thai"})
         same.insert(QLatin1String(script));
-    const auto open = [](const char* which) -> std::unique_ptr<QDialog> {
+    const QRegularExpression sameName(
+        QStringLiteral("^(JIS B\\d+|ANSI [A-E]|PRC \\d+K|(A\\d|B\\d|Legal|Letter|Tabloid) "
+                       "(Extra|Plus)|Legal|Note|Quarto|Statement|"
+                       "Super [AB]|Pica \\(.*\\)|Didot \\(DD\\)|Cicero \\(CC\\))$"));
+    // The file dialogs look at a folder of the user's own: its names and the
+    // user's home folder are data.
+    const QString shown = folder.file(QStringLiteral("look"));
+    ASSERT_TRUE(QDir().mkpath(shown + QStringLiteral("/Harvest")));
+    folder.write(QStringLiteral("look/notes.txt"), "Harvest notes\n");
+    const QStringList names{QStringLiteral("Harvest"), QStringLiteral("notes.txt"), QStringLiteral("look"),
+                            QDir::home().dirName()};
+    // As the program does: every file dialog, also those Qt opens itself.
+    platform::installFileDialogLanguage();
+    const auto open = [&](const char* which) -> std::unique_ptr<QDialog> {
         static QPrinter printer;
-        if (qstrcmp(which, "print") == 0)
+        if (qstrcmp(which, "print") == 0 || qstrcmp(which, "properties") == 0)
             return std::make_unique<QPrintDialog>(&printer);
         if (qstrcmp(which, "font") == 0)
             return std::make_unique<QFontDialog>();
         if (qstrcmp(which, "colour") == 0)
             return std::make_unique<QColorDialog>();
-        auto dialog = std::make_unique<QFileDialog>();
+        auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), shown);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setViewMode(QFileDialog::Detail);
         if (qstrcmp(which, "save") == 0)
             dialog->setAcceptMode(QFileDialog::AcceptSave);
         if (qstrcmp(which, "folder") == 0)
             dialog->setFileMode(QFileDialog::Directory);
         return dialog;
     };
+    // Each page of a dialog's tabs, and its item views.
+    const auto everyPage = [&](QWidget* dialog) {
+        QMap<QString, QString> texts = shownTexts(dialog);
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QApplication::processEvents();
+                const QMap<QString, QString> page = shownTexts(dialog);
+                for (auto it = page.cbegin(); it != page.cend(); ++it)
+                    texts.insert(QStringLiteral("tab %1 ").arg(i) + it.key(), it.value());
+            }
+        if (qobject_cast<QFileDialog*>(dialog))
+            texts.insert(itemTexts(dialog, names));
+        return texts;
+    };
     const auto texts = [&](const char* which) {
         std::unique_ptr<QDialog> dialog = open(which);
         dialog->show();
         QApplication::processEvents();
-        QMap<QString, QString> shown = shownTexts(dialog.get());
+        if (auto* files = qobject_cast<QFileDialog*>(dialog.get())) {
+            // The folder is read in the background: its folder and file listed.
+            auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(view != nullptr);
+            QElapsedTimer waited;
+            waited.start();
+            while (view
+                   && view->model()->rowCount(view->rootIndex())
+                       < (files->fileMode() == QFileDialog::Directory ? 1 : 2)
+                   && waited.elapsed() < 30000)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        QMap<QString, QString> shownTexts = everyPage(dialog.get());
         // The print dialog's options.
         if (auto* more = dialog->findChild<QAbstractButton*>(QStringLiteral("options"))) {
             more->click();
             QApplication::processEvents();
-            shown.insert(shownTexts(dialog.get()));
+            shownTexts.insert(everyPage(dialog.get()));
         }
-        return shown;
+        // The printer's properties: a modal dialog of its own, looked at
+        // while it is shown and then closed.
+        if (qstrcmp(which, "properties") == 0) {
+            auto* button = dialog->findChild<QAbstractButton*>(QStringLiteral("properties"));
+            EXPECT_TRUE(button && button->isEnabled());
+            bool seen = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* properties = QApplication::activeModalWidget();
+                if (!properties || properties == dialog.get())
+                    return;
+                seen = true;
+                shownTexts = everyPage(properties);
+                shownTexts.insert(QStringLiteral("(title)"), readable(properties->windowTitle()));
+                properties->close();
+            });
+            if (button)
+                button->click();
+            EXPECT_TRUE(seen) << "the printer properties were shown";
+        }
+        return shownTexts;
     };
     QStringList faults;
-    for (const char* which : {"print", "open", "save", "folder", "font", "colour"}) {
+    for (const char* which : {"print", "properties", "open", "save", "folder", "font", "colour"}) {
         LanguageFile = folder.file(QStringLiteral("data/english.lng"));
         ApplyQtLanguage();
         const QMap<QString, QString> english = texts(which);
@@ -266,11 +356,12 @@ TEST_F(OneLanguage, QtDialogsSpeakSwedish)
         ASSERT_FALSE(swedish.isEmpty()) << which;
         for (auto it = swedish.cbegin(); it != swedish.cend(); ++it)
             if (english.value(it.key()) == it.value() && !same.contains(it.value())
-                && !it.value().contains(QLatin1Char('/')))
+                && !sameName.match(it.value()).hasMatch() && !it.value().contains(QLatin1Char('/')))
                 faults << QString::fromLatin1(which) + QLatin1Char(' ') + it.key() + QStringLiteral(": \"")
                         + it.value() + QLatin1Char('"');
     }
-    platform::useQtTranslations(QStringLiteral("en"));
+    LanguageFile = folder.file(QStringLiteral("data/english.lng"));
+    ApplyQtLanguage();
     EXPECT_TRUE(faults.isEmpty()) << s(faults.join(QLatin1Char('\n')));
 }
 

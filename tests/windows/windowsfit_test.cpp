@@ -7,9 +7,13 @@
 
 #include "frame/DivuDudezo.h"
 #include "frame/KaMDI.h"
+#include "platform/NameLabel.h"
 
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -37,8 +41,9 @@ constexpr int kBorder = 4;
 // The windows that open inside the main window.
 bool opensInMainWindow(const QString& name)
 {
-    return name == QLatin1String("KaLetter") || name == QLatin1String("KaSubscribers")
-        || name == QLatin1String("KaInternetSendMail");
+    const QString window = name.section(QLatin1Char(' '), 0, 0);
+    return window == QLatin1String("KaLetter") || window == QLatin1String("KaSubscribers")
+        || window == QLatin1String("KaInternetSendMail");
 }
 
 // A window's frame as the window manager adds it must fit the screen
@@ -61,6 +66,68 @@ QString tooLargeForScreen(const QWidget* window)
 QRect globalRect(const QWidget* w)
 {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// How a window shows the long names: every read-only one-line field and
+// every label that shows one shows its start, with "…" where it is cut and
+// the whole name as the tool tip; every list that lists one cuts it with "…"
+// unless it can be scrolled to the name's end. (A field the user types in
+// shows where its cursor stands.) One line per fault.
+QStringList nameStartFaults(QWidget* window, const QStringList& names)
+{
+    const auto showsAName = [&](const QString& text) {
+        for (const QString& name : names)
+            if (!name.isEmpty() && text.contains(name.left(24)))
+                return true;
+        return false;
+    };
+    const auto id = [](const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+    };
+    QStringList faults;
+    // `shown` is what the control draws of `text`.
+    const auto check = [&](QWidget* w, const QString& text, const QString& shown) {
+        if (shown == text)
+            return;
+        if (!shown.endsWith(QChar(0x2026)) || shown.size() < 2 || !text.startsWith(shown.chopped(1)))
+            faults << id(w) + QStringLiteral(": shows \"") + shown + QStringLiteral("\", not the start of \"")
+                    + text + QLatin1Char('"');
+        if (w->toolTip() != text)
+            faults << id(w) + QStringLiteral(": its tool tip is \"") + w->toolTip()
+                    + QStringLiteral("\", not the whole name");
+    };
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(window) || !edit->isReadOnly() || !showsAName(edit->text()))
+            continue;
+        if (auto* field = dynamic_cast<platform::NameField*>(edit))
+            check(edit, edit->text(), field->shownText());
+        else if (textWidth(edit, edit->text()) > edit->contentsRect().width())
+            faults << id(edit) + QStringLiteral(": a field that shows a long name where its cursor stands");
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->wordWrap() || !showsAName(label->text()))
+            continue;
+        if (auto* name = dynamic_cast<platform::NameLabel*>(label))
+            check(label, label->text(), name->shownText());
+        else if (textWidth(label, label->text()) > label->contentsRect().width())
+            faults << id(label) + QStringLiteral(": a label that cuts a long name");
+    }
+    for (QListView* list : window->findChildren<QListView*>()) {
+        const QAbstractItemModel* model = list->model();
+        if (!list->isVisibleTo(window) || !model)
+            continue;
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            const QModelIndex item = model->index(row, list->modelColumn(), list->rootIndex());
+            if (!showsAName(item.data().toString()))
+                continue;
+            const bool scrolls = list->textElideMode() == Qt::ElideNone
+                && list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            if (list->textElideMode() != Qt::ElideRight && !scrolls)
+                faults << id(list)
+                        + QStringLiteral(": row %1 cuts a long name without \"…\" at its end").arg(row);
+        }
+    }
+    return faults;
 }
 
 class WindowsFit : public EveryWindow {
@@ -157,6 +224,63 @@ TEST_F(WindowsFit, LongNamesKeepEveryButtonInside)
         const QStringList faults = lookAtAll();
         EXPECT_TRUE(faults.isEmpty()) << language << ":\n" << s(faults.join(QLatin1Char('\n')));
     }
+}
+
+TEST_F(WindowsFit, LongNamesShowTheirStart)
+{
+    const QStringList names{letterName, templateName, listName};
+    for (const char* language : {"english.lng", "svenska.lng"}) {
+        LanguageFile = folder.file(QStringLiteral("data/") + QLatin1String(language));
+        QStringList faults;
+        lookAtEveryWindow([&](const QString& window, QWidget* w) {
+            for (const QString& f : nameStartFaults(w, names))
+                faults << window + QStringLiteral(": ") + f;
+        });
+        EXPECT_TRUE(faults.isEmpty()) << language << ":\n" << s(faults.join(QLatin1Char('\n')));
+    }
+}
+
+// A name field draws what a line edit scrolled to the name's start draws,
+// with the cut marked and the whole name as its tool tip; a name set again
+// (its cursor put at the end) still shows its start, also to a field with
+// the focus; a short name shows whole.
+TEST_F(WindowsFit, ANameFieldDrawsTheStartOfItsName)
+{
+    QWidget window;
+    auto* field = new platform::NameField(&window);
+    field->setGeometry(10, 10, 240, 26);
+    auto* plain = new QLineEdit(&window);
+    plain->setReadOnly(true);
+    plain->setGeometry(10, 50, 240, 26);
+    // Drawn without the focus (no text cursor) to be compared.
+    field->setFocusPolicy(Qt::NoFocus);
+    plain->setFocusPolicy(Qt::NoFocus);
+    window.show();
+    QApplication::processEvents();
+    field->setText(letterName);
+    field->setText(letterName);
+    plain->setText(letterName);
+    const auto left = [](QWidget* w) { return w->grab().toImage().copy(0, 0, w->width() / 2, w->height()); };
+    const QImage drawn = left(field);
+    EXPECT_NE(drawn, left(plain)) << "a line edit shows the end of a name set last";
+    plain->setCursorPosition(0);
+    EXPECT_EQ(drawn, left(plain)) << "the name field shows the start";
+    EXPECT_TRUE(field->shownText().endsWith(QChar(0x2026))) << s(field->shownText());
+    EXPECT_TRUE(letterName.startsWith(field->shownText().chopped(1))) << s(field->shownText());
+    EXPECT_EQ(field->toolTip(), letterName);
+    EXPECT_EQ(field->text(), letterName);
+    // With the focus the field draws as a line edit, at its cursor.
+    EXPECT_EQ(field->cursorPosition(), 0);
+
+    // Reached by Tab: the whole name selected, its start in sight.
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(field, &tab);
+    EXPECT_EQ(field->selectedText(), letterName);
+    EXPECT_EQ(field->cursorPosition(), 0);
+
+    field->setText(QStringLiteral("Spring news"));
+    EXPECT_EQ(field->shownText(), QStringLiteral("Spring news"));
+    EXPECT_TRUE(field->toolTip().isEmpty());
 }
 
 // The checks find what they are there to find: a label too narrow for its

@@ -1,6 +1,7 @@
 #include "frame/SendStatus.h"
 
 #include "frame/DivuDudezo.h"
+#include "frame/Lang.h"
 #include "frame/RecordFiles.h"
 #include "frame/SaveFiles.h"
 #include "frame/TextBasics.h"
@@ -9,9 +10,20 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramFolder.h"
 
+QString SendLogText(const QString& code, const QString& english)
+{
+    // Read quietly: the log is written even when the language file is gone.
+    const QString text = LangStr(code);
+    return text.isEmpty() ? english : text;
+}
+
 namespace {
 
-const QString kLegend = QStringLiteral("Status: 1 = Send out has started  9 = Send out is done");
+QString legend()
+{
+    return SendLogText(QStringLiteral("2700"),
+                       QStringLiteral("Status: 1 = Send out has started  9 = Send out is done"));
+}
 
 } // namespace
 
@@ -27,7 +39,7 @@ namespace {
 bool readLog(const QString& path, QString& log)
 {
     if (!platform::isExistingFile(path)) {
-        log = kLegend + CrLf + CrLf;
+        log = legend() + CrLf + CrLf;
         return true;
     }
     bool ok = false;
@@ -85,9 +97,10 @@ void WriteSendStatus(const QString& letterId, qint16 step, qint32 addressCount)
         log += date + QStringLiteral(" - ") + now.time().toString(QStringLiteral("HH:mm.ss")) + QString(39, u'_')
             + CrLf;
     }
-    log += QStringLiteral("Status: ") + QString::number(step) + QStringLiteral(" Date: ") + date
-        + QStringLiteral(" Time: ") + time + QStringLiteral(" E-mail addresses: ")
-        + QString::number(addressCount) + CrLf;
+    log += SendLogText(QStringLiteral("2701"),
+                       QStringLiteral("Status: %1 Date: %2 Time: %3 E-mail addresses: %4"))
+               .arg(QString::number(step), date, time, QString::number(addressCount))
+        + CrLf;
     SaveTextFile(log, path, QStringLiteral("SaSeLog"));
 }
 

@@ -26,5 +26,9 @@ void RestoreSendStatusBefore(const QString& letterId);
 // Adds a line of its own (a note on the link or the server) to send.log.
 void AppendSendLogNote(const QString& letterId, const QString& text);
 
+// The words of a send.log line in the user's language: the language file's
+// [Str] text `code`, or `english` where the file lacks it.
+QString SendLogText(const QString& code, const QString& english);
+
 // <LettersDir>/<letter>/send.log
 QString sendLogPath(const QString& letterId);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHash>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -60,6 +61,16 @@ std::unique_ptr<QTranslator>& installed()
     return translator;
 }
 
+// Qt writes dates, numbers and the names of file types in the default
+// locale's language: the system's locale where it speaks the chosen
+// language (its regional formats kept), else the language's own.
+void useLocaleOf(const QString& code)
+{
+    const QLocale system = QLocale::system();
+    const QLocale chosen(code.isEmpty() ? QStringLiteral("en") : code);
+    QLocale::setDefault(system.language() == chosen.language() ? system : chosen);
+}
+
 } // namespace
 
 QStringList qtCatalogueFiles(const QString& folder, const QString& language)
@@ -86,6 +97,7 @@ bool useQtTranslations(const QString& language, const QList<QtOwnText>& ownTexts
         current.reset();
     }
     const QString code = language.trimmed().toLower();
+    useLocaleOf(code);
     if (code.isEmpty() || code == QLatin1String("en"))
         return true;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

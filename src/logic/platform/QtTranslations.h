@@ -18,8 +18,10 @@ struct QtOwnText {
 // every window opened from now on: every catalogue of Qt's that the
 // translations folder holds for the language ("qt_sv", "qtbase_sv",
 // "qtmultimedia_sv", ...) is asked, then `ownTexts`. English, or a language
-// Qt has no translation for, uses Qt's built-in English texts. Returns false
-// when no catalogue of a language other than English could be loaded.
+// Qt has no translation for, uses Qt's built-in English texts. The default
+// locale (QLocale()) follows the language too: the system's locale where it
+// speaks the language, else the language's own. Returns false when no
+// catalogue of a language other than English could be loaded.
 bool useQtTranslations(const QString& language, const QList<QtOwnText>& ownTexts = {});
 
 // The file names of the catalogues useQtTranslations loads for `language`

@@ -556,21 +556,26 @@ void KaSender::reportOutcome()
     QStringList log;
     if (!m_report.anyKnown()) {
         m_finalStatus = LangLong(QStringLiteral("2245"));
-        log << QStringLiteral("Mailed: unknown, the server's record of the addresses could not be read");
+        log << SendLogText(
+            QStringLiteral("2702"),
+            QStringLiteral("Mailed: unknown, the server's record of the addresses could not be read"));
         AppendSendLog(m_job.letterId, log);
         return;
     }
     m_finalStatus = notMailed.isEmpty()
         ? LangLong(QStringLiteral("2240")).arg(mailed).arg(total)
         : LangLong(QStringLiteral("2241")).arg(mailed).arg(total).arg(notMailed.size());
-    log << QStringLiteral("Mailed: %1 of %2 E-mail addresses, not mailed: %3")
+    log << SendLogText(QStringLiteral("2703"),
+                       QStringLiteral("Mailed: %1 of %2 E-mail addresses, not mailed: %3"))
                .arg(mailed)
                .arg(total)
                .arg(notMailed.size());
+    const QString notMailedLine = SendLogText(QStringLiteral("2704"), QStringLiteral("Not mailed: %1 - %2"));
     for (const AddressOutcome& o : notMailed)
-        log << QStringLiteral("Not mailed: ") + o.address + QStringLiteral(" - ") + o.reason;
+        log << QString(notMailedLine).arg(o.address, o.reason);
     if (mailed == 0)
-        log << QStringLiteral("Nobody was mailed: the letter is not marked as sent.");
+        log << SendLogText(QStringLiteral("2705"),
+                           QStringLiteral("Nobody was mailed: the letter is not marked as sent."));
     AppendSendLog(m_job.letterId, log);
     if (notMailed.isEmpty())
         return;

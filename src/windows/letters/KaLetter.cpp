@@ -23,6 +23,7 @@
 #include "platform/Cp1252Guard.h"
 #include "platform/LineBreaks.h"
 #include "platform/Modal.h"
+#include "platform/NameLabel.h"
 #include "platform/PictureFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompter.h"
@@ -166,9 +167,8 @@ void KaLetter::buildControls()
     for (int i = 1; i <= 3; ++i)
         lblCaption[i] = label(this, QStringLiteral("lblCaption(%1)").arg(i));
     placeTwips(lblCaption[2], 90, 90, 1320, 240);
-    txtName = new QLineEdit(this);
+    txtName = new platform::NameField(this);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setReadOnly(true);
     txtName->setFocusPolicy(Qt::NoFocus);
     placeTwips(txtName, 1170, 45, 2985, 315);
     cmdChangeLetterName = toolButton(this, "cmdChangeLetterName", 4185, 45, 150, 150);

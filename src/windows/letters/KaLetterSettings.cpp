@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LineBreaks.h"
 #include "platform/Modal.h"
+#include "platform/NameLabel.h"
 #include "platform/PictureFile.h"
 #include "platform/Prompter.h"
 #include "platform/ShellOpener.h"
@@ -219,9 +220,8 @@ KaLetterSettings::KaLetterSettings(QWidget* parent)
     label(9, sides, px(1950, 1800, 1400, 240));
 
     QGroupBox* templ = group(10, this, px(7335, 5355, 3345, 1230));
-    txtTemplateName = new QLineEdit(templ);
+    txtTemplateName = new platform::NameField(templ);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
-    txtTemplateName->setReadOnly(true);
     txtTemplateName->setGeometry(px(135, 330, 3075, 315));
     cmdPickMeasures = button(templ, QStringLiteral("cmdPickMeasures"), px(135, 720, 3075, 375));
     imgBgr = new QLabel(this);

@@ -83,16 +83,15 @@ KaOpen::KaOpen(QWidget* parent)
     lstLetters = new QListWidget(this);
     lstLetters->setObjectName(QStringLiteral("lstLetters"));
     placeTwips(lstLetters, 180, 360, 2985, 3570);
-    txtLetterName = new QLineEdit(this);
+    txtLetterName = new platform::NameField(this);
     txtLetterName->setObjectName(QStringLiteral("txtLetterName"));
-    txtLetterName->setReadOnly(true);
     txtLetterName->setFocusPolicy(Qt::NoFocus);
     placeTwips(txtLetterName, 3330, 360, 4110, 285);
     lstArticles = new QListWidget(this);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setEnabled(false);
     placeTwips(lstArticles, 3330, 945, 4110, 2985);
-    // Shows the chosen letter's (and article's) name, shortened in the middle when long.
+    // Shows the chosen letter's (and article's) name, shortened at its end when long.
     lblHelp = new platform::NameLabel(this);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
     lblHelp->setAlignment(Qt::AlignCenter);
@@ -134,9 +133,10 @@ KaOpen::KaOpen(QWidget* parent)
 
     // Choosing by keys is choosing by click (the focus alone chooses nothing).
     for (QListWidget* list : {lstLetters, lstArticles}) {
-        // The items carry their IDs far to the right: show the names uncut.
+        // The items carry their IDs far to the right, out of sight: a long
+        // name shows its start and "…" (and whole as the item's tool tip).
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        list->setTextElideMode(Qt::ElideNone);
+        list->setTextElideMode(Qt::ElideRight);
         ShowIdListCaptions(list);
     }
     connect(lstLetters, &QListWidget::itemSelectionChanged, this, [this] {
@@ -233,6 +233,8 @@ void KaOpen::LoadLetters()
     std::stable_sort(items.begin(), items.end(),
                      [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     lstLetters->addItems(items);
+    for (int i = 0; i < lstLetters->count(); ++i)
+        lstLetters->item(i)->setToolTip(DisplayOfListItem(lstLetters->item(i)->text()));
     lstLetters->setCurrentRow(-1);
     lstLetters->clearSelection();
     lblHelp->clear();

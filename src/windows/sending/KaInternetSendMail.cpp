@@ -95,14 +95,9 @@ KaInternetSendMail::KaInternetSendMail(const SendWindowHooks& hooks, QWidget* pa
     lstArticles = new QListWidget(frameA[0]);
     lstArticles->setObjectName(QStringLiteral("lstArticles"));
     lstArticles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtTemplateName = new QLineEdit(frameA[0]);
-    txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
-    txtTemplateName->setReadOnly(true);
     // A long template name shows from its start, and whole as the tool tip.
-    connect(txtTemplateName, &QLineEdit::textChanged, this, [this](const QString& text) {
-        txtTemplateName->setCursorPosition(0);
-        txtTemplateName->setToolTip(text);
-    });
+    txtTemplateName = new platform::NameField(frameA[0]);
+    txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
     cmdLetterSettings = button(frameA[0], "cmdLetterSettings", SendSymbol::Settings);
     auto* letterGrid = new QGridLayout(frameA[0]);
     letterGrid->addWidget(lblCaption[0], 0, 0, 1, 2);

@@ -33,9 +33,9 @@ KaInternetSendMailConfirmSend::KaInternetSendMailConfirmSend(const ConfirmSendVa
         lblCaption[i] = new QLabel(this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
     }
-    txtSubject = new QLineEdit(values.subject, this);
+    txtSubject = new platform::NameField(this);
+    txtSubject->setText(values.subject);
     txtSubject->setObjectName(QStringLiteral("txtSubject"));
-    txtSubject->setReadOnly(true);
     txtEdition = new QLineEdit(values.edition, this);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
     txtEdition->setReadOnly(true);

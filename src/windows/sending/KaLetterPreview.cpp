@@ -9,6 +9,7 @@
 #include "frame/TextBasics.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252Guard.h"
+#include "platform/NameLabel.h"
 #include "platform/ShellOpener.h"
 #include "platform/Twips.h"
 #include "sending/HtmlDesign.h"
@@ -30,9 +31,8 @@ KaLetterPreview::KaLetterPreview(const QStringList& articleItems, QWidget* paren
         lblCaption[i] = new QLabel(this);
         lblCaption[i]->setObjectName(QStringLiteral("lblCaption(%1)").arg(i));
     }
-    txtTemplateName = new QLineEdit(this);
+    txtTemplateName = new platform::NameField(this);
     txtTemplateName->setObjectName(QStringLiteral("txtTemplateName"));
-    txtTemplateName->setReadOnly(true);
     txtEdition = new QLineEdit(this);
     txtEdition->setObjectName(QStringLiteral("txtEdition"));
     platform::guardCp1252(txtEdition);
