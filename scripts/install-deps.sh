@@ -29,7 +29,7 @@ PROGRAM_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev
   perl
-  lighttpd python3 python3-pyftpdlib python3-openssl vsftpd lighttpd-mod-openssl openssl curl
+  lighttpd python3 python3-pyftpdlib python3-openssl vsftpd pure-ftpd lighttpd-mod-openssl openssl curl
   apache2
   xvfb xauth poppler-utils xdotool libx11-dev
   imagemagick chromium sqlite3
@@ -41,6 +41,7 @@ declare -A SERVICE_OF=(
   [apache2]="apache2 apache-htcacheclean"
   [lighttpd]=lighttpd
   [vsftpd]=vsftpd
+  [pure-ftpd]=pure-ftpd
 )
 
 POLICY_RC_D="${QP_POLICY_RC_D:-/usr/sbin/policy-rc.d}"

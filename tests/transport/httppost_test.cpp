@@ -120,6 +120,14 @@ TEST(HttpPost, ChunkedBodiesIncludingBadSizes)
         {"5 ;x\r\nHello\r\n0\r\n\r\n", "Hello"},
         // Chunk data without its CR LF ends the body.
         {"5\r\nHelloXX\r\n5\r\nworld\r\n0\r\n\r\n", "Hello"},
+        // Extensions are names with optional token or quoted values, and
+        // nothing else: a control character in one makes it no size line.
+        {"5 ; a = \"x;\\\"y\" ; b\r\nHello\r\n0\r\n\r\n", "Hello"},
+        {"5;x\nMode: 2\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;a=\"open\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;=1\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;a=b c\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;\r\nHello\r\n0\r\n\r\n", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Http::DecodeChunkedBody(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -230,6 +238,23 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         {{"HTTP/1.1 20 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
         {{"HTTP/1.1 2000 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
         {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
+        // Two lengths that differ leave the end unknown: no answer at all.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nContent-Length: 7\r\n\r\nOK 200x"},
+         "0 Invalid HTTP Response: two different Content-Length headers",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 7\r\nX-Note: a\r\ncontent-length: 6\r\n\r\nOK 200x"},
+         "0 Invalid HTTP Response: two different Content-Length headers",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nContent-Length: 006\r\n\r\nOK 200"}, "1 OK", "OK 200"},
+        // A lone LF inside a chunk extension is no size line: the last-chunk
+        // look of "0;x" does not end the body, and what follows is no answer.
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0;x\nMode: 2\nOK 200\r\n\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        // A head with bare LF line ends: the error names the status line only.
+        {{"HTTP/1.1 500 Internal Server Error\nContent-Type: text/plain\n\nCan't locate x.pm\r\nmore"},
+         "0 HTTP 500 Internal Server Error from {url}",
+         ""},
     };
     for (const auto& c : cases) {
         FakeHttpServer server;

@@ -26,9 +26,13 @@ public:
     virtual QString caption() const = 0;
     // The countdown box with `seconds` to go; waits (serving events) for the answer.
     virtual Countdown askToGoOn(const QString& text, int seconds) = 0;
-    // The password prompt: false when nothing was asked. `store` tells whether
-    // the user wants the password kept.
+    // The password prompt: false when the user cancelled it. `store` tells
+    // whether the user wants the password kept.
     virtual bool askPassword(QString& password, bool& store) = 0;
+    // The password of `account` on `host`, a job's host and account other
+    // than today's settings name: the prompt names both and stores nothing.
+    // False when the user cancelled it.
+    virtual bool askPasswordFor(const QString& host, const QString& account, QString& password) = 0;
     // The job has ended: the window keeps its last status and offers to close.
     virtual void jobEnded() = 0;
 };
