@@ -915,15 +915,15 @@ void KaSender::RunFullSend()
 
 void KaSender::ResumeSend()
 {
-    if (!startRun()) {
-        logInterruption();
+    if (m_jobCode.isEmpty()) {
+        // No record: the send has ended already (finished, or ended in
+        // another window); nothing is left to resume, whatever the settings.
+        windowMessage(LangLong(QStringLiteral("2660")), QStringLiteral("2660"));
         finishRun();
         return;
     }
-    if (m_jobCode.isEmpty()) {
-        // No record: the send has ended already (finished, or ended in
-        // another window); nothing is left to resume.
-        windowMessage(LangLong(QStringLiteral("2660")), QStringLiteral("2660"));
+    if (!startRun()) {
+        logInterruption();
         finishRun();
         return;
     }
