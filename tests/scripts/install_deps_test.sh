@@ -56,7 +56,7 @@ not_asked() { ! asked "$1"; }
 run_case run
 check "run: exit 0" grep -qx 0 "$FAKE_STATE/status"
 check "run: qt asked" asked qt6-base-dev
-for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev; do check "run: $p not asked" not_asked "$p"; done
+for p in lighttpd vsftpd pure-ftpd python3-pyftpdlib libgtest-dev; do check "run: $p not asked" not_asked "$p"; done
 check "run: no policy needed" bash -c '! grep -qx "policy 101" "$FAKE_STATE/log"'
 check "run: no service touched" bash -c '! grep -q "^systemctl" "$FAKE_STATE/log"'
 
@@ -64,10 +64,11 @@ check "run: no service touched" bash -c '! grep -q "^systemctl" "$FAKE_STATE/log
 # and the temporary policy is gone afterwards.
 run_case test --test
 check "test: exit 0" grep -qx 0 "$FAKE_STATE/status"
-for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev qt6-base-dev; do check "test: $p asked" asked "$p"; done
+for p in lighttpd vsftpd pure-ftpd python3-pyftpdlib libgtest-dev qt6-base-dev; do check "test: $p asked" asked "$p"; done
 check "test: starts refused during install" grep -qx "policy 101" "$FAKE_STATE/log"
 check "test: lighttpd disabled" grep -q "^systemctl disable.* lighttpd" "$FAKE_STATE/log"
 check "test: vsftpd disabled" grep -q "^systemctl disable.* vsftpd" "$FAKE_STATE/log"
+check "test: pure-ftpd disabled" grep -q "^systemctl disable.* pure-ftpd" "$FAKE_STATE/log"
 check "test: apache2 disabled" grep -q "^systemctl disable.* apache2" "$FAKE_STATE/log"
 for p in python3-openssl fonts-dejavu-core make; do check "test: $p asked" asked "$p"; done
 check "test: policy removed" test ! -e "$QP_POLICY_RC_D"
