@@ -491,7 +491,7 @@ TEST_F(SendWindowTest, AnUnfinishedSendIsSettledBeforeANewOneIsPrepared)
         w.CheckCountAddresses();
         ASSERT_TRUE(w.cmdSendLetter->isEnabled());
         if (!c.hook)
-            prompter.answer(QStringLiteral("2665"), Answer::Ok);
+            prompter.answer(QStringLiteral("2755"), Answer::Ok);
         w.cmdSendLetter->click();
         EXPECT_EQ(asked, c.hook ? 1 : 0);
         EXPECT_EQ(transfers, c.transfers);

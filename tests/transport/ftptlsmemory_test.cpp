@@ -230,7 +230,7 @@ TEST(FtpTlsMemory, EachWayOfLosingTlsIsAskedAboutAndNoStopsBeforeUser)
             next.run();
             EXPECT_TRUE(next.message(QStringLiteral("2500")).isEmpty());
             EXPECT_TRUE(sawLogin(server));
-            EXPECT_TRUE(next.log().contains(LangStr(QStringLiteral("2513")).arg(platform::today().toString(
+            EXPECT_TRUE(next.log().contains(LangLong(QStringLiteral("2513")).arg(platform::today().toString(
                 QStringLiteral("yyyy-MM-dd")))))
                 << next.log().toStdString();
         }
@@ -392,7 +392,7 @@ TEST(FtpTlsMemory, AuthTlsListedAndRefusedIsPlainOnANewHostAndAStopOnOneThatSpok
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.shown), Qt::CaseInsensitive)) << log.toStdString();
         if (code.isEmpty()) {
             EXPECT_TRUE(sawLogin(server)) << server.commands.join(QLatin1Char('|')).toStdString();
-            EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2509")))) << log.toStdString();
+            EXPECT_TRUE(log.contains(LangLong(QStringLiteral("2509")))) << log.toStdString();
             EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2442")))) << log.toStdString();
             EXPECT_FALSE(r.sender.sendCancelled());
             continue;

@@ -969,7 +969,7 @@ TEST(SendEngine, WorkOnTheRecordedHostUsesOnlyThatHostsAccount)
         if (c.mode == 2)
             r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
         if (!c.typed)
-            r.prompter.answer(QStringLiteral("2663"), c.forget);
+            r.prompter.answer(QStringLiteral("2753"), c.forget);
         // What the clean-up on the stand-in says is not this test's matter.
         r.prompter.setFailOnUnexpected(false);
         r.run(c.mode);
@@ -989,7 +989,7 @@ TEST(SendEngine, WorkOnTheRecordedHostUsesOnlyThatHostsAccount)
         EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("olduser"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QStringLiteral("news"))) << shown.toStdString();
-        EXPECT_TRUE(r.setup.sendLog().contains(r.text(2662).toLatin1()));
+        EXPECT_TRUE(r.setup.sendLog().contains(r.text(2752).toLatin1()));
         EXPECT_EQ(ReadSendJobRecord(r.setup.upl(), kept), c.forget == platform::Answer::No);
     }
 }
@@ -1099,19 +1099,19 @@ TEST(SendEngine, ARecordIsNeverOverwrittenAndAnEndedJobIsNotResumed)
     record.host = QStringLiteral("127.0.0.1");
     record.user = FtpdProcess::user();
     ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
-    r.prompter.answer(QStringLiteral("2665"), platform::Answer::Ok);
+    r.prompter.answer(QStringLiteral("2755"), platform::Answer::Ok);
     r.run(1);
     SendJobRecord kept;
     ASSERT_TRUE(ReadSendJobRecord(r.setup.upl(), kept));
     EXPECT_EQ(kept.jobCode, record.jobCode);
     EXPECT_EQ(kept.letterId, record.letterId);
     EXPECT_EQ(QDir(r.ftpd.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cgi-bin"});
-    EXPECT_EQ(r.prompter.messageKeys(), QStringList{"2665"});
+    EXPECT_EQ(r.prompter.messageKeys(), QStringList{"2755"});
 
     RemoveSendJobRecord(r.setup.upl());
     ScriptedPrompter ended;
-    ended.answer(QStringLiteral("2660"), platform::Answer::Ok);
+    ended.answer(QStringLiteral("2750"), platform::Answer::Ok);
     ResumeRun resume(2);
-    EXPECT_EQ(ended.messageKeys(), QStringList{"2660"});
+    EXPECT_EQ(ended.messageKeys(), QStringList{"2750"});
     EXPECT_EQ(resume.sender.requestCount(), 0);
 }

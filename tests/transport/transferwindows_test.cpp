@@ -145,7 +145,7 @@ TEST_F(TransferWindowsTest, SendWithARecordedSendSettlesItFirst)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("not a record\r\n");
     damaged.close();
-    prompter.answer(QStringLiteral("2665"), platform::Answer::Ok);
+    prompter.answer(QStringLiteral("2755"), platform::Answer::Ok);
     EXPECT_FALSE(SettleUnfinishedSend());
     EXPECT_TRUE(damaged.exists());
 }

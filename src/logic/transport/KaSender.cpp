@@ -158,7 +158,8 @@ bool SendJobAccountDiffers(const SendJobRecord& record, const QString& host, con
 bool JobCannotRunOnHost(const QString& messageCode)
 {
     // The messages that say the web server cannot run the job as it stands
-    // (its CGI runs as another user, no CGI, the script shown as a file).
+    // (the start script not run: its CGI runs as another user, no CGI, no
+    // Perl; or the script shown as a file).
     static const QStringList codes{QStringLiteral("2541")};
     return !messageCode.isEmpty() && codes.contains(messageCode);
 }
@@ -294,7 +295,7 @@ bool KaSender::settingsAllowSending()
     }
     // Another job is recorded: it is resumed or ended first, never overwritten.
     if (m_recordInTheWay) {
-        windowMessage(LangLong(QStringLiteral("2665")), QStringLiteral("2665"));
+        windowMessage(LangLong(QStringLiteral("2755")), QStringLiteral("2755"));
         return false;
     }
     // The first setting the send needs that is empty, in the order of the
@@ -489,25 +490,25 @@ bool KaSender::recordedAccountReady()
 
 void KaSender::leftOnOtherHost()
 {
-    const QString account = m_record.user.isEmpty() ? LangStr(QStringLiteral("2667")) : m_record.user;
+    const QString account = m_record.user.isEmpty() ? LangStr(QStringLiteral("2757")) : m_record.user;
     const QString where = m_record.host + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port)
         + kCrLf + netsettings::fieldName(netsettings::FtpUser) + QStringLiteral(": ") + account + kCrLf
         + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder + kCrLf
         + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ") + m_record.newsFolder + kCrLf
         + netsettings::fieldName(netsettings::CgiBinFolder) + QStringLiteral(": ") + m_record.cgiFolder;
-    const QString left = LangLong(QStringLiteral("2662")) + kCrLf + kCrLf + where;
+    const QString left = LangLong(QStringLiteral("2752")) + kCrLf + kCrLf + where;
     NoteInSendLog(QString(left).replace(kCrLf, QStringLiteral(" ")));
     m_lastMessage = platform::withoutLineBreaks(QString(left).replace(kCrLf, QStringLiteral(" ")));
-    m_lastMessageCode = QStringLiteral("2662");
+    m_lastMessageCode = QStringLiteral("2752");
     // Kept unless the user says otherwise: whoever has lost that account
     // can still send again.
     const platform::Answer forget = platform::messageBox(
-        left + kCrLf + kCrLf + LangLong(QStringLiteral("2663")), platform::Buttons::YesNo, platform::Icon::Warning,
-        m_window ? m_window->caption() : QString(), QStringLiteral("2663"), 1);
+        left + kCrLf + kCrLf + LangLong(QStringLiteral("2753")), platform::Buttons::YesNo, platform::Icon::Warning,
+        m_window ? m_window->caption() : QString(), QStringLiteral("2753"), 1);
     if (forget == platform::Answer::Yes) {
         RemoveSendJobRecord(WebUploadDir);
-        NoteInSendLog(LangLong(QStringLiteral("2664")));
-        m_finalStatus = LangLong(QStringLiteral("2664"));
+        NoteInSendLog(LangLong(QStringLiteral("2754")));
+        m_finalStatus = LangLong(QStringLiteral("2754"));
     } else {
         m_finalStatus = LangLong(QStringLiteral("2599"));
     }
@@ -918,7 +919,7 @@ void KaSender::ResumeSend()
     if (m_jobCode.isEmpty()) {
         // No record: the send has ended already (finished, or ended in
         // another window); nothing is left to resume, whatever the settings.
-        windowMessage(LangLong(QStringLiteral("2660")), QStringLiteral("2660"));
+        windowMessage(LangLong(QStringLiteral("2750")), QStringLiteral("2750"));
         finishRun();
         return;
     }
@@ -1150,11 +1151,11 @@ void KaSender::logInterruption()
     const bool hostCannotRun = !m_userCancelled && JobCannotRunOnHost(m_lastMessageCode);
     AppendSendLog(m_job.letterId,
                   {LangLong(QStringLiteral("2590")).arg(cause),
-                   LangLong(hostCannotRun               ? QStringLiteral("2661")
+                   LangLong(hostCannotRun               ? QStringLiteral("2751")
                                 : m_currentSendStep >= 5 ? QStringLiteral("2591")
                                                          : QStringLiteral("2592"))});
     if (hostCannotRun)
-        m_finalStatus = LangLong(QStringLiteral("2661"));
+        m_finalStatus = LangLong(QStringLiteral("2751"));
     else if (m_finalStatus.isEmpty())
         m_finalStatus = LangLong(QStringLiteral("2589"));
 }

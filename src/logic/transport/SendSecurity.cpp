@@ -50,7 +50,7 @@ bool KaSender::CheckFtpTls(const QString& host, const FtpTlsState& tls)
             // Asked before the password goes out: another certificate can be
             // a renewal, or someone between the program and the server.
             const QString question = wasVerified
-                ? LangStr(QStringLiteral("2510")) + QLatin1Char(' ') + host + CrLf + CrLf + tls.problem + CrLf
+                ? LangLong(QStringLiteral("2510")) + QLatin1Char(' ') + host + CrLf + CrLf + tls.problem + CrLf
                     + LangStr(QStringLiteral("2446")) + CrLf + tls.fingerprint + CrLf + CrLf
                     + LangLong(QStringLiteral("2511"))
                 : LangStr(QStringLiteral("2444")) + QLatin1Char(' ') + host + CrLf + CrLf
@@ -102,7 +102,7 @@ bool KaSender::CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, c
     if (!before && !plainSince.isEmpty()) {
         // The user said so before: the server no longer offers TLS, until
         // it speaks TLS again.
-        NoteTlsOnce(LangStr(QStringLiteral("2513")).arg(plainSince) + QLatin1Char(' ') + where + QLatin1Char(' ')
+        NoteTlsOnce(LangLong(QStringLiteral("2513")).arg(plainSince) + QLatin1Char(' ') + where + QLatin1Char(' ')
                     + QString(what).replace(CrLf, QStringLiteral(" ")));
         return true;
     }
@@ -115,7 +115,7 @@ bool KaSender::CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, c
         // Never seen with TLS: a server may list what it is not set up
         // for (pure-ftpd built with TLS that is not switched on answers
         // "500 This security scheme is not implemented"). It offers none.
-        NoteInSendLog(LangStr(QStringLiteral("2509")) + QLatin1Char(' ') + where + QLatin1Char(' ') + tls.refusal);
+        NoteInSendLog(LangLong(QStringLiteral("2509")) + QLatin1Char(' ') + where + QLatin1Char(' ') + tls.refusal);
         NoteTlsOnce(LangStr(QStringLiteral("2442")));
         return true;
     }

@@ -56,7 +56,7 @@ KaSenderAskPassword::KaSenderAskPassword(QWidget* parent)
 
 void KaSenderAskPassword::askFor(const QString& host, const QString& account)
 {
-    lblCaption->setText(LangLong(QStringLiteral("2666")).arg(host, account));
+    lblCaption->setText(LangLong(QStringLiteral("2756")).arg(host, account));
     lblCaption->setWordWrap(true);
     chkPW->setChecked(false);
     chkPW->setVisible(false);

@@ -110,10 +110,10 @@ bool SettleUnfinishedSend()
         // A record that cannot be read is never overwritten without a word.
         if (!unfinishedSendRecorded(WebUploadDir))
             return true;
-        platform::messageBox(LangLong(QStringLiteral("2665")) + CrLf + CrLf + WebUploadDir + QLatin1Char('/')
+        platform::messageBox(LangLong(QStringLiteral("2755")) + CrLf + CrLf + WebUploadDir + QLatin1Char('/')
                                  + sendJobRecordFileName(),
                              platform::Buttons::Ok, platform::Icon::Warning, QStringLiteral("Kestrum"),
-                             QStringLiteral("2665"));
+                             QStringLiteral("2755"));
         return false;
     }
     // Only an ended job lets the new send go on; a resumed one is the send
