@@ -461,8 +461,8 @@ TEST_F(SendWindowTest, AnUnfinishedSendIsSettledBeforeANewOneIsPrepared)
     struct Case {
         const char* name;
         bool hook;
-        bool endsIt;  // the hook's user ended the old job (its record goes)
-        bool answer;  // what the hook returns
+        bool endsIt; // the hook's user ended the old job (its record goes)
+        bool answer; // what the hook returns
         int transfers;
     };
     const Case cases[] = {

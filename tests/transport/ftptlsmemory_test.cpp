@@ -230,8 +230,9 @@ TEST(FtpTlsMemory, EachWayOfLosingTlsIsAskedAboutAndNoStopsBeforeUser)
             next.run();
             EXPECT_TRUE(next.message(QStringLiteral("2500")).isEmpty());
             EXPECT_TRUE(sawLogin(server));
-            EXPECT_TRUE(next.log().contains(LangLong(QStringLiteral("2513")).arg(platform::today().toString(
-                QStringLiteral("yyyy-MM-dd")))))
+            EXPECT_TRUE(
+                next.log().contains(LangLong(QStringLiteral("2513"))
+                                        .arg(platform::today().toString(QStringLiteral("yyyy-MM-dd")))))
                 << next.log().toStdString();
         }
     }
@@ -267,7 +268,7 @@ TEST(FtpTlsMemory, AMemoryThatCannotBeReadStopsBeforeTheLogin)
     server.folders << QStringLiteral("/home/user/cgi-bin");
     script(server, kFeatWithoutAuth, "502 Command not implemented.\r\n", false);
     CheckRun r(server.port());
-    ASSERT_TRUE(QDir().mkpath(FtpCertificatePins::defaultPath())); // a folder where the file belongs
+    ASSERT_TRUE(QDir().mkpath(FtpCertificatePins::defaultPath()));   // a folder where the file belongs
     r.prompter.answer(QStringLiteral("2508"), platform::Answer::Ok); // the only box
     r.run();
     const QString shown = r.message(QStringLiteral("2508"));
@@ -287,14 +288,15 @@ struct FtpCertificates {
     FtpCertificates()
     {
         const QString script
-            = QStringLiteral("cd '%1' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
-                             "-days 2 -subj /CN=Test-CA 2>/dev/null && "
-                             "openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=127.0.0.1 "
-                             "2>/dev/null && printf 'subjectAltName=IP:127.0.0.1\\n' > ext && "
-                             "openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem "
-                             "-days 2 -extfile ext 2>/dev/null && cat srv.pem srv.key > verified.pem && "
-                             "openssl req -x509 -newkey rsa:2048 -nodes -keyout self.key -out self.crt -days 2 "
-                             "-subj /CN=127.0.0.1 2>/dev/null && cat self.crt self.key > self.pem")
+            = QStringLiteral(
+                  "cd '%1' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
+                  "-days 2 -subj /CN=Test-CA 2>/dev/null && "
+                  "openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=127.0.0.1 "
+                  "2>/dev/null && printf 'subjectAltName=IP:127.0.0.1\\n' > ext && "
+                  "openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem "
+                  "-days 2 -extfile ext 2>/dev/null && cat srv.pem srv.key > verified.pem && "
+                  "openssl req -x509 -newkey rsa:2048 -nodes -keyout self.key -out self.crt -days 2 "
+                  "-subj /CN=127.0.0.1 2>/dev/null && cat self.crt self.key > self.pem")
                   .arg(dir.path());
         ok = dir.isValid() && QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}) == 0;
     }
@@ -370,8 +372,8 @@ TEST(FtpTlsMemory, AuthTlsListedAndRefusedIsPlainOnANewHostAndAStopOnOneThatSpok
          "500 This security scheme is not implemented"},
         {"listed, then refused, on a host that spoke TLS", true, "534 Request denied for policy reasons.\r\n",
          false, "2505", "534 Request denied for policy reasons."},
-        {"listed, then not implemented, on a host that spoke TLS", true, "502 Command not implemented.\r\n", false,
-         "2505", "502"},
+        {"listed, then not implemented, on a host that spoke TLS", true, "502 Command not implemented.\r\n",
+         false, "2505", "502"},
         {"a first handshake that fails", false, QByteArray(), true, "2506", "SSL"},
     };
     for (const auto& c : cases) {

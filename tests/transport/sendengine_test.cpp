@@ -965,7 +965,8 @@ TEST(SendEngine, WorkOnTheRecordedHostUsesOnlyThatHostsAccount)
         record.user = QStringLiteral("olduser");
         ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
         if (c.typed)
-            r.view.otherHostPasswords.insert(QStringLiteral("127.0.0.1/olduser"), QStringLiteral("oldsecret"));
+            r.view.otherHostPasswords.insert(QStringLiteral("127.0.0.1/olduser"),
+                                             QStringLiteral("oldsecret"));
         if (c.mode == 2)
             r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
         if (!c.typed)
@@ -977,7 +978,8 @@ TEST(SendEngine, WorkOnTheRecordedHostUsesOnlyThatHostsAccount)
         EXPECT_EQ(r.view.passwordsAskedFor, QStringList{QStringLiteral("127.0.0.1/olduser")});
         EXPECT_EQ(r.view.passwordAsked, 0);
         const QStringList lines = loginLines(old);
-        EXPECT_FALSE(lines.join(QLatin1Char('|')).contains(QStringLiteral("new"))) << lines.join('|').toStdString();
+        EXPECT_FALSE(lines.join(QLatin1Char('|')).contains(QStringLiteral("new")))
+            << lines.join('|').toStdString();
         SendJobRecord kept;
         if (c.typed) {
             EXPECT_EQ(lines.value(0), QStringLiteral("USER olduser"));
@@ -1014,7 +1016,8 @@ TEST(SendEngine, TheRecordKeepsItsAccountAndOnlyAHostAndAccountChangeAsksForAnot
     back.user.clear();
     EXPECT_FALSE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.org"), QStringLiteral("anyone")));
     EXPECT_TRUE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.net"), QStringLiteral("anyone")));
-    EXPECT_FALSE(SendJobAccountDiffers(SendJobRecord(), QStringLiteral("anywhere"), QStringLiteral("anyone")));
+    EXPECT_FALSE(
+        SendJobAccountDiffers(SendJobRecord(), QStringLiteral("anywhere"), QStringLiteral("anyone")));
 }
 
 // send.log names what stopped the send: "cancelled" only for the user's
@@ -1051,8 +1054,8 @@ TEST(SendEngine, SendLogNamesTheRealCauseOfAnInterruption)
             fake = std::make_unique<FakeFtpServer>();
             fake->reply(QStringLiteral("FEAT"), "211-Features:\r\n AUTH TLS\r\n211 End\r\n");
             fake->reply(QStringLiteral("AUTH"), "534 Request denied for policy reasons.\r\n");
-            ASSERT_TRUE(FtpCertificatePins(FtpCertificatePins::defaultPath()).rememberTls(QStringLiteral("127.0.0.1"),
-                                                                                          fake->port()));
+            ASSERT_TRUE(FtpCertificatePins(FtpCertificatePins::defaultPath())
+                            .rememberTls(QStringLiteral("127.0.0.1"), fake->port()));
             r.setup.writeKanet({{QStringLiteral("01"), QString::number(fake->port())}});
             break;
         case Way::PromptCancelled:
@@ -1069,11 +1072,13 @@ TEST(SendEngine, SendLogNamesTheRealCauseOfAnInterruption)
         ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
         const QString code = QString::fromLatin1(c.code);
         if (!code.isEmpty())
-            r.prompter.answer(code, code == QLatin1String("2004") ? platform::Answer::No : platform::Answer::Ok);
+            r.prompter.answer(code,
+                              code == QLatin1String("2004") ? platform::Answer::No : platform::Answer::Ok);
         r.prompter.setFailOnUnexpected(false);
         r.run(2);
         const QString log = QString::fromLatin1(r.setup.sendLog());
-        const QString line = log.section(r.text(2590).section(QLatin1Char('%'), 0, 0), 1).section(QLatin1Char('\n'), 0, 0);
+        const QString line
+            = log.section(r.text(2590).section(QLatin1Char('%'), 0, 0), 1).section(QLatin1Char('\n'), 0, 0);
         EXPECT_TRUE(line.contains(QString::fromLatin1(c.cause))) << log.toStdString();
         EXPECT_EQ(r.sender.userCancelled(), c.way == Way::PromptCancelled);
         if (c.way != Way::PromptCancelled) {

@@ -116,10 +116,8 @@ TEST_F(TransferWindowsTest, SendWithARecordedSendSettlesItFirst)
         QList<qint16> modes;
         bool sendGoesOn;
     } cases[] = {
-        {platform::Answer::Yes, false, {2}, false},
-        {platform::Answer::Yes, true, {2}, false},
-        {platform::Answer::No, false, {4}, false},
-        {platform::Answer::No, true, {4}, true},
+        {platform::Answer::Yes, false, {2}, false},   {platform::Answer::Yes, true, {2}, false},
+        {platform::Answer::No, false, {4}, false},    {platform::Answer::No, true, {4}, true},
         {platform::Answer::Cancel, false, {}, false},
     };
     for (const auto& c : cases) {

@@ -363,8 +363,8 @@ void KaSender::InitSender(SenderView* window)
     const bool haveRecorded = ReadSendJobRecord(WebUploadDir, recorded);
     // Ending a job that went up with another account: today's password is
     // not asked for (nor sent), that account's is.
-    const bool endsElsewhere = m_senderMode == 4 && haveRecorded
-        && SendJobAccountDiffers(recorded, m_ftp.host, m_ftp.user);
+    const bool endsElsewhere
+        = m_senderMode == 4 && haveRecorded && SendJobAccountDiffers(recorded, m_ftp.host, m_ftp.user);
 
     // The stored password, or the prompt when there is none that decodes.
     QString password;
@@ -491,11 +491,13 @@ bool KaSender::recordedAccountReady()
 void KaSender::leftOnOtherHost()
 {
     const QString account = m_record.user.isEmpty() ? LangStr(QStringLiteral("2757")) : m_record.user;
-    const QString where = m_record.host + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port)
-        + kCrLf + netsettings::fieldName(netsettings::FtpUser) + QStringLiteral(": ") + account + kCrLf
-        + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder + kCrLf
-        + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ") + m_record.newsFolder + kCrLf
-        + netsettings::fieldName(netsettings::CgiBinFolder) + QStringLiteral(": ") + m_record.cgiFolder;
+    const QString where = m_record.host
+        + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port) + kCrLf
+        + netsettings::fieldName(netsettings::FtpUser) + QStringLiteral(": ") + account + kCrLf
+        + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
+        + kCrLf + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ")
+        + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder)
+        + QStringLiteral(": ") + m_record.cgiFolder;
     const QString left = LangLong(QStringLiteral("2752")) + kCrLf + kCrLf + where;
     NoteInSendLog(QString(left).replace(kCrLf, QStringLiteral(" ")));
     m_lastMessage = platform::withoutLineBreaks(QString(left).replace(kCrLf, QStringLiteral(" ")));
@@ -503,8 +505,8 @@ void KaSender::leftOnOtherHost()
     // Kept unless the user says otherwise: whoever has lost that account
     // can still send again.
     const platform::Answer forget = platform::messageBox(
-        left + kCrLf + kCrLf + LangLong(QStringLiteral("2753")), platform::Buttons::YesNo, platform::Icon::Warning,
-        m_window ? m_window->caption() : QString(), QStringLiteral("2753"), 1);
+        left + kCrLf + kCrLf + LangLong(QStringLiteral("2753")), platform::Buttons::YesNo,
+        platform::Icon::Warning, m_window ? m_window->caption() : QString(), QStringLiteral("2753"), 1);
     if (forget == platform::Answer::Yes) {
         RemoveSendJobRecord(WebUploadDir);
         NoteInSendLog(LangLong(QStringLiteral("2754")));
@@ -1151,7 +1153,7 @@ void KaSender::logInterruption()
     const bool hostCannotRun = !m_userCancelled && JobCannotRunOnHost(m_lastMessageCode);
     AppendSendLog(m_job.letterId,
                   {LangLong(QStringLiteral("2590")).arg(cause),
-                   LangLong(hostCannotRun               ? QStringLiteral("2751")
+                   LangLong(hostCannotRun                ? QStringLiteral("2751")
                                 : m_currentSendStep >= 5 ? QStringLiteral("2591")
                                                          : QStringLiteral("2592"))});
     if (hostCannotRun)

@@ -285,8 +285,8 @@ private:
     int m_pauseMs = 0;
     bool m_initialized = false;
     bool m_settingsIncompleteShown = false;
-    bool m_passwordCancelled = false;  // Cancel on the password prompt
-    bool m_recordInTheWay = false;     // a full send while another job is recorded
+    bool m_passwordCancelled = false;      // Cancel on the password prompt
+    bool m_recordInTheWay = false;         // a full send while another job is recorded
     bool m_recordedPasswordNeeded = false; // the recorded account's password is not known yet
 
     // run state

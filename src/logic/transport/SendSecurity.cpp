@@ -27,8 +27,8 @@ bool KaSender::CheckFtpTls(const QString& host, const FtpTlsState& tls)
     // a memory it cannot read is never "nothing remembered".
     QString why;
     if (!pins.readable(&why)) {
-        const QString text = LangLong(QStringLiteral("2508")) + CrLf + CrLf + FtpCertificatePins::defaultPath()
-            + CrLf + why;
+        const QString text
+            = LangLong(QStringLiteral("2508")) + CrLf + CrLf + FtpCertificatePins::defaultPath() + CrLf + why;
         NoteInSendLog(QString(text).replace(CrLf, QStringLiteral(" ")));
         errorFrame();
         AbortSend();
@@ -50,8 +50,8 @@ bool KaSender::CheckFtpTls(const QString& host, const FtpTlsState& tls)
             // Asked before the password goes out: another certificate can be
             // a renewal, or someone between the program and the server.
             const QString question = wasVerified
-                ? LangLong(QStringLiteral("2510")) + QLatin1Char(' ') + host + CrLf + CrLf + tls.problem + CrLf
-                    + LangStr(QStringLiteral("2446")) + CrLf + tls.fingerprint + CrLf + CrLf
+                ? LangLong(QStringLiteral("2510")) + QLatin1Char(' ') + host + CrLf + CrLf + tls.problem
+                    + CrLf + LangStr(QStringLiteral("2446")) + CrLf + tls.fingerprint + CrLf + CrLf
                     + LangLong(QStringLiteral("2511"))
                 : LangStr(QStringLiteral("2444")) + QLatin1Char(' ') + host + CrLf + CrLf
                     + LangStr(QStringLiteral("2445")) + CrLf + before + CrLf + LangStr(QStringLiteral("2446"))
@@ -102,20 +102,22 @@ bool KaSender::CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, c
     if (!before && !plainSince.isEmpty()) {
         // The user said so before: the server no longer offers TLS, until
         // it speaks TLS again.
-        NoteTlsOnce(LangLong(QStringLiteral("2513")).arg(plainSince) + QLatin1Char(' ') + where + QLatin1Char(' ')
-                    + QString(what).replace(CrLf, QStringLiteral(" ")));
+        NoteTlsOnce(LangLong(QStringLiteral("2513")).arg(plainSince) + QLatin1Char(' ') + where
+                    + QLatin1Char(' ') + QString(what).replace(CrLf, QStringLiteral(" ")));
         return true;
     }
     if (tls.miss == FtpTlsMiss::RefusedAfterListing) {
         // A host that spoke TLS before is never used plain when it lists
         // AUTH TLS and refuses it: someone may have altered the reply.
         if (before)
-            return stop(QStringLiteral("2505"), LangLong(QStringLiteral("2505")) + QLatin1Char(' ') + where + CrLf
-                                                    + CrLf + LangStr(QStringLiteral("2449")) + CrLf + tls.refusal);
+            return stop(QStringLiteral("2505"),
+                        LangLong(QStringLiteral("2505")) + QLatin1Char(' ') + where + CrLf + CrLf
+                            + LangStr(QStringLiteral("2449")) + CrLf + tls.refusal);
         // Never seen with TLS: a server may list what it is not set up
         // for (pure-ftpd built with TLS that is not switched on answers
         // "500 This security scheme is not implemented"). It offers none.
-        NoteInSendLog(LangLong(QStringLiteral("2509")) + QLatin1Char(' ') + where + QLatin1Char(' ') + tls.refusal);
+        NoteInSendLog(LangLong(QStringLiteral("2509")) + QLatin1Char(' ') + where + QLatin1Char(' ')
+                      + tls.refusal);
         NoteTlsOnce(LangStr(QStringLiteral("2442")));
         return true;
     }

@@ -605,8 +605,8 @@ void KaInternetSendMail::sendClicked()
     // new one sent; it is never overwritten by the new one's preparation.
     if (unfinishedSendRecorded(WebUploadDir)) {
         if (!m_hooks.unfinishedSend) {
-            platform::messageBox(LangLong(QStringLiteral("2755")), platform::Buttons::Ok, platform::Icon::Warning,
-                                 kestrum, QStringLiteral("2755"));
+            platform::messageBox(LangLong(QStringLiteral("2755")), platform::Buttons::Ok,
+                                 platform::Icon::Warning, kestrum, QStringLiteral("2755"));
             return;
         }
         cmdSendLetter->setEnabled(false);
