@@ -409,6 +409,16 @@ def vsftpd_send(work, label, passive):
         ftpd.stop()
 
 
+# Where scripts/install-deps.sh --test puts pure-ftpd's program (its Debian
+# package conflicts with vsftpd's, so it is not installed as a package).
+TEST_TOOLS = os.environ.get("QP_TEST_TOOLS", "/usr/local/lib/quillpost-tests")
+
+
+def pure_ftpd_program():
+    found = os.path.join(TEST_TOOLS, "pure-ftpd")
+    return found if os.access(found, os.X_OK) else server_program("pure-ftpd")
+
+
 class PureFtpd:
     """Debian's pure-ftpd as its wrapper starts it with the package's default
     settings (PAM logins, MinUID 1000, no anonymous, the TLS cipher setting;
@@ -428,7 +438,7 @@ class PureFtpd:
         self.port = pj.free_port()
         self.host = "127.0.0.1"
         self.proc = subprocess.Popen(
-            [require_server("pure-ftpd"), "-l", "pam", "-u", "1000", "-J", "HIGH", "-E",
+            [pure_ftpd_program(), "-l", "pam", "-u", "1000", "-J", "HIGH", "-E",
              "-S", f"127.0.0.1,{self.port}", "-g", os.path.join(folder, "pure-ftpd.run")],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         write(os.path.join(folder, "pure-ftpd.pid"), str(self.proc.pid))
@@ -452,7 +462,7 @@ class PureFtpd:
 def pureftpd_send(work, label):
     """Stock pure-ftpd (TLS built in, not switched on) mails everyone: a host
     never seen with TLS that lists AUTH TLS and refuses it offers none."""
-    if not server_program("pure-ftpd"):
+    if not pure_ftpd_program():
         check(False, f"{label}: pure-ftpd is missing (scripts/install-deps.sh --test installs it)")
         return
     if os.geteuid() != 0:
