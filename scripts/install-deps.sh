@@ -29,7 +29,7 @@ PROGRAM_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev
   perl
-  lighttpd python3 python3-pyftpdlib python3-openssl vsftpd lighttpd-mod-openssl openssl curl
+  lighttpd python3 python3-pyftpdlib python3-openssl vsftpd pure-ftpd-common lighttpd-mod-openssl openssl curl
   apache2
   xvfb xauth poppler-utils xdotool libx11-dev
   imagemagick chromium sqlite3
@@ -45,6 +45,13 @@ declare -A SERVICE_OF=(
 
 POLICY_RC_D="${QP_POLICY_RC_D:-/usr/sbin/policy-rc.d}"
 
+# pure-ftpd: Debian's package conflicts with vsftpd's (each is the system's
+# one "ftp-server"), and the tests need both. Its server program is taken
+# from the package without installing it, into a folder of the tests' own
+# (pure-ftpd-common, installed, brings its PAM settings): no service comes
+# with it, and vsftpd stays.
+TEST_TOOLS="${QP_TEST_TOOLS:-/usr/local/lib/quillpost-tests}"
+
 wanted=("${PROGRAM_PACKAGES[@]}")
 case "${1:-}" in
   "") ;;
@@ -59,7 +66,12 @@ for p in "${wanted[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+need_pure_ftpd=""
+if [ "${1:-}" = --test ] && [ ! -x "$TEST_TOOLS/pure-ftpd" ]; then
+  need_pure_ftpd=1
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ -z "$need_pure_ftpd" ]; then
   exit 0
 fi
 
@@ -70,6 +82,22 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
   SUDO="sudo"
+fi
+
+fetch_pure_ftpd() {
+  local tmp status=0
+  tmp="$(mktemp -d)"
+  chmod 755 "$tmp" # apt's download user writes into it
+  ( cd "$tmp" && $SUDO apt-get download -qq pure-ftpd ) \
+    && dpkg-deb -x "$(ls "$tmp"/pure-ftpd_*.deb)" "$tmp/x" \
+    && $SUDO install -D -m 755 "$tmp/x/usr/sbin/pure-ftpd" "$TEST_TOOLS/pure-ftpd" || status=$?
+  rm -rf "$tmp"
+  return $status
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  fetch_pure_ftpd
+  exit 0
 fi
 
 new_services=()
@@ -112,3 +140,7 @@ for s in "${new_services[@]}"; do
     $SUDO update-rc.d "$s" disable >/dev/null 2>&1 || true
   fi
 done
+
+if [ -n "$need_pure_ftpd" ]; then
+  fetch_pure_ftpd
+fi

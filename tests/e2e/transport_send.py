@@ -409,6 +409,98 @@ def vsftpd_send(work, label, passive):
         ftpd.stop()
 
 
+# Where scripts/install-deps.sh --test puts pure-ftpd's program (its Debian
+# package conflicts with vsftpd's, so it is not installed as a package).
+TEST_TOOLS = os.environ.get("QP_TEST_TOOLS", "/usr/local/lib/quillpost-tests")
+
+
+def pure_ftpd_program():
+    found = os.path.join(TEST_TOOLS, "pure-ftpd")
+    return found if os.access(found, os.X_OK) else server_program("pure-ftpd")
+
+
+class PureFtpd:
+    """Debian's pure-ftpd as its wrapper starts it with the package's default
+    settings (PAM logins, MinUID 1000, no anonymous, the TLS cipher setting;
+    TLS itself not switched on, so no -Y), in the foreground on 127.0.0.1,
+    serving a throw-away local account whose home is the login folder.
+    It lists AUTH TLS and refuses it. Removed again by stop()."""
+
+    def __init__(self, folder):
+        self.user = "qppure%d" % (os.getpid() % 100000)
+        self.home = os.path.join(folder, "account")
+        subprocess.run(["useradd", "-M", "-d", self.home, "-s", "/bin/sh", self.user], check=True)
+        os.makedirs(os.path.join(self.home, "cgi-bin"))
+        subprocess.run(["chown", "-R", f"{self.user}:", self.home], check=True)
+        os.chmod(folder, 0o755)
+        os.chmod(os.path.dirname(folder), 0o755)
+        subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
+        self.port = pj.free_port()
+        self.host = "127.0.0.1"
+        self.proc = subprocess.Popen(
+            [pure_ftpd_program(), "-l", "pam", "-u", "1000", "-J", "HIGH", "-E",
+             "-S", f"127.0.0.1,{self.port}", "-g", os.path.join(folder, "pure-ftpd.run")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        write(os.path.join(folder, "pure-ftpd.pid"), str(self.proc.pid))
+        import socket
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                socket.create_connection((self.host, self.port), timeout=0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+        deadline = time.time() + 10
+        while subprocess.run(["userdel", self.user], capture_output=True).returncode == 8 and time.time() < deadline:
+            time.sleep(0.1)
+
+
+def pureftpd_send(work, label):
+    """Stock pure-ftpd (TLS built in, not switched on) mails everyone: a host
+    never seen with TLS that lists AUTH TLS and refuses it offers none."""
+    if not pure_ftpd_program():
+        check(False, f"{label}: pure-ftpd is missing (scripts/install-deps.sh --test installs it)")
+        return
+    if os.geteuid() != 0:
+        print(f"SKIPPED {label}: needs root to make the FTP account")
+        skipped.append(label)
+        return
+    folder = os.path.join(work, label)
+    os.makedirs(folder)
+    home = program_folder(folder)
+    outbox = os.path.join(folder, "outbox")
+    os.makedirs(outbox)
+    mailer = os.path.join(folder, "mailer.sh")
+    capture_mailer(mailer, outbox)
+    ftpd = PureFtpd(folder)
+    web = None
+    try:
+        subprocess.run(["chown", f"{ftpd.user}:", outbox], check=True)
+        web = UserServer(folder, ftpd.home, ftpd.user)
+        write(os.path.join(home, "data", "kanet"), kanet_text({
+            "00": "127.0.0.1", "01": str(ftpd.port), "02": ftpd.user, "03": "", "04": "/", "05": "news",
+            "06": "cgi-bin", "07": "755", "08": f"http://127.0.0.1:{web.port}", "09": "#!/usr/bin/perl",
+            "10": mailer, "11": "10", "12": "0", "13": "editor@example.com", "P": "1"}))
+        driver(home, "makejob", LETTER, "25", "10")
+        code, out = driver(home, "send", "1", PASSWORD, LETTER, "25")
+        if "STEP 9" not in out:
+            print(out)
+        check_send(label, home, ftpd.home, outbox, 25, out)
+        log_path = os.path.join(home, "ltrs", LETTER, "send.log")
+        log = open(log_path, "rb").read().decode("cp1252") if os.path.exists(log_path) else ""
+        check("This security scheme is not implemented" in log,
+              f"{label}: send.log names the refused AUTH TLS and the plain link")
+        check("interrupted" not in log, f"{label}: the send was not interrupted")
+    finally:
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
 def remote_send(work):
     """One send against the server named by the QP_E2E_* variables."""
     e = os.environ
@@ -441,6 +533,7 @@ def main():
         window_send(work, "send-window")
         vsftpd_send(work, "vsftpd-passive", passive=True)
         vsftpd_send(work, "vsftpd-active", passive=False)
+        pureftpd_send(work, "pure-ftpd-stock")
     if failures:
         print(f"{len(failures)} check(s) failed")
         sys.exit(1)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A whole send through the program's transfer code against real servers on
 # 127.0.0.1: pyftpdlib (FTP, passive and active), vsftpd with a throw-away
-# account whose home is the login folder (as root), lighttpd running the
+# account whose home is the login folder (as root), stock pure-ftpd (TLS built
+# in, not switched on) likewise, lighttpd running the
 # uploaded start script as CGI (http, and https with a test authority), and a
 # capture mailer. One more send goes as the program starts it: the send
 # window prepares the job and hands it to the transfer window, which runs it

@@ -22,11 +22,21 @@ SH
 cat > "$bin/apt-get" <<'SH'
 #!/bin/sh
 echo "apt-get $*" >> "$FAKE_STATE/log"
+if [ "$1" = download ]; then
+  for p in "$@"; do case "$p" in -*|download) ;; *) echo "$p package" > "${p}_1.0_amd64.deb" ;; esac; done
+fi
 if [ "$1" = install ]; then
   # A service package's maintainer script asks invoke-rc.d, which asks policy-rc.d.
   if [ -x "$QP_POLICY_RC_D" ]; then "$QP_POLICY_RC_D" vsftpd start; echo "policy $?" >> "$FAKE_STATE/log"; else echo "policy none" >> "$FAKE_STATE/log"; fi
 fi
 exit 0
+SH
+cat > "$bin/dpkg-deb" <<'SH'
+#!/bin/sh
+# -x PACKAGE FOLDER: the package's server program.
+mkdir -p "$3/usr/sbin"
+printf '#!/bin/sh\n' > "$3/usr/sbin/pure-ftpd"
+echo "dpkg-deb $*" >> "$FAKE_STATE/log"
 SH
 for c in systemctl update-rc.d; do
   printf '#!/bin/sh\necho "%s $*" >> "$FAKE_STATE/log"\nexit 0\n' "$c" > "$bin/$c"
@@ -45,6 +55,7 @@ run_case() {
   mkdir -p "$FAKE_STATE"
   : > "$FAKE_STATE/log"
   export QP_POLICY_RC_D="$FAKE_STATE/policy-rc.d"
+  export QP_TEST_TOOLS="$FAKE_STATE/tools"
   PATH="$bin:$PATH" bash "$script" "$@" > "$FAKE_STATE/out" 2>&1
   echo $? > "$FAKE_STATE/status"
 }
@@ -56,7 +67,8 @@ not_asked() { ! asked "$1"; }
 run_case run
 check "run: exit 0" grep -qx 0 "$FAKE_STATE/status"
 check "run: qt asked" asked qt6-base-dev
-for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev; do check "run: $p not asked" not_asked "$p"; done
+for p in lighttpd vsftpd pure-ftpd-common python3-pyftpdlib libgtest-dev; do check "run: $p not asked" not_asked "$p"; done
+check "run: no pure-ftpd fetched" test ! -e "$FAKE_STATE/tools/pure-ftpd"
 check "run: no policy needed" bash -c '! grep -qx "policy 101" "$FAKE_STATE/log"'
 check "run: no service touched" bash -c '! grep -q "^systemctl" "$FAKE_STATE/log"'
 
@@ -64,7 +76,11 @@ check "run: no service touched" bash -c '! grep -q "^systemctl" "$FAKE_STATE/log
 # and the temporary policy is gone afterwards.
 run_case test --test
 check "test: exit 0" grep -qx 0 "$FAKE_STATE/status"
-for p in lighttpd vsftpd python3-pyftpdlib libgtest-dev qt6-base-dev; do check "test: $p asked" asked "$p"; done
+for p in lighttpd vsftpd pure-ftpd-common python3-pyftpdlib libgtest-dev qt6-base-dev; do check "test: $p asked" asked "$p"; done
+# pure-ftpd's package conflicts with vsftpd's: only its program is taken.
+check "test: pure-ftpd not installed" bash -c '! grep "^apt-get install" "$FAKE_STATE/log" | grep -qE "( |^)pure-ftpd( |$)"'
+check "test: pure-ftpd downloaded" grep -q "^apt-get download.* pure-ftpd" "$FAKE_STATE/log"
+check "test: pure-ftpd program in the tests' folder" test -x "$FAKE_STATE/tools/pure-ftpd"
 check "test: starts refused during install" grep -qx "policy 101" "$FAKE_STATE/log"
 check "test: lighttpd disabled" grep -q "^systemctl disable.* lighttpd" "$FAKE_STATE/log"
 check "test: vsftpd disabled" grep -q "^systemctl disable.* vsftpd" "$FAKE_STATE/log"
@@ -89,7 +105,9 @@ mkdir -p "$work/all"
 bash -c "source <(sed -n '/^PROGRAM_PACKAGES=(/,/^)/p;/^TEST_PACKAGES=(/,/^)/p' '$script'); printf '%s\n' \"\${PROGRAM_PACKAGES[@]}\" \"\${TEST_PACKAGES[@]}\"" > "$work/all/installed"
 run_case all --test
 check "all: exit 0" grep -qx 0 "$FAKE_STATE/status"
-check "all: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
+check "all: only pure-ftpd fetched" bash -c '[ "$(grep "^apt-get" "$FAKE_STATE/log")" = "apt-get download -qq pure-ftpd" ]'
+run_case all --test
+check "all, again: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
 
 # An ordinary user without sudo: one sentence saying what to run as root,
 # and nothing asked of apt. Only the few tools the script uses before that

@@ -450,6 +450,64 @@ TEST_F(SendWindowTest, SendRunsToAWrittenJobAndHandsItOn)
     EXPECT_EQ(DialogNumberSlot, 0);
 }
 
+// Send while an unfinished send is recorded: the unfinished one is settled
+// first (resumed, or ended and then the new one sent); its record and files
+// in the upload folder are never overwritten by the new preparation.
+TEST_F(SendWindowTest, AnUnfinishedSendIsSettledBeforeANewOneIsPrepared)
+{
+    ASSERT_TRUE(writeRegister({QStringLiteral("r@x.org")}));
+    const QString record = WebUploadDir + QLatin1Char('/') + sendJobRecordFileName();
+    const QByteArray oldJob = "letter=L9\r\ncode=12345678901234567890\r\n";
+    struct Case {
+        const char* name;
+        bool hook;
+        bool endsIt; // the hook's user ended the old job (its record goes)
+        bool answer; // what the hook returns
+        int transfers;
+    };
+    const Case cases[] = {
+        {"no way to settle it here", false, false, false, 0},
+        {"resumed (or left): no new send", true, false, false, 0},
+        {"a hook that says done while the record stays", true, false, true, 0},
+        {"ended: the new send goes on", true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(record, oldJob);
+        writeBytes(WebUploadDir + QStringLiteral("/000001.pack"), "old job's batch");
+        SendWindowHooks h = hooks();
+        int asked = 0;
+        if (c.hook)
+            h.unfinishedSend = [&] {
+                ++asked;
+                if (c.endsIt)
+                    QFile::remove(record);
+                return c.answer;
+            };
+        transfers = 0;
+        KaInternetSendMail w(h);
+        choose(w, QStringLiteral("L1"));
+        w.chkSubscriberRegister->setChecked(true);
+        w.CheckCountAddresses();
+        ASSERT_TRUE(w.cmdSendLetter->isEnabled());
+        if (!c.hook)
+            prompter.answer(QStringLiteral("2755"), Answer::Ok);
+        w.cmdSendLetter->click();
+        EXPECT_EQ(asked, c.hook ? 1 : 0);
+        EXPECT_EQ(transfers, c.transfers);
+        if (c.transfers == 0) {
+            EXPECT_EQ(readBytes(record), oldJob);
+            EXPECT_EQ(readBytes(WebUploadDir + QStringLiteral("/000001.pack")), "old job's batch");
+            EXPECT_TRUE(confirmValues.isEmpty()) << "the confirm dialog was shown";
+        } else {
+            EXPECT_TRUE(readBytes(WebUploadDir + QStringLiteral("/000001.pack")).contains("r@x.org"));
+        }
+        EXPECT_TRUE(w.cmdSendLetter->isEnabled());
+        QFile::remove(record);
+        confirmValues.clear();
+    }
+}
+
 // A send the internet settings cannot carry is refused first: no question,
 // no confirmation, no preparation and no transfer window (whose password
 // prompt would come before the refusal).

@@ -28,6 +28,11 @@ public:
     int passwordAsked = 0;
     QString typedPassword;
     bool storePassword = false;
+    bool cancelPassword = false; // Cancel on the password prompt
+    // The prompt for another host's account: "host/account" asked, and the
+    // passwords typed (Cancel for any not given).
+    QStringList passwordsAskedFor;
+    QMap<QString, QString> otherHostPasswords;
     // Called after each status text, e.g. to press Cancel at a given one.
     std::function<void(const QString&)> onStatus;
 
@@ -52,7 +57,13 @@ public:
         ++passwordAsked;
         password = typedPassword;
         store = storePassword;
-        return true;
+        return !cancelPassword;
+    }
+    bool askPasswordFor(const QString& host, const QString& account, QString& password) override
+    {
+        passwordsAskedFor << host + QLatin1Char('/') + account;
+        password = otherHostPasswords.value(host + QLatin1Char('/') + account);
+        return otherHostPasswords.contains(host + QLatin1Char('/') + account);
     }
     void jobEnded() override { ++closes; }
 };

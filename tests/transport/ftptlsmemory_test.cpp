@@ -1,14 +1,19 @@
 // The memory of FTP servers that spoke TLS. A link to a host and port that
 // was encrypted before and now is not (the TLS offer stripped, AUTH TLS
 // refused, the handshake broken, as someone on the way could do) gets no
-// USER until the user says Yes; AUTH TLS listed and then refused fails; a
-// failed handshake is named with the TLS library's reason. A scripted FTP
-// stand-in plays the server; the send runs its server check (mode 3), whose
-// first step is the login.
+// USER until the user says Yes, and a Yes lasts ("plain since"); AUTH TLS
+// listed and then refused is plain on a host never seen with TLS and a stop
+// on one that spoke it; a host whose certificate verified asks before it
+// takes one that does not; an unreadable memory stops the send; a failed
+// handshake is named with the TLS library's reason. A scripted FTP stand-in
+// (or pyftpdlib for real TLS) plays the server; the send runs its server
+// check (mode 3), whose first step is the login.
 #include "FakeFtpServer.h"
 #include "FtpdProcess.h"
 #include "SenderFixture.h"
 #include "frame/Lang.h"
+#include "platform/Clock.h"
+#include "platform/WsSocket.h"
 #include "transport/FtpCertificatePins.h"
 #include "transport/KaSender.h"
 
@@ -213,45 +218,196 @@ TEST(FtpTlsMemory, EachWayOfLosingTlsIsAskedAboutAndNoStopsBeforeUser)
             EXPECT_FALSE(log.contains(LangStr(QStringLiteral("2442")))) << log.toStdString();
             EXPECT_TRUE(r.sender.sendCancelled());
         }
-        // What is remembered stays: the next downgrade is asked about again.
-        EXPECT_EQ(pins().spokeTls(QStringLiteral("127.0.0.1"), server.port()), c.remembered);
+        // A No keeps the memory: the next downgrade is asked about again. A
+        // Yes lasts: the host is plain since today, and not asked again.
+        const bool yes = c.remembered && c.login;
+        EXPECT_EQ(pins().spokeTls(QStringLiteral("127.0.0.1"), server.port()), c.remembered && !yes);
+        EXPECT_EQ(pins().plainSince(QStringLiteral("127.0.0.1"), server.port()),
+                  yes ? platform::today().toString(QStringLiteral("yyyy-MM-dd")) : QString());
+        if (yes) {
+            server.commands.clear();
+            CheckRun next(server.port(), &r.setup);
+            next.run();
+            EXPECT_TRUE(next.message(QStringLiteral("2500")).isEmpty());
+            EXPECT_TRUE(sawLogin(server));
+            EXPECT_TRUE(
+                next.log().contains(LangLong(QStringLiteral("2513"))
+                                        .arg(platform::today().toString(QStringLiteral("yyyy-MM-dd")))))
+                << next.log().toStdString();
+        }
     }
 }
 
-TEST(FtpTlsMemory, AuthTlsListedAndRefusedFailsAndAFailedHandshakeIsNamed)
+TEST(FtpTlsMemory, PlainSinceLastsUntilTlsIsSeenAgain)
 {
-    // Neither is ever used plain, remembered or not, and nothing is asked.
+    QTemporaryDir dir;
+    const FtpCertificatePins pins(dir.filePath(QStringLiteral("ftpcerts")));
+    const QString host = QStringLiteral("ftp.host.example");
+    ASSERT_TRUE(pins.rememberTls(host, 21));
+    ASSERT_TRUE(pins.rememberPlainSince(host, 21, QStringLiteral("2026-12-01")));
+    EXPECT_FALSE(pins.spokeTls(host, 21));
+    EXPECT_EQ(pins.plainSince(QStringLiteral("FTP.HOST.EXAMPLE"), 21), QStringLiteral("2026-12-01"));
+    EXPECT_TRUE(pins.plainSince(host, 2121).isEmpty());
+    ASSERT_TRUE(pins.rememberTls(host, 21));
+    EXPECT_TRUE(pins.spokeTls(host, 21));
+    EXPECT_TRUE(pins.plainSince(host, 21).isEmpty());
+    // Verified, per host, until forgotten.
+    EXPECT_FALSE(pins.verifiedBefore(host));
+    ASSERT_TRUE(pins.rememberVerified(host));
+    EXPECT_TRUE(pins.verifiedBefore(QStringLiteral("Ftp.Host.Example")));
+    ASSERT_TRUE(pins.forgetVerified(host));
+    EXPECT_FALSE(pins.verifiedBefore(host));
+    EXPECT_TRUE(pins.readable());
+}
+
+TEST(FtpTlsMemory, AMemoryThatCannotBeReadStopsBeforeTheLogin)
+{
+    // Never "never seen with TLS": a memory the program cannot read could
+    // hold exactly the mark that keeps the password from a stripped link.
+    FakeFtpServer server;
+    server.folders << QStringLiteral("/home/user/cgi-bin");
+    script(server, kFeatWithoutAuth, "502 Command not implemented.\r\n", false);
+    CheckRun r(server.port());
+    ASSERT_TRUE(QDir().mkpath(FtpCertificatePins::defaultPath()));   // a folder where the file belongs
+    r.prompter.answer(QStringLiteral("2508"), platform::Answer::Ok); // the only box
+    r.run();
+    const QString shown = r.message(QStringLiteral("2508"));
+    EXPECT_TRUE(shown.contains(FtpCertificatePins::defaultPath())) << shown.toStdString();
+    EXPECT_FALSE(sawLogin(server)) << server.commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(r.log().contains(LangLong(QStringLiteral("2508")))) << r.log().toStdString();
+    EXPECT_TRUE(r.sender.sendCancelled());
+    EXPECT_FALSE(r.sender.userCancelled());
+    EXPECT_FALSE(pins().readable());
+}
+
+// A server certificate for 127.0.0.1 signed by a test authority, and a
+// self-signed one; each as a pem of certificate and key for ftpd.py.
+struct FtpCertificates {
+    QTemporaryDir dir;
+    bool ok = false;
+    FtpCertificates()
+    {
+        const QString script
+            = QStringLiteral(
+                  "cd '%1' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem "
+                  "-days 2 -subj /CN=Test-CA 2>/dev/null && "
+                  "openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=127.0.0.1 "
+                  "2>/dev/null && printf 'subjectAltName=IP:127.0.0.1\\n' > ext && "
+                  "openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem "
+                  "-days 2 -extfile ext 2>/dev/null && cat srv.pem srv.key > verified.pem && "
+                  "openssl req -x509 -newkey rsa:2048 -nodes -keyout self.key -out self.crt -days 2 "
+                  "-subj /CN=127.0.0.1 2>/dev/null && cat self.crt self.key > self.pem")
+                  .arg(dir.path());
+        ok = dir.isValid() && QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}) == 0;
+    }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArray ca() const
+    {
+        QFile f(path("ca.pem"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST(FtpTlsMemory, AHostThatVerifiedAsksBeforeACertificateThatDoesNot)
+{
+    FtpCertificates certs;
+    ASSERT_TRUE(certs.ok);
+    platform::WsSocket::addCaCertificates(certs.ca());
+    SenderSetup home;
+    quint16 port = 0;
+    {
+        FtpdProcess verified({QStringLiteral("--tls"), certs.path("verified.pem")});
+        ASSERT_TRUE(verified.started());
+        QDir().mkpath(verified.home() + QStringLiteral("/cgi-bin"));
+        port = verified.port();
+        CheckRun first(port, &home);
+        first.run();
+        EXPECT_TRUE(first.log().contains(LangStr(QStringLiteral("2440")))) << first.log().toStdString();
+        EXPECT_TRUE(pins().verifiedBefore(QStringLiteral("127.0.0.1")));
+        EXPECT_TRUE(pins().spokeTls(QStringLiteral("127.0.0.1"), port));
+    }
+    // The same address now shows a certificate that does not verify.
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::Yes ? "Yes" : "No");
+        const QString log = home.home.file(QStringLiteral("ftpd%1.log").arg(int(answer)));
+        FtpdProcess impostor({QStringLiteral("--tls"), certs.path("self.pem"), QStringLiteral("--port"),
+                              QString::number(port), QStringLiteral("--log"), log});
+        ASSERT_TRUE(impostor.started());
+        QDir().mkpath(impostor.home() + QStringLiteral("/cgi-bin"));
+        CheckRun later(port, &home);
+        later.prompter.answer(QStringLiteral("2510"), answer);
+        if (answer == platform::Answer::No) {
+            later.prompter.answer(QStringLiteral("2448"), platform::Answer::Ok);
+        }
+        later.run();
+        const QString question = later.message(QStringLiteral("2510"));
+        EXPECT_TRUE(question.contains(QStringLiteral("127.0.0.1"))) << question.toStdString();
+        QFile commands(log);
+        const QByteArray seen = commands.open(QIODevice::ReadOnly) ? commands.readAll() : QByteArray();
+        EXPECT_EQ(seen.contains("USER"), answer == platform::Answer::Yes) << seen.constData();
+        EXPECT_EQ(later.sender.sendCancelled(), answer == platform::Answer::No);
+        // Yes: the new certificate is the host's pin, and a later link
+        // with it goes on without a question.
+        EXPECT_EQ(pins().verifiedBefore(QStringLiteral("127.0.0.1")), answer == platform::Answer::No);
+        EXPECT_EQ(pins().check(QStringLiteral("127.0.0.1"), QString()) != FtpCertificatePins::Check::First,
+                  answer == platform::Answer::Yes);
+    }
+}
+
+TEST(FtpTlsMemory, AuthTlsListedAndRefusedIsPlainOnANewHostAndAStopOnOneThatSpokeTls)
+{
+    // Stock pure-ftpd on Debian lists AUTH TLS with TLS switched off and
+    // refuses it: a host never seen with TLS offers none (said in send.log).
+    // Where the host spoke TLS before, the same answer may be someone on the
+    // way: the send stops before USER. A first handshake that fails stops.
     const struct {
         const char* name;
+        bool remembered;
         QByteArray auth;
         bool garbage;
-        const char* code;
+        const char* code; // the only box; "" when the send goes on plain
         const char* shown;
     } cases[] = {
-        {"listed, then refused", "534 Request denied for policy reasons.\r\n", false, "2505",
-         "534 Request denied for policy reasons."},
-        {"listed, then not implemented", "502 Command not implemented.\r\n", false, "2505", "502"},
-        {"a first handshake that fails", QByteArray(), true, "2506", "SSL"},
+        {"stock pure-ftpd", false, "500 This security scheme is not implemented\r\n", false, "",
+         "500 This security scheme is not implemented"},
+        {"listed, then refused, on a host that spoke TLS", true, "534 Request denied for policy reasons.\r\n",
+         false, "2505", "534 Request denied for policy reasons."},
+        {"listed, then not implemented, on a host that spoke TLS", true, "502 Command not implemented.\r\n",
+         false, "2505", "502"},
+        {"a first handshake that fails", false, QByteArray(), true, "2506", "SSL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFtpServer server;
+        server.folders << QStringLiteral("/home/user/cgi-bin");
         script(server, kFeatWithAuth, c.auth, c.garbage);
         CheckRun r(server.port());
-        r.prompter.answer(QString::fromLatin1(c.code), platform::Answer::Ok); // the only box
+        if (c.remembered) {
+            ASSERT_TRUE(pins().rememberTls(QStringLiteral("127.0.0.1"), server.port()));
+        }
+        const QString code = QString::fromLatin1(c.code);
+        if (!code.isEmpty())
+            r.prompter.answer(code, platform::Answer::Ok);
         r.run();
-        const QString shown = r.message(QString::fromLatin1(c.code));
+        EXPECT_TRUE(r.message(QStringLiteral("2500")).isEmpty());
+        const QString log = r.log();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.shown), Qt::CaseInsensitive)) << log.toStdString();
+        if (code.isEmpty()) {
+            EXPECT_TRUE(sawLogin(server)) << server.commands.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(log.contains(LangLong(QStringLiteral("2509")))) << log.toStdString();
+            EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2442")))) << log.toStdString();
+            EXPECT_FALSE(r.sender.sendCancelled());
+            continue;
+        }
+        const QString shown = r.message(code);
         EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1").arg(server.port()))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shown), Qt::CaseInsensitive)) << shown.toStdString();
-        EXPECT_TRUE(r.message(QStringLiteral("2500")).isEmpty());
         // Not the message of a host that is down.
         EXPECT_FALSE(shown.contains(LangStr(QStringLiteral("2004")).trimmed())) << shown.toStdString();
         EXPECT_FALSE(sawLogin(server)) << server.commands.join(QLatin1Char('|')).toStdString();
-        const QString log = r.log();
-        EXPECT_TRUE(log.contains(LangLong(QString::fromLatin1(c.code)))) << log.toStdString();
-        EXPECT_TRUE(log.contains(QString::fromLatin1(c.shown), Qt::CaseInsensitive)) << log.toStdString();
+        EXPECT_TRUE(log.contains(LangLong(code))) << log.toStdString();
         EXPECT_TRUE(r.sender.sendCancelled());
-        EXPECT_FALSE(pins().spokeTls(QStringLiteral("127.0.0.1"), server.port()));
+        EXPECT_EQ(pins().spokeTls(QStringLiteral("127.0.0.1"), server.port()), c.remembered);
     }
 }
 

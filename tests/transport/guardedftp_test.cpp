@@ -164,6 +164,13 @@ TEST(GuardedFtp, CountdownCancelStopsTheSend)
     EXPECT_TRUE(r.view.statuses.contains(r.entry(21)));
     EXPECT_TRUE(r.view.frames.contains(2));
     EXPECT_EQ(r.sender.requestCount(), 0);
+    // send.log names the refused command and the server's words, not a
+    // cancel: the user stopped a command the server kept refusing.
+    const QString log = QString::fromLatin1(r.setup.sendLog());
+    const QString line = log.section(LangLong(QStringLiteral("2590")).section(QLatin1Char('%'), 0, 0), 1)
+                             .section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(line.contains(QStringLiteral("553 Not allowed"))) << log.toStdString();
+    EXPECT_FALSE(line.contains(LangLong(QStringLiteral("2030")))) << log.toStdString();
 }
 
 TEST(GuardedFtp, LostLinkIsRestoredAndTheStepStartsAgain)

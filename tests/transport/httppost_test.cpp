@@ -120,6 +120,14 @@ TEST(HttpPost, ChunkedBodiesIncludingBadSizes)
         {"5 ;x\r\nHello\r\n0\r\n\r\n", "Hello"},
         // Chunk data without its CR LF ends the body.
         {"5\r\nHelloXX\r\n5\r\nworld\r\n0\r\n\r\n", "Hello"},
+        // Extensions are names with optional token or quoted values, and
+        // nothing else: a control character in one makes it no size line.
+        {"5 ; a = \"x;\\\"y\" ; b\r\nHello\r\n0\r\n\r\n", "Hello"},
+        {"5;x\nMode: 2\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;a=\"open\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;=1\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;a=b c\r\nHello\r\n0\r\n\r\n", ""},
+        {"5;\r\nHello\r\n0\r\n\r\n", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Http::DecodeChunkedBody(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
@@ -167,7 +175,9 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         // A failure names its status code, reason and address; a redirect
         // where it points.
         {{"HTTP/1.1 404 Not Found\r\n\r\n"}, "0 HTTP 404 Not Found from {url}", ""},
-        {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 9\r\n\r\nForbidden"}, "0 HTTP 403 Forbidden from {url}", ""},
+        {{"HTTP/1.1 403 Forbidden\r\nContent-Length: 9\r\n\r\nForbidden"},
+         "0 HTTP 403 Forbidden from {url}",
+         ""},
         {{"HTTP/1.1 500\r\n\r\n"}, "0 HTTP 500 from {url}", ""},
         {{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://127.0.0.1/cgi-bin/news/vexsend.pl\r\n"
           "Content-Length: 0\r\n\r\n"},
@@ -182,7 +192,9 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         {{"HTTP/1.1 200 OK\r\nX-Note: a\r\n Transfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"},
          "1 OK",
          "6\r\nOK 200\r\n0\r\n\r\n"},
-        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\tchunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"}, "1 OK", "OK 200"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\tchunked\r\n\r\n6\r\nOK 200\r\n0\r\n\r\n"},
+         "1 OK",
+         "OK 200"},
         // Header lines ended by LF, the block closed by CR LF.
         {{"HTTP/1.1 200 OK\nContent-Length: 6\n\r\nOK 200"}, "1 OK", "OK 200"},
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n000000000000000006\r\nOK 200\r\n0\r\n\r\n"},
@@ -190,9 +202,12 @@ TEST(HttpPost, ResponsesFromAFakeServer)
          "OK 200"},
         // The connection ends inside the body: no answer, whatever came.
         {{"HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
-        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n"}, "0 Incomplete HTTP Response",
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\n"},
+         "0 Incomplete HTTP Response",
          ""},
-        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nOK 200"},
+         "0 Incomplete HTTP Response",
+         ""},
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK 200\r\nnot a size\r\n"},
          "0 Incomplete HTTP Response",
          ""},
@@ -207,7 +222,9 @@ TEST(HttpPost, ResponsesFromAFakeServer)
         {{"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nOK 200"},
          "0 Incomplete HTTP Response",
          ""},
-        {{"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\nOK 200"}, "0 Incomplete HTTP Response", ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 9223372036854775807\r\n\r\nOK 200"},
+         "0 Incomplete HTTP Response",
+         ""},
         // A size line is hexadecimal digits and nothing else before ";".
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0x6\r\nOK 200\r\n0\r\n\r\n"},
          "0 Incomplete HTTP Response",
@@ -224,12 +241,31 @@ TEST(HttpPost, ResponsesFromAFakeServer)
          ""},
         // 204 and 304 end at their empty line, whatever length they name.
         {{"HTTP/1.1 204 No Content\r\nContent-Length: 40\r\n\r\n"}, "1 OK", ""},
-        {{"HTTP/1.1 304 Not Modified\r\nContent-Length: 40\r\n\r\n"}, "0 HTTP 304 Not Modified from {url}", ""},
+        {{"HTTP/1.1 304 Not Modified\r\nContent-Length: 40\r\n\r\n"},
+         "0 HTTP 304 Not Modified from {url}",
+         ""},
         // A status code is three digits.
         {{"HTTP/1.1 2 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
         {{"HTTP/1.1 20 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
         {{"HTTP/1.1 2000 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
         {{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 2 OK\r\n\r\nOK 200"}, "0 Invalid HTTP Status-Code", ""},
+        // Two lengths that differ leave the end unknown: no answer at all.
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nContent-Length: 7\r\n\r\nOK 200x"},
+         "0 Invalid HTTP Response: two different Content-Length headers",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 7\r\nX-Note: a\r\ncontent-length: 6\r\n\r\nOK 200x"},
+         "0 Invalid HTTP Response: two different Content-Length headers",
+         ""},
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\nContent-Length: 006\r\n\r\nOK 200"}, "1 OK", "OK 200"},
+        // A lone LF inside a chunk extension is no size line: the last-chunk
+        // look of "0;x" does not end the body, and what follows is no answer.
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0;x\nMode: 2\nOK 200\r\n\r\n"},
+         "0 Incomplete HTTP Response",
+         ""},
+        // A head with bare LF line ends: the error names the status line only.
+        {{"HTTP/1.1 500 Internal Server Error\nContent-Type: text/plain\n\nCan't locate x.pm\r\nmore"},
+         "0 HTTP 500 Internal Server Error from {url}",
+         ""},
     };
     for (const auto& c : cases) {
         FakeHttpServer server;

@@ -1,3 +1,4 @@
+#include "FakeFtpServer.h"
 #include "FakeHttpServer.h"
 #include "FtpdProcess.h"
 #include "SenderFixture.h"
@@ -5,6 +6,7 @@
 #include "frame/Lang.h"
 #include "frame/RecordFiles.h"
 #include "frame/SendStatus.h"
+#include "transport/FtpCertificatePins.h"
 #include "transport/KaSender.h"
 #include "transport/PerlFileAndIniFile0100.h"
 
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <memory>
 #include <tuple>
 
 using namespace qptest;
@@ -908,4 +911,213 @@ TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
     EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_TRUE(r.setup.sendLog().contains(r.text(2597).toLatin1()));
+}
+
+namespace {
+
+// The commands of `server` that carry an account or a password.
+QStringList loginLines(const FakeFtpServer& server)
+{
+    QStringList lines;
+    for (const QString& line : server.commands)
+        if (line.startsWith(QStringLiteral("USER")) || line.startsWith(QStringLiteral("PASS")))
+            lines << line;
+    return lines;
+}
+
+} // namespace
+
+// A job recorded on one host and account, and today's settings name another
+// host and account: ending it there (the declined resume, or Yes to 2582)
+// asks for that account's password by host and account, and today's user
+// name and password never reach that host. Cancel says what stays there.
+TEST(SendEngine, WorkOnTheRecordedHostUsesOnlyThatHostsAccount)
+{
+    const struct {
+        const char* name;
+        qint16 mode;
+        bool typed; // the old account's password given (else the prompt is cancelled)
+        platform::Answer forget;
+    } cases[] = {
+        {"declined resume, password given", 4, true, platform::Answer::No},
+        {"declined resume, prompt cancelled, record kept", 4, false, platform::Answer::No},
+        {"Yes to 2582, password given", 2, true, platform::Answer::No},
+        {"Yes to 2582, prompt cancelled, record forgotten", 2, false, platform::Answer::Yes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRun r;
+        FakeFtpServer old;
+        old.folders << QStringLiteral("/home/user/cgi-bin");
+        // Today: another host and account, with a stored password.
+        r.setup.writeKanet({{QStringLiteral("00"), QStringLiteral("localhost")},
+                            {QStringLiteral("02"), QStringLiteral("newuser")},
+                            {QStringLiteral("03"), QStringLiteral("plain:newsecret")}});
+        SendJobRecord record;
+        record.letterId = r.setup.letter;
+        record.letterName = QStringLiteral("Spring issue");
+        record.recipientCount = 6;
+        record.jobCode = QStringLiteral("12345678901234567890");
+        record.host = QStringLiteral("127.0.0.1");
+        record.port = QString::number(old.port());
+        record.rootFolder = QStringLiteral("/");
+        record.newsFolder = QStringLiteral("news");
+        record.cgiFolder = QStringLiteral("/cgi-bin/");
+        record.user = QStringLiteral("olduser");
+        ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
+        if (c.typed)
+            r.view.otherHostPasswords.insert(QStringLiteral("127.0.0.1/olduser"),
+                                             QStringLiteral("oldsecret"));
+        if (c.mode == 2)
+            r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
+        if (!c.typed)
+            r.prompter.answer(QStringLiteral("2753"), c.forget);
+        // What the clean-up on the stand-in says is not this test's matter.
+        r.prompter.setFailOnUnexpected(false);
+        r.run(c.mode);
+
+        EXPECT_EQ(r.view.passwordsAskedFor, QStringList{QStringLiteral("127.0.0.1/olduser")});
+        EXPECT_EQ(r.view.passwordAsked, 0);
+        const QStringList lines = loginLines(old);
+        EXPECT_FALSE(lines.join(QLatin1Char('|')).contains(QStringLiteral("new")))
+            << lines.join('|').toStdString();
+        SendJobRecord kept;
+        if (c.typed) {
+            EXPECT_EQ(lines.value(0), QStringLiteral("USER olduser"));
+            EXPECT_EQ(lines.value(1), QStringLiteral("PASS oldsecret"));
+            continue;
+        }
+        EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+        const QString shown = r.prompter.messages().isEmpty() ? QString() : r.prompter.messages().last().text;
+        EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("olduser"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("news"))) << shown.toStdString();
+        EXPECT_TRUE(r.setup.sendLog().contains(r.text(2752).toLatin1()));
+        EXPECT_EQ(ReadSendJobRecord(r.setup.upl(), kept), c.forget == platform::Answer::No);
+    }
+}
+
+// The record keeps the account; a record on another host without one
+// (older) never borrows today's.
+TEST(SendEngine, TheRecordKeepsItsAccountAndOnlyAHostAndAccountChangeAsksForAnother)
+{
+    TempProgramFolder home{true};
+    SendJobRecord r;
+    r.letterId = QStringLiteral("6B69C5");
+    r.jobCode = QStringLiteral("1");
+    r.host = QStringLiteral("ftp.example.org");
+    r.user = QStringLiteral("news");
+    ASSERT_TRUE(SaveSendJobRecord(home.path(), r));
+    SendJobRecord back;
+    ASSERT_TRUE(ReadSendJobRecord(home.path(), back));
+    EXPECT_EQ(back.user, QStringLiteral("news"));
+    EXPECT_FALSE(SendJobAccountDiffers(back, QStringLiteral("FTP.example.org"), QStringLiteral("news")));
+    EXPECT_TRUE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.org"), QStringLiteral("other")));
+    EXPECT_TRUE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.net"), QStringLiteral("news")));
+    back.user.clear();
+    EXPECT_FALSE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.org"), QStringLiteral("anyone")));
+    EXPECT_TRUE(SendJobAccountDiffers(back, QStringLiteral("ftp.example.net"), QStringLiteral("anyone")));
+    EXPECT_FALSE(
+        SendJobAccountDiffers(SendJobRecord(), QStringLiteral("anywhere"), QStringLiteral("anyone")));
+}
+
+// send.log names what stopped the send: "cancelled" only for the user's
+// Cancel (the password prompt's too, which is no "incomplete settings"), and
+// a refused login, a host that cannot be reached, or a TLS stop by their
+// own words.
+TEST(SendEngine, SendLogNamesTheRealCauseOfAnInterruption)
+{
+    enum class Way { WrongPassword, Unreachable, TlsStop, PromptCancelled };
+    const struct {
+        const char* name;
+        Way way;
+        const char* code; // the box that comes (answered Ok or No)
+        const char* cause;
+    } cases[] = {
+        {"a refused login", Way::WrongPassword, "", "530"},
+        {"Unable to connect, answered No", Way::Unreachable, "2004", "Unable to connect"},
+        {"AUTH TLS refused by a host that spoke TLS", Way::TlsStop, "2505", "534 Request denied"},
+        {"the password prompt cancelled", Way::PromptCancelled, "", "The send was cancelled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRun r;
+        ASSERT_TRUE(r.ftpd.started());
+        std::unique_ptr<FakeFtpServer> fake;
+        switch (c.way) {
+        case Way::WrongPassword:
+            r.setup.writeKanet({{QStringLiteral("03"), QStringLiteral("plain:wrong")}});
+            break;
+        case Way::Unreachable:
+            r.setup.writeKanet({{QStringLiteral("01"), QStringLiteral("1")}});
+            break;
+        case Way::TlsStop:
+            fake = std::make_unique<FakeFtpServer>();
+            fake->reply(QStringLiteral("FEAT"), "211-Features:\r\n AUTH TLS\r\n211 End\r\n");
+            fake->reply(QStringLiteral("AUTH"), "534 Request denied for policy reasons.\r\n");
+            ASSERT_TRUE(FtpCertificatePins(FtpCertificatePins::defaultPath())
+                            .rememberTls(QStringLiteral("127.0.0.1"), fake->port()));
+            r.setup.writeKanet({{QStringLiteral("01"), QString::number(fake->port())}});
+            break;
+        case Way::PromptCancelled:
+            r.setup.writeKanet({{QStringLiteral("03"), QString()}});
+            r.view.cancelPassword = true;
+            break;
+        }
+        // Each run is a resume of the job a first send left on the server.
+        SendJobRecord record;
+        record.letterId = r.setup.letter;
+        record.letterName = QStringLiteral("Spring issue");
+        record.recipientCount = 6;
+        record.jobCode = QStringLiteral("12345678901234567890");
+        ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
+        const QString code = QString::fromLatin1(c.code);
+        if (!code.isEmpty())
+            r.prompter.answer(code,
+                              code == QLatin1String("2004") ? platform::Answer::No : platform::Answer::Ok);
+        r.prompter.setFailOnUnexpected(false);
+        r.run(2);
+        const QString log = QString::fromLatin1(r.setup.sendLog());
+        const QString line
+            = log.section(r.text(2590).section(QLatin1Char('%'), 0, 0), 1).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(line.contains(QString::fromLatin1(c.cause))) << log.toStdString();
+        EXPECT_EQ(r.sender.userCancelled(), c.way == Way::PromptCancelled);
+        if (c.way != Way::PromptCancelled) {
+            EXPECT_FALSE(line.contains(r.text(2030))) << log.toStdString();
+        }
+        EXPECT_FALSE(r.prompter.messageKeys().contains(QStringLiteral("2401")));
+        EXPECT_FALSE(r.prompter.messageKeys().contains(QStringLiteral("2233")));
+        EXPECT_EQ(r.sender.requestCount(), 0);
+    }
+}
+
+// A full send while another job is recorded leaves that record as it is and
+// uploads nothing; a resume after the job ended says so.
+TEST(SendEngine, ARecordIsNeverOverwrittenAndAnEndedJobIsNotResumed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    SendJobRecord record;
+    record.letterId = QStringLiteral("0A0A0A");
+    record.letterName = QStringLiteral("Winter issue");
+    record.recipientCount = 25;
+    record.jobCode = QStringLiteral("98765432109876543210");
+    record.host = QStringLiteral("127.0.0.1");
+    record.user = FtpdProcess::user();
+    ASSERT_TRUE(SaveSendJobRecord(r.setup.upl(), record));
+    r.prompter.answer(QStringLiteral("2755"), platform::Answer::Ok);
+    r.run(1);
+    SendJobRecord kept;
+    ASSERT_TRUE(ReadSendJobRecord(r.setup.upl(), kept));
+    EXPECT_EQ(kept.jobCode, record.jobCode);
+    EXPECT_EQ(kept.letterId, record.letterId);
+    EXPECT_EQ(QDir(r.ftpd.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cgi-bin"});
+    EXPECT_EQ(r.prompter.messageKeys(), QStringList{"2755"});
+
+    RemoveSendJobRecord(r.setup.upl());
+    ScriptedPrompter ended;
+    ended.answer(QStringLiteral("2750"), platform::Answer::Ok);
+    ResumeRun resume(2);
+    EXPECT_EQ(ended.messageKeys(), QStringList{"2750"});
+    EXPECT_EQ(resume.sender.requestCount(), 0);
 }

@@ -101,6 +101,53 @@ TEST_F(TransferWindowsTest, NoEndsTheJobOnTheServerBeforeTheRecordGoes)
     EXPECT_EQ(kept.subject, r.subject);
 }
 
+// Send while a send is recorded: the same question. Yes resumes it and no
+// new send follows; No ends it and the new send follows only once its record
+// is gone; Escape (neither answer) changes nothing; a record that cannot be
+// read is said and never overwritten.
+TEST_F(TransferWindowsTest, SendWithARecordedSendSettlesItFirst)
+{
+    EXPECT_TRUE(SettleUnfinishedSend()) << "nothing recorded: the send goes on";
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    const struct {
+        platform::Answer answer;
+        bool endsIt; // the transfer window removed the record
+        QList<qint16> modes;
+        bool sendGoesOn;
+    } cases[] = {
+        {platform::Answer::Yes, false, {2}, false},   {platform::Answer::Yes, true, {2}, false},
+        {platform::Answer::No, false, {4}, false},    {platform::Answer::No, true, {4}, true},
+        {platform::Answer::Cancel, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        ASSERT_TRUE(SaveSendJobRecord(WebUploadDir, record()));
+        shownModes.clear();
+        prompter.answer(QStringLiteral("2231"), c.answer);
+        qptest::ModalHookScope ends{[&](QWidget* window) {
+            if (auto* engine = window->findChild<KaSender*>())
+                shownModes.append(engine->senderMode());
+            if (c.endsIt)
+                RemoveSendJobRecord(WebUploadDir);
+            return 0;
+        }};
+        EXPECT_EQ(SettleUnfinishedSend(), c.sendGoesOn);
+        EXPECT_EQ(shownModes, c.modes);
+        SendJobRecord kept;
+        EXPECT_EQ(ReadSendJobRecord(WebUploadDir, kept), !c.endsIt);
+        RemoveSendJobRecord(WebUploadDir);
+    }
+
+    QFile damaged(WebUploadDir + QLatin1Char('/') + SendJobRecordName());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a record\r\n");
+    damaged.close();
+    prompter.answer(QStringLiteral("2755"), platform::Answer::Ok);
+    EXPECT_FALSE(SettleUnfinishedSend());
+    EXPECT_TRUE(damaged.exists());
+}
+
 // Where the job was uploaded against today's settings: a change of host,
 // port or folder moves it; the forms of one folder do not; a record without
 // a place (written before places were kept) never counts as moved.

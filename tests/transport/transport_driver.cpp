@@ -52,6 +52,8 @@ public:
 class ConsoleView : public SenderView {
 public:
     QString password;
+    // The password typed when a job's other host asks (QP_E2E_OTHER_PASSWORD).
+    QString otherPassword = qEnvironmentVariable("QP_E2E_OTHER_PASSWORD");
     void showStatus(const QString& text) override
     {
         std::printf("STATUS %s\n", qPrintable(text));
@@ -73,6 +75,13 @@ public:
         typed = password;
         store = false;
         return true;
+    }
+    bool askPasswordFor(const QString& host, const QString& account, QString& typed) override
+    {
+        std::printf("PASSWORD FOR %s %s\n", qPrintable(host), qPrintable(account));
+        std::fflush(stdout);
+        typed = otherPassword;
+        return !otherPassword.isEmpty();
     }
     void jobEnded() override { }
 };

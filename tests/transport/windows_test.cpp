@@ -165,7 +165,22 @@ TEST(PasswordPrompt, AnswersGoIntoTheSlots)
         prompt.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
         EXPECT_EQ(DialogStringSlot, QString::fromLatin1(c.slot)) << c.typed << c.button;
         EXPECT_EQ(DialogNumberSlot, c.number) << c.typed << c.button;
+        // Only Cancel stops the send; an empty box is a typed answer.
+        EXPECT_EQ(prompt.cancelled(), QString::fromLatin1(c.button) == QLatin1String("cmdCancel"));
     }
+
+    // For a job's other host: the prompt names host and account, stores
+    // nothing, and Escape is a cancel like the button.
+    KaSenderAskPassword other;
+    other.askFor(QStringLiteral("old.example.org"), QStringLiteral("olduser"));
+    EXPECT_TRUE(other.lblCaption->text().contains(QStringLiteral("old.example.org")));
+    EXPECT_TRUE(other.lblCaption->text().contains(QStringLiteral("olduser")));
+    EXPECT_TRUE(other.chkPW->isHidden());
+    other.txtPW->setText(QStringLiteral("typed"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&other, &escape);
+    EXPECT_TRUE(other.cancelled());
+    EXPECT_EQ(DialogStringSlot, QString());
 }
 
 // A full send in the real window, shown through the modal seam.

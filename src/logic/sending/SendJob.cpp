@@ -12,6 +12,7 @@
 #include "sending/AddressSources.h"
 #include "sending/HtmlDesign.h"
 #include "sending/NetSettings.h"
+#include "sending/SendWindowState.h"
 
 #include <QDir>
 #include <QFile>
@@ -384,6 +385,11 @@ QString batchFileName(qint64 number)
 
 bool MakeUploadFiles(LetterObject& letter, const SendJobSources& sources, AddressSources* addressSources)
 {
+    // The upload folder holds an unfinished send (its record, settings and
+    // batches): emptying it would abandon that job on its host.
+    if (unfinishedSendRecorded(WebUploadDir))
+        return stop(QStringLiteral("An unfinished send is recorded in ") + WebUploadDir
+                    + QStringLiteral(": it is resumed or ended first."));
     letter.PackIndexPath = in(WebUploadDir, QStringLiteral("packindex"));
     letter.RecipientCount = 0;
     QDir().mkpath(WebUploadDir);

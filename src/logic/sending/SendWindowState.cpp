@@ -6,6 +6,7 @@
 #include "platform/Codec1252.h"
 #include "platform/FileIo.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -89,4 +90,15 @@ qint64 countSendableAddresses(const QStringList& values)
 QString ismPath()
 {
     return ProgramDir + QStringLiteral("/data/ism.def");
+}
+
+QString sendJobRecordFileName()
+{
+    return QStringLiteral("sendjob.rec");
+}
+
+bool unfinishedSendRecorded(const QString& uploadFolder)
+{
+    const QFileInfo record(uploadFolder + QLatin1Char('/') + sendJobRecordFileName());
+    return record.exists() || record.isSymLink();
 }

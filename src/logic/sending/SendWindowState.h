@@ -33,3 +33,10 @@ qint64 countSendableAddresses(const QStringList& values);
 
 // <ProgramDir>/data/ism.def
 QString ismPath();
+
+// The name of the record an unfinished send keeps in the upload folder.
+QString sendJobRecordFileName();
+// True when the upload folder holds such a record: a new send is not
+// prepared over it (the preparation empties the folder), the unfinished one
+// is resumed or ended first.
+bool unfinishedSendRecorded(const QString& uploadFolder);

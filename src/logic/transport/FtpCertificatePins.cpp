@@ -3,11 +3,17 @@
 #include "frame/DivuDudezo.h"
 #include "platform/Profile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 const QString kSection = QStringLiteral("Certificates");
 const QString kEncrypted = QStringLiteral("Encrypted");
 const QString kTls = QStringLiteral("TLS");
+const QString kPlainSince = QStringLiteral("plain since");
+const QString kVerifiedSection = QStringLiteral("Verified");
+const QString kVerified = QStringLiteral("verified");
 
 QString keyOf(const QString& host)
 {
@@ -23,11 +29,20 @@ QString keyOf(const QString& host, quint16 port)
 
 } // namespace
 
+QString FtpCertificatePins::read(const QString& section, const QString& key) const
+{
+    return platform::readProfileString(section, key, QString(), m_path).value.trimmed();
+}
+
+bool FtpCertificatePins::write(const QString& section, const QString& key, const QString& value) const
+{
+    return platform::writeProfileString(section, key, value, m_path).status == platform::ProfileStatus::Ok;
+}
+
 FtpCertificatePins::Check FtpCertificatePins::check(const QString& host, const QString& fingerprint,
                                                     QString* remembered) const
 {
-    const QString stored
-        = platform::readProfileString(kSection, keyOf(host), QString(), m_path).value.trimmed();
+    const QString stored = read(kSection, keyOf(host));
     if (remembered)
         *remembered = stored;
     if (stored.isEmpty())
@@ -37,24 +52,74 @@ FtpCertificatePins::Check FtpCertificatePins::check(const QString& host, const Q
 
 bool FtpCertificatePins::remember(const QString& host, const QString& fingerprint) const
 {
-    return platform::writeProfileString(kSection, keyOf(host), fingerprint.trimmed(), m_path).status
-        == platform::ProfileStatus::Ok;
+    return write(kSection, keyOf(host), fingerprint.trimmed());
+}
+
+bool FtpCertificatePins::forget(const QString& host) const
+{
+    return read(kSection, keyOf(host)).isEmpty() || write(kSection, keyOf(host), QString());
 }
 
 bool FtpCertificatePins::spokeTls(const QString& host, quint16 port) const
 {
-    return platform::readProfileString(kEncrypted, keyOf(host, port), QString(), m_path)
-               .value.trimmed()
-               .compare(kTls, Qt::CaseInsensitive)
-        == 0;
+    return read(kEncrypted, keyOf(host, port)).compare(kTls, Qt::CaseInsensitive) == 0;
 }
 
 bool FtpCertificatePins::rememberTls(const QString& host, quint16 port) const
 {
     if (spokeTls(host, port))
         return true;
-    return platform::writeProfileString(kEncrypted, keyOf(host, port), kTls, m_path).status
-        == platform::ProfileStatus::Ok;
+    return write(kEncrypted, keyOf(host, port), kTls);
+}
+
+QString FtpCertificatePins::plainSince(const QString& host, quint16 port) const
+{
+    const QString value = read(kEncrypted, keyOf(host, port));
+    if (!value.startsWith(kPlainSince, Qt::CaseInsensitive))
+        return QString();
+    return value.mid(kPlainSince.size()).trimmed();
+}
+
+bool FtpCertificatePins::rememberPlainSince(const QString& host, quint16 port, const QString& date) const
+{
+    return write(kEncrypted, keyOf(host, port), kPlainSince + QLatin1Char(' ') + date.trimmed());
+}
+
+bool FtpCertificatePins::verifiedBefore(const QString& host) const
+{
+    return read(kVerifiedSection, keyOf(host)).compare(kVerified, Qt::CaseInsensitive) == 0;
+}
+
+bool FtpCertificatePins::rememberVerified(const QString& host) const
+{
+    return verifiedBefore(host) || write(kVerifiedSection, keyOf(host), kVerified);
+}
+
+bool FtpCertificatePins::forgetVerified(const QString& host) const
+{
+    return !verifiedBefore(host) || write(kVerifiedSection, keyOf(host), QString());
+}
+
+bool FtpCertificatePins::readable(QString* why) const
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QString reason;
+    if (!info.isFile()) {
+        reason = QStringLiteral("it is not a file");
+    } else {
+        QFile file(m_path);
+        if (file.open(QIODevice::ReadOnly)) {
+            char byte;
+            if (file.read(&byte, 1) >= 0)
+                return true;
+        }
+        reason = file.errorString();
+    }
+    if (why)
+        *why = reason;
+    return false;
 }
 
 QString FtpCertificatePins::defaultPath()

@@ -9,6 +9,13 @@
 //   certificate that verified or was pinned, so that a later link without
 //   TLS (stripped by someone on the way, or a failed handshake) is not used
 //   for the password without the user's word; one "host:port=TLS" line each.
+//   Where the user said the server no longer offers TLS, the line reads
+//   "host:port=plain since <date>" until the server speaks TLS again.
+// - [Verified]: the hosts whose certificate verified against an authority,
+//   so that a later one that does not verify is asked about like a changed
+//   pin; one "host=verified" line each.
+// A file that exists but cannot be read is never taken as "nothing
+// remembered": readable() says so, and the send stops.
 #include <QString>
 
 class FtpCertificatePins {
@@ -29,14 +36,35 @@ public:
     // Remembers `fingerprint` for `host`; false when the file cannot be written.
     bool remember(const QString& host, const QString& fingerprint) const;
 
-    // Whether a link to `host` on `port` was encrypted before.
+    // Forgets the fingerprint of `host` (its certificate verifies now, or
+    // the user accepted one that does not in place of a verified one).
+    bool forget(const QString& host) const;
+
+    // Whether a link to `host` on `port` was encrypted before (and the user
+    // has not said since that the server no longer offers TLS).
     bool spokeTls(const QString& host, quint16 port) const;
-    // Remembers that it was; false when the file cannot be written.
+    // Remembers that it was (ending a "plain since"); false when the file
+    // cannot be written.
     bool rememberTls(const QString& host, quint16 port) const;
+    // The date ("yyyy-MM-dd") since which the user takes `host` on `port`
+    // to offer no TLS; empty when not.
+    QString plainSince(const QString& host, quint16 port) const;
+    bool rememberPlainSince(const QString& host, quint16 port, const QString& date) const;
+
+    // Whether the certificate of `host` verified before.
+    bool verifiedBefore(const QString& host) const;
+    bool rememberVerified(const QString& host) const;
+    bool forgetVerified(const QString& host) const;
+
+    // False, with the reason, when the file exists but cannot be read.
+    bool readable(QString* why = nullptr) const;
 
     // <program folder>/data/ftpcerts
     static QString defaultPath();
 
 private:
+    QString read(const QString& section, const QString& key) const;
+    bool write(const QString& section, const QString& key, const QString& value) const;
+
     QString m_path;
 };

@@ -28,7 +28,7 @@ FtpAuthOutcome ftpAuthOutcome(int code);
 enum class FtpTlsMiss {
     None,                // encrypted, or not asked yet
     NotOffered,          // AUTH TLS refused by a server whose FEAT did not list it
-    RefusedAfterListing, // AUTH TLS listed in FEAT, then refused: never used plain
+    RefusedAfterListing, // AUTH TLS listed in FEAT, then refused: plain only on a host never seen with TLS
     HandshakeFailed,     // 234, and then the TLS handshake failed
 };
 

@@ -124,12 +124,16 @@ qint32 GuardedFtp::CountRetry(RetryCount& retry, qint32 limit, const QString& qu
     SenderView::Countdown answer = SenderView::Countdown::GoOnByItself;
     if (SenderView* window = m_send.window())
         answer = window->askToGoOn(question, 30);
+    // The refused command and the server's own words name the cause.
+    const QString words = lastServerWords();
+    const QString cause = question.section(kCrLf, 0, 1) + (words.isEmpty() ? QString() : kCrLf + words);
     if (answer == SenderView::Countdown::GoOnByItself
         && ++m_countdownsByItself[question] > MaxCountdownsByItself) {
         // Nobody is there and the server keeps refusing: stop for good.
         m_send.statusLine(m_send.statusCaption(21));
         m_send.errorFrame();
         m_send.windowMessage(LangLong(QStringLiteral("2234")), QStringLiteral("2234"));
+        m_send.noteStopCause(LangLong(QStringLiteral("2234")) + kCrLf + cause);
         m_send.AbortSend();
         return 0;
     }
@@ -140,6 +144,7 @@ qint32 GuardedFtp::CountRetry(RetryCount& retry, qint32 limit, const QString& qu
     }
     m_send.statusLine(m_send.statusCaption(21));
     m_send.errorFrame();
+    m_send.noteStopCause(cause);
     m_send.AbortSend();
     return 0;
 }
@@ -193,6 +198,7 @@ bool GuardedFtp::ConnectToServer(qint16 limit)
     int attempts = 0;
     int failures = 0;
     bool connected = false;
+    bool checkStopped = false; // the TLS check stopped the send and said why
     while (attempts < limit && !connected) {
         if (m_send.aborted())
             return false;
@@ -202,8 +208,10 @@ bool GuardedFtp::ConnectToServer(qint16 limit)
             connected = true;
             break;
         }
-        if (m_send.aborted())
-            break; // the server's certificate was refused
+        if (m_send.aborted()) {
+            checkStopped = true; // the server's certificate or its plain link was refused
+            break;
+        }
 
         if (++failures >= 3)
             break;
@@ -216,10 +224,23 @@ bool GuardedFtp::ConnectToServer(qint16 limit)
     }
     if (connected)
         return true;
+    const QString words = lastServerWords();
     m_shell.ShellCloseAfterConnectFailure();
     m_send.errorFrame();
-    loginFailed(m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host);
+    const QString status = m_send.statusCaption(4) + QLatin1Char(' ') + m_settings.host;
+    if (!checkStopped)
+        m_send.noteStopCause(status + (words.isEmpty() ? QString() : QStringLiteral(": ") + words));
+    loginFailed(status);
     return false;
+}
+
+QString GuardedFtp::lastServerWords() const
+{
+    const KaSenderFTP* client = m_shell.client();
+    if (!client)
+        return QString();
+    const QString reply = client->GetLastServerResponse().trimmed();
+    return reply.isEmpty() ? client->GetLastErrorText().trimmed() : reply;
 }
 
 QString GuardedFtp::loginRefusedText(const QString& refusal) const

@@ -28,6 +28,9 @@ public:
     virtual void errorFrame() = 0;
     virtual void oneSecondWait(bool cancelShortens) = 0;
     virtual void NoteInSendLog(const QString& text) = 0;
+    // Why the send stopped where no message said it (a question answered
+    // No or Stop), with the server's words where it had any: send.log names it.
+    virtual void noteStopCause(const QString& cause) { (void)cause; }
 };
 
 // The FTP settings of a send.
@@ -130,6 +133,8 @@ private:
     void stopLoginAnimation();
     // A connect or login that failed for good: said, and the send stops.
     void loginFailed(const QString& status);
+    // The server's last reply, or the client's last error ("" when none).
+    QString lastServerWords() const;
     // "Could not connect to <host>, try again?"
     bool askToTryAgain();
     void returnTo(const QString& target, bool toHome);

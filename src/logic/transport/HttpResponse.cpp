@@ -73,6 +73,76 @@ qint64 contentLength(const QString& value)
     return plainDigits(value.mid(zeros), 18);
 }
 
+// tchar of RFC 9110: the characters of a token (an extension's name or value).
+bool isTokenChar(QChar c)
+{
+    if (c.unicode() > 126 || c.unicode() <= 32)
+        return false;
+    return c.isLetterOrNumber() || QStringLiteral("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// The chunk extensions after a size, from `at`: *( BWS ";" BWS name
+// [ BWS "=" BWS ( token / quoted-string ) ] ) and nothing else, so that no
+// control character (a lone LF above all) hides inside a size line.
+bool validChunkExtensions(const QString& line, qsizetype at)
+{
+    const auto skipBlanks = [&]() {
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+    };
+    const auto token = [&]() {
+        const qsizetype from = at;
+        while (at < line.size() && isTokenChar(line[at]))
+            ++at;
+        return at > from;
+    };
+    const auto quoted = [&]() {
+        ++at; // the opening quote
+        while (at < line.size() && line[at] != QLatin1Char('"')) {
+            const ushort c = line[at].unicode();
+            if (c == '\\') {
+                ++at;
+                if (at >= line.size())
+                    return false;
+                const ushort escaped = line[at].unicode();
+                if ((escaped < 32 && escaped != '\t') || escaped == 127)
+                    return false;
+            } else if ((c < 32 && c != '\t') || c == 127) {
+                return false;
+            }
+            ++at;
+        }
+        if (at >= line.size())
+            return false;
+        ++at; // the closing quote
+        return true;
+    };
+    skipBlanks();
+    while (at < line.size()) {
+        if (line[at] != QLatin1Char(';'))
+            return false;
+        ++at;
+        skipBlanks();
+        if (!token())
+            return false;
+        skipBlanks();
+        if (at < line.size() && line[at] == QLatin1Char('=')) {
+            ++at;
+            skipBlanks();
+            const bool value = at < line.size() && line[at] == QLatin1Char('"') ? quoted() : token();
+            if (!value)
+                return false;
+            skipBlanks();
+        }
+    }
+    return true;
+}
+
 bool isThreeDigits(const QString& text, qsizetype at)
 {
     if (at + 3 > text.size())
@@ -92,7 +162,7 @@ qsizetype headerEnd(const QString& text)
     return blankLineEnd(text, 0, 1);
 }
 
-QString headerValue(const QString& headers, const QString& name)
+QStringList headerValues(const QString& headers, const QString& name)
 {
     // A line that begins with a blank or a tab continues the line before it
     // (an obsolete fold): it is part of that header, never a header itself.
@@ -104,11 +174,30 @@ QString headerValue(const QString& headers, const QString& name)
         else
             fields << line.trimmed();
     }
+    QStringList values;
     for (const QString& field : fields) {
         if (field.size() > name.size() && startsWithCi(field, name) && field[name.size()] == QLatin1Char(':'))
-            return field.mid(name.size() + 1).trimmed();
+            values << field.mid(name.size() + 1).trimmed();
     }
-    return QString();
+    return values;
+}
+
+QString headerValue(const QString& headers, const QString& name)
+{
+    const QStringList values = headerValues(headers, name);
+    return values.isEmpty() ? QString() : values.first();
+}
+
+bool conflictingLengths(const QString& headers)
+{
+    const QStringList values = headerValues(headers, QStringLiteral("Content-Length"));
+    for (const QString& value : values) {
+        const qint64 length = contentLength(value);
+        const qint64 first = contentLength(values.first());
+        if (length != first || (length < 0 && value != values.first()))
+            return true;
+    }
+    return false;
 }
 
 int statusCode(const QString& statusLine)
@@ -150,10 +239,7 @@ qint64 chunkSize(const QString& sizeLine)
         ++digits;
     if (digits == 0)
         return -1;
-    qsizetype after = digits;
-    while (after < sizeLine.size() && (sizeLine[after] == QLatin1Char(' ') || sizeLine[after] == QLatin1Char('\t')))
-        ++after;
-    if (after < sizeLine.size() && sizeLine[after] != QLatin1Char(';'))
+    if (!validChunkExtensions(sizeLine, digits))
         return -1;
     // Leading zeros add nothing; more than 15 digits that count is a size
     // no response has.
@@ -194,12 +280,12 @@ QString parseStatusLine(const QString& raw, QString& statusLine)
 {
     if (raw.isEmpty())
         return QStringLiteral("0 Invalid HTTP Response");
-    qsizetype end = raw.indexOf(QStringLiteral("\r\n"));
-    if (end < 0)
-        end = raw.indexOf(QLatin1Char('\r'));
-    if (end < 0)
-        end = raw.indexOf(QLatin1Char('\n'));
-    if (end < 0)
+    // The status line ends at its own line end, CR or LF, whichever comes
+    // first: a head with bare LF line ends keeps its body out of the text.
+    qsizetype end = 0;
+    while (end < raw.size() && raw[end] != QLatin1Char('\r') && raw[end] != QLatin1Char('\n'))
+        ++end;
+    if (end == raw.size())
         return QStringLiteral("0 Invalid HTTP Response");
     statusLine = raw.left(end);
     if (!startsWithCi(statusLine, QStringLiteral("HTTP/1.1"))
@@ -313,6 +399,14 @@ void HttpResponseReader::advance()
                     m_phase = Phase::Chunks;
                 continue;
             }
+            if (httpresponse::conflictingLengths(block)) {
+                // Two lengths that differ: where the response ends is not
+                // known, so nothing of it is an answer (RFC 9112 6.3).
+                m_conflictingLength = true;
+                m_end = end;
+                m_phase = Phase::Done;
+                return;
+            }
             const qint64 length
                 = contentLength(httpresponse::headerValue(block, QStringLiteral("Content-Length")));
             if (length >= 0) {
@@ -391,6 +485,10 @@ HttpResponseReader::Outcome HttpResponseReader::outcome() const
         return o;
     }
     const QString response = finalResponse();
+    if (m_conflictingLength) {
+        o.result = QStringLiteral("0 Invalid HTTP Response: two different Content-Length headers");
+        return o;
+    }
     o.result = httpresponse::parseStatusLine(response, o.statusLine);
     if (!o.result.startsWith(QLatin1Char('1')))
         return o;
@@ -411,6 +509,7 @@ void HttpResponseReader::reset()
     m_phase = Phase::Headers;
     m_tooLong = false;
     m_badChunk = false;
+    m_conflictingLength = false;
     m_start = 0;
     m_scan = 0;
     m_searchFrom = 0;

@@ -10,6 +10,7 @@
 // bytes give the same response however they were cut into pieces.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace httpresponse {
 
@@ -19,6 +20,11 @@ qsizetype headerEnd(const QString& text);
 // The value of the first header line `name` (case ignored), trimmed; a null
 // text when there is none.
 QString headerValue(const QString& headers, const QString& name);
+// The values of every header line `name`, in order.
+QStringList headerValues(const QString& headers, const QString& name);
+// True when the block holds Content-Length lines that do not all say the
+// same length.
+bool conflictingLengths(const QString& headers);
 // The status code of a status line or header block: "HTTP/1.x", one blank,
 // exactly three digits, then a blank or the line's end; -1 for anything else.
 int statusCode(const QString& statusLine);
@@ -27,8 +33,10 @@ bool isInterim(const QString& headerBlock);
 // The text without the interim responses before the final one.
 QString withoutInterimResponses(const QString& raw);
 // The size a chunk's size line names: hexadecimal digits, then blanks and
-// an extension (from ";") or nothing. -1 for any other line ("0x11",
-// "0junk", " 5") and for more than 15 digits after the leading zeros.
+// well-formed extensions (";name" or ";name=value", the value a token or a
+// quoted string) or nothing. -1 for any other line ("0x11", "0junk", " 5",
+// a control character in an extension) and for more than 15 digits after
+// the leading zeros.
 qint64 chunkSize(const QString& sizeLine);
 // The decoded chunked body: chunk by chunk up to the size 0, a bad size line,
 // chunk data not followed by CR LF or the end of the text (a short last chunk
@@ -72,7 +80,8 @@ public:
     // What the bytes so far say once the connection has ended. A response
     // whose body ended before its announced length or its last chunk (or at
     // a line that is no chunk size, or chunk data without its CR LF) is
-    // incomplete: "0 Incomplete HTTP Response", however good its start. A
+    // incomplete: "0 Incomplete HTTP Response", however good its start.
+    // Content-Length lines that differ make the response invalid. A
     // length too big to be real is never reached. 1xx, 204 and 304 end at
     // their empty line.
     Outcome outcome() const;
@@ -89,6 +98,7 @@ private:
     Phase m_phase = Phase::Headers;
     bool m_tooLong = false;
     bool m_badChunk = false; // the chunked body broke off at a line that is no size
+    bool m_conflictingLength = false; // two Content-Length lines that differ
     qsizetype m_start = 0; // where the response being read begins
     qsizetype m_scan = 0;  // where the search for the header end goes on
     qsizetype m_searchFrom = 0;

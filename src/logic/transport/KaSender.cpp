@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/Timers.h"
 #include "sending/NetSettings.h"
+#include "sending/SendWindowState.h"
 #include "transport/KaSenderHTTPConnection.h"
 #include "transport/PerlFileAndIniFile0100.h"
 
@@ -40,7 +41,7 @@ constexpr int MaxFailedRequests = 5;
 
 QString SendJobRecordName()
 {
-    return QStringLiteral("sendjob.rec");
+    return sendJobRecordFileName();
 }
 
 bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
@@ -79,6 +80,8 @@ bool ReadSendJobRecord(const QString& uploadFolder, SendJobRecord& record)
             r.newsFolder = value;
         else if (key == QLatin1String("cgi"))
             r.cgiFolder = value;
+        else if (key == QLatin1String("user"))
+            r.user = value;
         else if (key == QLatin1String("subject"))
             r.subject = value;
     }
@@ -101,7 +104,8 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
         + (record.confirmed ? QStringLiteral("1") : QStringLiteral("0")) + kCrLf;
     const QPair<const char*, QString> places[]
         = {{"host", record.host},       {"port", record.port},     {"root", record.rootFolder},
-           {"news", record.newsFolder}, {"cgi", record.cgiFolder}, {"subject", record.subject}};
+           {"news", record.newsFolder}, {"cgi", record.cgiFolder}, {"user", record.user},
+           {"subject", record.subject}};
     for (const auto& [key, value] : places)
         if (!value.isEmpty())
             text += QLatin1String(key) + QLatin1Char('=') + clean(value) + kCrLf;
@@ -140,6 +144,24 @@ bool SendJobMovedFrom(const SendJobRecord& record, const QString& host, const QS
         || portForm(record.port) != portForm(port) || placeForm(record.rootFolder) != placeForm(rootFolder)
         || placeForm(record.newsFolder) != placeForm(newsFolder)
         || placeForm(record.cgiFolder) != placeForm(cgiFolder);
+}
+
+bool SendJobAccountDiffers(const SendJobRecord& record, const QString& host, const QString& user)
+{
+    if (record.host.isEmpty())
+        return false;
+    if (record.host.trimmed().compare(host.trimmed(), Qt::CaseInsensitive) != 0)
+        return true;
+    return !record.user.isEmpty() && record.user != user;
+}
+
+bool JobCannotRunOnHost(const QString& messageCode)
+{
+    // The messages that say the web server cannot run the job as it stands
+    // (the start script not run: its CGI runs as another user, no CGI, no
+    // Perl; or the script shown as a file).
+    static const QStringList codes{QStringLiteral("2541")};
+    return !messageCode.isEmpty() && codes.contains(messageCode);
 }
 
 QString StatusWordOf(const QString& reply)
@@ -265,6 +287,17 @@ bool KaSender::settingsComplete() const
 
 bool KaSender::settingsAllowSending()
 {
+    // Cancel on the password prompt: the user stopped the send.
+    if (m_passwordCancelled) {
+        m_cancelled = true;
+        m_userCancelled = true;
+        return false;
+    }
+    // Another job is recorded: it is resumed or ended first, never overwritten.
+    if (m_recordInTheWay) {
+        windowMessage(LangLong(QStringLiteral("2755")), QStringLiteral("2755"));
+        return false;
+    }
     // The first setting the send needs that is empty, in the order of the
     // settings window; the password counts as set once it was typed.
     int missing = -1;
@@ -302,6 +335,7 @@ void KaSender::errorFrame()
 void KaSender::windowMessage(const QString& text, const QString& code)
 {
     m_lastMessage = platform::withoutLineBreaks(QString(text).replace(kCrLf, QStringLiteral(" ")));
+    m_lastMessageCode = code;
     platform::messageBox(text, platform::Buttons::Ok, platform::Icon::None,
                          m_window ? m_window->caption() : QString(), code);
 }
@@ -314,13 +348,30 @@ void KaSender::InitSender(SenderView* window)
     if (m_ftp.port.isEmpty())
         m_ftp.port = QStringLiteral("21");
     m_ftp.user = kanet(QStringLiteral("02"));
+    m_passwordCancelled = false;
+    m_recordInTheWay = false;
+    m_recordedPasswordNeeded = false;
+    m_userCancelled = false;
+    m_lastMessage.clear();
+    m_lastMessageCode.clear();
+
+    m_confirmed = false;
+    m_names = JobFileNames();
+    m_haveRecord = false;
+    m_record = SendJobRecord();
+    SendJobRecord recorded;
+    const bool haveRecorded = ReadSendJobRecord(WebUploadDir, recorded);
+    // Ending a job that went up with another account: today's password is
+    // not asked for (nor sent), that account's is.
+    const bool endsElsewhere
+        = m_senderMode == 4 && haveRecorded && SendJobAccountDiffers(recorded, m_ftp.host, m_ftp.user);
 
     // The stored password, or the prompt when there is none that decodes.
     QString password;
     const QString stored = kanet(QStringLiteral("03"));
     if (!stored.isEmpty() && m_decode && !m_decode(stored, password))
         password.clear();
-    if (password.isEmpty() && m_window && m_senderMode != 3) {
+    if (password.isEmpty() && m_window && m_senderMode != 3 && !endsElsewhere) {
         QString typed;
         bool store = false;
         if (m_window->askPassword(typed, store)) {
@@ -328,6 +379,8 @@ void KaSender::InitSender(SenderView* window)
             if (store && m_encode)
                 WriteMultiLineIni(QStringLiteral("FTP"), QStringLiteral("03"), m_encode(typed),
                                   NetSettingsFile);
+        } else {
+            m_passwordCancelled = true;
         }
     }
     m_ftp.password = password;
@@ -343,40 +396,40 @@ void KaSender::InitSender(SenderView* window)
     if (m_places.saveCopiesFolder.isEmpty())
         m_places.saveCopiesFolder = platform::fileInFolder(ProgramDir, QStringLiteral("sav"));
 
-    m_confirmed = false;
-    m_names = JobFileNames();
-    m_haveRecord = false;
-    m_record = SendJobRecord();
     if (m_senderMode == 2 || m_senderMode == 4) {
-        SendJobRecord record;
-        if (ReadSendJobRecord(WebUploadDir, record)) {
-            m_record = record;
+        if (haveRecorded) {
+            m_record = recorded;
             m_haveRecord = true;
-            m_job.letterId = record.letterId;
-            m_job.letterName = record.letterName;
-            m_job.recipientCount = record.recipientCount;
+            m_job.letterId = recorded.letterId;
+            m_job.letterName = recorded.letterName;
+            m_job.recipientCount = recorded.recipientCount;
             if (m_job.subject.isEmpty())
-                m_job.subject = record.subject;
-            m_jobCode = record.jobCode;
-            m_names = JobFileNames(record.jobName);
-            m_confirmed = record.confirmed;
-            // A job is ended where it was uploaded.
+                m_job.subject = recorded.subject;
+            m_jobCode = recorded.jobCode;
+            m_names = JobFileNames(recorded.jobName);
+            m_confirmed = recorded.confirmed;
+            // A job is ended where it was uploaded, with its own account.
             if (m_senderMode == 4)
                 useRecordedPlaces();
         }
     } else if (m_senderMode == 1) {
-        m_jobCode = NewJobCode();
-        m_names = JobFileNames(NewJobName());
-    } else {
-        SendJobRecord record;
-        if (ReadSendJobRecord(WebUploadDir, record))
-            m_names = JobFileNames(record.jobName);
+        if (haveRecorded) {
+            // The upload folder holds another job's record: that job may
+            // still have files on a host, so its record is never
+            // overwritten; the run refuses to start (said).
+            m_recordInTheWay = true;
+        } else {
+            m_jobCode = NewJobCode();
+            m_names = JobFileNames(NewJobName());
+        }
+    } else if (haveRecorded) {
+        m_names = JobFileNames(recorded.jobName);
     }
     m_places.letterFolder = m_job.letterId;
     m_scriptUrl
         = JoinScriptUrl(kanet(QStringLiteral("08")), m_ftp.cgiFolder, m_places.pictureRoot, VexSendPlName());
 
-    if (m_senderMode == 1) {
+    if (m_senderMode == 1 && !m_recordInTheWay) {
         const QString packIndex = m_job.packIndexPath.isEmpty()
             ? platform::fileInFolder(WebUploadDir, QStringLiteral("packindex"))
             : m_job.packIndexPath;
@@ -403,17 +456,70 @@ void KaSender::useRecordedPlaces()
 {
     if (m_record.host.isEmpty())
         return;
+    const bool otherAccount = SendJobAccountDiffers(m_record, m_ftp.host, m_ftp.user);
     m_ftp.host = m_record.host;
     m_ftp.port = m_record.port.isEmpty() ? QStringLiteral("21") : m_record.port;
     m_ftp.rootFolder = m_record.rootFolder;
     m_ftp.cgiFolder = m_record.cgiFolder;
     m_places.pictureRoot = m_record.newsFolder;
     m_places.scriptFolder = m_record.newsFolder;
+    if (otherAccount) {
+        // Today's user name and password belong to today's host: they never
+        // go to the recorded one.
+        m_ftp.user = m_record.user;
+        m_ftp.password.clear();
+        m_recordedPasswordNeeded = true;
+    }
+}
+
+bool KaSender::recordedAccountReady()
+{
+    if (!m_recordedPasswordNeeded)
+        return true;
+    // That account's password, asked for by host and account name.
+    QString typed;
+    if (!m_record.user.isEmpty() && m_window && m_window->askPasswordFor(m_record.host, m_record.user, typed)
+        && !typed.isEmpty()) {
+        m_ftp.password = typed;
+        m_recordedPasswordNeeded = false;
+        return true;
+    }
+    leftOnOtherHost();
+    return false;
+}
+
+void KaSender::leftOnOtherHost()
+{
+    const QString account = m_record.user.isEmpty() ? LangStr(QStringLiteral("2757")) : m_record.user;
+    const QString where = m_record.host
+        + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port) + kCrLf
+        + netsettings::fieldName(netsettings::FtpUser) + QStringLiteral(": ") + account + kCrLf
+        + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
+        + kCrLf + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ")
+        + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder)
+        + QStringLiteral(": ") + m_record.cgiFolder;
+    const QString left = LangLong(QStringLiteral("2752")) + kCrLf + kCrLf + where;
+    NoteInSendLog(QString(left).replace(kCrLf, QStringLiteral(" ")));
+    m_lastMessage = platform::withoutLineBreaks(QString(left).replace(kCrLf, QStringLiteral(" ")));
+    m_lastMessageCode = QStringLiteral("2752");
+    // Kept unless the user says otherwise: whoever has lost that account
+    // can still send again.
+    const platform::Answer forget = platform::messageBox(
+        left + kCrLf + kCrLf + LangLong(QStringLiteral("2753")), platform::Buttons::YesNo,
+        platform::Icon::Warning, m_window ? m_window->caption() : QString(), QStringLiteral("2753"), 1);
+    if (forget == platform::Answer::Yes) {
+        RemoveSendJobRecord(WebUploadDir);
+        NoteInSendLog(LangLong(QStringLiteral("2754")));
+        m_finalStatus = LangLong(QStringLiteral("2754"));
+    } else {
+        m_finalStatus = LangLong(QStringLiteral("2599"));
+    }
+    errorFrame();
 }
 
 void KaSender::saveRecord()
 {
-    // Where the job went stays as first recorded.
+    // Where the job went, and with which account, stays as first recorded.
     SendJobRecord record = m_haveRecord ? m_record : SendJobRecord();
     if (record.host.isEmpty()) {
         record.host = m_ftp.host;
@@ -421,6 +527,7 @@ void KaSender::saveRecord()
         record.rootFolder = m_ftp.rootFolder;
         record.newsFolder = m_places.pictureRoot;
         record.cgiFolder = m_ftp.cgiFolder;
+        record.user = m_ftp.user;
     }
     if (!m_job.subject.isEmpty())
         record.subject = m_job.subject;
@@ -816,13 +923,15 @@ void KaSender::RunFullSend()
 
 void KaSender::ResumeSend()
 {
-    if (!startRun()) {
-        logInterruption();
+    if (m_jobCode.isEmpty()) {
+        // No record: the send has ended already (finished, or ended in
+        // another window); nothing is left to resume, whatever the settings.
+        windowMessage(LangLong(QStringLiteral("2750")), QStringLiteral("2750"));
         finishRun();
         return;
     }
-    if (m_jobCode.isEmpty()) {
-        windowMessage(LangLong(QStringLiteral("2233")), QStringLiteral("2233"));
+    if (!startRun()) {
+        logInterruption();
         finishRun();
         return;
     }
@@ -923,13 +1032,19 @@ bool KaSender::RefreshJobSettings()
 
 bool KaSender::jobIsWhereSettingsSay()
 {
+    // Another account on the same host is another place too: its files are
+    // where that account put them.
     if (!m_haveRecord
-        || !SendJobMovedFrom(m_record, m_ftp.host, m_ftp.port, m_ftp.rootFolder, m_places.pictureRoot,
-                             m_ftp.cgiFolder))
+        || (!SendJobMovedFrom(m_record, m_ftp.host, m_ftp.port, m_ftp.rootFolder, m_places.pictureRoot,
+                              m_ftp.cgiFolder)
+            && !SendJobAccountDiffers(m_record, m_ftp.host, m_ftp.user)))
         return true;
     NoteInSendLog(LangLong(QStringLiteral("2597")));
     const QString where = m_record.host
         + (m_record.port.isEmpty() ? QString() : QLatin1Char(':') + m_record.port) + kCrLf
+        + (m_record.user.isEmpty()
+               ? QString()
+               : netsettings::fieldName(netsettings::FtpUser) + QStringLiteral(": ") + m_record.user + kCrLf)
         + netsettings::fieldName(netsettings::PublicHtmlFolder) + QStringLiteral(": ") + m_record.rootFolder
         + kCrLf + netsettings::fieldName(netsettings::NewsletterFolder) + QStringLiteral(": ")
         + m_record.newsFolder + kCrLf + netsettings::fieldName(netsettings::CgiBinFolder)
@@ -942,7 +1057,8 @@ bool KaSender::jobIsWhereSettingsSay()
                                1); // No by default: Enter never ends the job on the host
     if (answer == platform::Answer::Yes) {
         useRecordedPlaces();
-        endJobWork();
+        if (recordedAccountReady())
+            endJobWork();
     } else {
         m_finalStatus = LangLong(QStringLiteral("2589"));
     }
@@ -960,7 +1076,9 @@ void KaSender::EndJobOnHost()
         return;
     }
     NoteInSendLog(LangLong(QStringLiteral("2593")));
-    endJobWork();
+    // Its host's account was declined: what stays there was said.
+    if (recordedAccountReady())
+        endJobWork();
     finishRun();
 }
 
@@ -1015,6 +1133,12 @@ void KaSender::endJobWork()
     }
 }
 
+void KaSender::noteStopCause(const QString& cause)
+{
+    m_lastMessage = platform::withoutLineBreaks(QString(cause).replace(kCrLf, QStringLiteral(" ")));
+    m_lastMessageCode.clear();
+}
+
 void KaSender::noteOtherJobsLeft()
 {
     if (m_folders.otherJobsLeft())
@@ -1026,13 +1150,21 @@ void KaSender::logInterruption()
     SendJobRecord left;
     if (m_job.letterId.isEmpty() || !ReadSendJobRecord(WebUploadDir, left))
         return;
-    const QString cause = m_cancelled ? LangLong(QStringLiteral("2030"))
-        : m_lastMessage.isEmpty()     ? statusCaption(18)
-                                      : m_lastMessage;
+    // "Cancelled" only when the user cancelled; else what stopped the send,
+    // as the user saw it (with the server's words where it had any).
+    const QString cause = m_userCancelled ? LangLong(QStringLiteral("2030"))
+        : m_lastMessage.isEmpty()         ? statusCaption(18)
+                                          : m_lastMessage;
+    // A host that cannot run the job as it stands is not mended by a resume.
+    const bool hostCannotRun = !m_userCancelled && JobCannotRunOnHost(m_lastMessageCode);
     AppendSendLog(m_job.letterId,
                   {LangLong(QStringLiteral("2590")).arg(cause),
-                   LangLong(m_currentSendStep >= 5 ? QStringLiteral("2591") : QStringLiteral("2592"))});
-    if (m_finalStatus.isEmpty())
+                   LangLong(hostCannotRun                ? QStringLiteral("2751")
+                                : m_currentSendStep >= 5 ? QStringLiteral("2591")
+                                                         : QStringLiteral("2592"))});
+    if (hostCannotRun)
+        m_finalStatus = LangLong(QStringLiteral("2751"));
+    else if (m_finalStatus.isEmpty())
         m_finalStatus = LangLong(QStringLiteral("2589"));
 }
 
@@ -1071,6 +1203,7 @@ void KaSender::CancelSend()
     if (m_window)
         m_window->setCancelEnabled(false);
     m_cancelled = true;
+    m_userCancelled = true;
     if (m_window) {
         m_window->setAnimation(SenderView::Animation::Upload, false);
         m_window->setAnimation(SenderView::Animation::Download, false);

@@ -53,8 +53,11 @@ struct SendJobRecord {
     QString jobName;        // the job's file names (JobFileNames); empty: the old fixed names
     bool confirmed = false; // the server confirmed the mailing
     // Where the job was uploaded (empty in records that predate them): the
-    // FTP host and port, the FTP root, newsletter and CGI folders.
+    // FTP host and port, the FTP root, newsletter and CGI folders, and the
+    // account (FTP user name) it was uploaded with. The password is never
+    // kept here: it goes only to the host and account it was typed for.
     QString host, port, rootFolder, newsFolder, cgiFolder;
+    QString user;
     QString subject;
 };
 
@@ -62,6 +65,19 @@ struct SendJobRecord {
 // or one of the folders differs from it: the job cannot go on from there.
 bool SendJobMovedFrom(const SendJobRecord& record, const QString& host, const QString& port,
                       const QString& rootFolder, const QString& newsFolder, const QString& cgiFolder);
+
+// True when the record names the host and account it was uploaded with and
+// they are not `host` and `user`: work on the job needs that account's
+// password, not today's (a password goes only to the host and account it
+// was typed for; another port of the same host is the same machine). A
+// record without an account (from before accounts were kept) on today's
+// host counts as today's account.
+bool SendJobAccountDiffers(const SendJobRecord& record, const QString& host, const QString& user);
+
+// True for the code of a message that says the web server cannot run the
+// job as it stands (no resume mends it): send.log and the window say so in
+// place of "you can resume it".
+bool JobCannotRunOnHost(const QString& messageCode);
 
 // Name of the record in the upload folder: no upload set takes it.
 QString SendJobRecordName();
@@ -119,7 +135,10 @@ public:
 
     // ---- state, for the window and for tests
     qint16 currentSendStep() const { return m_currentSendStep; }
+    // The send stopped (by the user, or by a check that said why).
     bool sendCancelled() const { return m_cancelled; }
+    // The user stopped it: Cancel, or Cancel on the password prompt.
+    bool userCancelled() const { return m_userCancelled; }
     MailingResult mailingResult() const { return m_mailingResult; }
     QString serverReply() const { return m_serverReply; }
     QString jobCode() const { return m_jobCode; }
@@ -202,8 +221,18 @@ private:
     void ShowSenderStatus(const QString& text);
     void waitForTimer(QTimer* timer, bool cancelShortens);
     void saveRecord();
-    // The FTP host and folders the job record names, in place of today's.
+    // The FTP host, folders and account the job record names, in place of
+    // today's (where the account is not today's, without a password).
     void useRecordedPlaces();
+    // Before work on the recorded host: where its account is not today's,
+    // that account's password is asked for, naming host and account; false
+    // (what stays there said) when the user declines or the record names no
+    // account for another host.
+    bool recordedAccountReady();
+    // The record of a job on another host or account that cannot be worked
+    // on now: says what stays there, and forgets the record when the user
+    // asks for it.
+    void leftOnOtherHost();
     QString kanet(const QString& key) const;
 
     // what the link and the folder work use (SendContext)
@@ -215,6 +244,7 @@ private:
     void errorFrame() override;
     void oneSecondWait(bool cancelShortens) override;
     void NoteInSendLog(const QString& text) override;
+    void noteStopCause(const QString& cause) override;
 
     // the start script asked before the upload and before the mailing
     // (KaSenderProbe.cpp)
@@ -230,9 +260,11 @@ private:
 
     // link safety (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
-    // A link without TLS: used as it is where the host never spoke TLS;
-    // asked about (default No) where it did; a failure where FEAT listed
-    // AUTH TLS and the server refused it, or a first handshake failed.
+    // A link without TLS: used as it is where the host never spoke TLS (also
+    // when FEAT listed AUTH TLS and the server refused it, said in send.log)
+    // or the user said it no longer does ("plain since"); asked about
+    // (default No) where it did; a failure where a host that spoke TLS lists
+    // AUTH TLS and refuses it, or a first handshake failed.
     bool CheckFtpWithoutTls(const QString& host, const FtpTlsState& tls, const FtpCertificatePins& pins);
     void NoteTlsOnce(const QString& note);
     bool CheckWebCertificate();
@@ -253,9 +285,13 @@ private:
     int m_pauseMs = 0;
     bool m_initialized = false;
     bool m_settingsIncompleteShown = false;
+    bool m_passwordCancelled = false;      // Cancel on the password prompt
+    bool m_recordInTheWay = false;         // a full send while another job is recorded
+    bool m_recordedPasswordNeeded = false; // the recorded account's password is not known yet
 
     // run state
     bool m_cancelled = false;
+    bool m_userCancelled = false;
     qint16 m_currentSendStep = 0;
     MailingResult m_mailingResult = MailingResult::NotConfirmed;
     QString m_serverReply;
@@ -266,7 +302,8 @@ private:
     SendReport m_report;
     QString m_finalStatus;  // the counts, shown last
     QString m_finalMessage; // the addresses not mailed, shown before the window closes
-    QString m_lastMessage;  // the last message the user saw in this run
+    QString m_lastMessage;  // the last message the user saw in this run (or the cause of a stop)
+    QString m_lastMessageCode;
     SendJobRecord m_record; // the record a resume or an ending started from
     bool m_haveRecord = false;
 

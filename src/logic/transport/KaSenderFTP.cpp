@@ -397,18 +397,17 @@ bool KaSenderFTP::negotiateTls(quint16 port)
         return false;
     case FtpAuthOutcome::Refused:
         m_tls.refusal = auth.lines.join(QLatin1Char(' ')).simplified();
-        if (offer == FtpTlsOffer::Listed) {
-            // Listed and then refused: someone may have altered the reply.
-            // The check says so; the server is never used without TLS.
-            m_tls.miss = FtpTlsMiss::RefusedAfterListing;
-            if (m_tlsCheck)
-                m_tlsCheck(m_host, m_tls);
+        // Listed and then refused: someone may have altered the reply, or
+        // the server lists what it is not set up for. The check decides by
+        // what it remembers of the host.
+        m_tls.miss = offer == FtpTlsOffer::Listed ? FtpTlsMiss::RefusedAfterListing : FtpTlsMiss::NotOffered;
+        if (passTlsCheck())
+            return true;
+        if (m_tls.miss == FtpTlsMiss::RefusedAfterListing) {
             m_lastError = int(FtpError::TlsFailed);
             m_lastErrorText = QStringLiteral("The server lists AUTH TLS but refused it: ") + m_tls.refusal;
-            return false;
         }
-        m_tls.miss = FtpTlsMiss::NotOffered;
-        return passTlsCheck();
+        return false;
     case FtpAuthOutcome::StartTls:
         break;
     }

@@ -19,9 +19,10 @@
 // After the greeting the client asks FEAT and then AUTH TLS, whatever the
 // feature list says (a server may speak TLS without listing it); on 234 it
 // speaks TLS on the control connection before USER, then PBSZ 0 and PROT P.
-// A server that refuses AUTH TLS (500, 502, 504...) is used plain, unless
-// FEAT listed AUTH TLS: then it is a failure. A failed handshake is a
-// failure too, unless the TLS check allows a plain connection (a new one). With PROT P accepted every
+// A server that refuses AUTH TLS (500, 502, 504...) is used plain when the
+// TLS check allows it (whether FEAT listed AUTH TLS or not: the check hears
+// which). A failed handshake is a failure, unless the TLS check allows a
+// plain connection (a new one). With PROT P accepted every
 // data connection is TLS too (we are its TLS client, from the transfer
 // command's preliminary reply on), resuming the control connection's session
 // and showing the same certificate as it, or it is refused. A certificate

@@ -26,9 +26,20 @@ public:
     virtual QString caption() const = 0;
     // The countdown box with `seconds` to go; waits (serving events) for the answer.
     virtual Countdown askToGoOn(const QString& text, int seconds) = 0;
-    // The password prompt: false when nothing was asked. `store` tells whether
-    // the user wants the password kept.
+    // The password prompt: false when the user cancelled it. `store` tells
+    // whether the user wants the password kept.
     virtual bool askPassword(QString& password, bool& store) = 0;
+    // The password of `account` on `host`, a job's host and account other
+    // than today's settings name: the prompt names both and stores nothing.
+    // False when the user cancelled it (a view without the prompt never
+    // gives one: today's password is never the answer).
+    virtual bool askPasswordFor(const QString& host, const QString& account, QString& password)
+    {
+        (void)host;
+        (void)account;
+        password.clear();
+        return false;
+    }
     // The job has ended: the window keeps its last status and offers to close.
     virtual void jobEnded() = 0;
 };

@@ -88,6 +88,7 @@ void joinProgramWindows(KaMDI& mainWindow)
         SendWindowHooks hooks;
         hooks.internetSettings = [] { return new KaInternetSettings; };
         hooks.transferWindow = [] { return MakeTransferWindow(); };
+        hooks.unfinishedSend = [] { return SettleUnfinishedSend(); };
         // On the letter chosen in the send window; CurrentLetter is put back.
         hooks.letterSettings = [] { return new KaLetterSettings; };
         hooks.addressImport = [] { return new KaInternetMailingListImport; };

@@ -596,6 +596,20 @@ void KaInternetSendMail::sendClicked()
     if (!cmdSendLetter->isEnabled())
         return;
     const QString kestrum = QStringLiteral("Kestrum");
+    // An unfinished send comes first: it is resumed, or ended and then the
+    // new one sent; it is never overwritten by the new one's preparation.
+    if (unfinishedSendRecorded(WebUploadDir)) {
+        if (!m_hooks.unfinishedSend) {
+            platform::messageBox(LangLong(QStringLiteral("2755")), platform::Buttons::Ok,
+                                 platform::Icon::Warning, kestrum, QStringLiteral("2755"));
+            return;
+        }
+        cmdSendLetter->setEnabled(false);
+        const bool settled = m_hooks.unfinishedSend();
+        CheckSendMail();
+        if (!settled || unfinishedSendRecorded(WebUploadDir))
+            return;
+    }
     // A send that the internet settings cannot carry is refused before any
     // question, preparation or password prompt.
     const int missing = netsettings::firstMissingForSending(NetSettingsFile);

@@ -30,6 +30,10 @@ struct SendWindowHooks {
     std::function<QWidget*()> addressBook;    // answers in DialogStringSlot
     std::function<QWidget*()> transferWindow; // runs the prepared job
     std::function<QWidget*()> internetSettings;
+    // Send while an unfinished send is recorded: asks whether to resume it
+    // or end it and runs that; true when none is left, so that the new send
+    // may be prepared. Without it Send only says that one is recorded.
+    std::function<bool()> unfinishedSend;
 };
 
 class KaInternetSendMail : public QWidget, public platform::MdiMenuProvider {

@@ -49,11 +49,23 @@ KaSenderAskPassword::KaSenderAskPassword(QWidget* parent)
         DialogNumberSlot = chkPW->isChecked() ? 1 : 0;
         accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this]() {
-        DialogStringSlot.clear();
-        DialogNumberSlot = 0;
-        reject();
-    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this]() { reject(); });
     SetFormIcon(this);
     CenterForm(this);
+}
+
+void KaSenderAskPassword::askFor(const QString& host, const QString& account)
+{
+    lblCaption->setText(LangLong(QStringLiteral("2756")).arg(host, account));
+    lblCaption->setWordWrap(true);
+    chkPW->setChecked(false);
+    chkPW->setVisible(false);
+}
+
+void KaSenderAskPassword::reject()
+{
+    DialogStringSlot.clear();
+    DialogNumberSlot = 0;
+    m_cancelled = true;
+    QDialog::reject();
 }

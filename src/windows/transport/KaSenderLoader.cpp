@@ -235,7 +235,19 @@ bool KaSenderLoader::askPassword(QString& password, bool& store)
     password = DialogStringSlot;
     store = DialogNumberSlot == 1;
     DialogStringSlot.clear();
-    return true;
+    return !prompt.cancelled();
+}
+
+bool KaSenderLoader::askPasswordFor(const QString& host, const QString& account, QString& password)
+{
+    DialogStringSlot.clear();
+    KaSenderAskPassword prompt(this);
+    prompt.askFor(host, account);
+    platform::showModal(&prompt);
+    password = DialogStringSlot;
+    DialogStringSlot.clear();
+    DialogNumberSlot = 0;
+    return !prompt.cancelled();
 }
 
 void KaSenderLoader::jobEnded()

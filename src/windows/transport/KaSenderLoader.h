@@ -31,6 +31,7 @@ public:
     QString caption() const override { return windowTitle(); }
     Countdown askToGoOn(const QString& text, int seconds) override;
     bool askPassword(QString& password, bool& store) override;
+    bool askPasswordFor(const QString& host, const QString& account, QString& password) override;
     void jobEnded() override;
 
     int frameIndex() const { return m_frameIndex; }

@@ -8,6 +8,7 @@
 #include "sending/Crypt.h"
 #include "sending/LetterObject.h"
 #include "sending/NetSettings.h"
+#include "sending/SendWindowState.h"
 #include "transport/KaSenderLoader.h"
 
 #include <limits>
@@ -62,16 +63,23 @@ QWidget* MakeTransferWindow()
     return transferWindow(1, SendJobOf(DesignLetter, name));
 }
 
-bool OfferToResumeSend()
+namespace {
+
+// The question for a recorded send; Yes runs it in resume mode, No ends it
+// on its host. The answer given, or Cancel when there is no record.
+platform::Answer askAndRunRecordedSend()
 {
     SendJobRecord record;
     if (!ReadSendJobRecord(WebUploadDir, record))
-        return false;
+        return platform::Answer::Cancel;
     const platform::Answer answer
         = platform::messageBox(LangStr(QStringLiteral("2231")) + CrLf + CrLf + record.letterName + CrLf + CrLf
                                    + LangStr(QStringLiteral("2232")),
                                platform::Buttons::YesNo, platform::Icon::Question, QStringLiteral("Kestrum"),
                                QStringLiteral("2231"));
+    // Neither Yes nor No (Escape, the close box): everything stays as it is.
+    if (answer != platform::Answer::Yes && answer != platform::Answer::No)
+        return answer;
     SendJob job;
     job.letterId = record.letterId;
     job.letterName = record.letterName;
@@ -81,5 +89,34 @@ bool OfferToResumeSend()
     // removed); the transfer window forgets the record only when that worked.
     std::unique_ptr<QWidget> window(transferWindow(answer == platform::Answer::Yes ? 2 : 4, job));
     platform::showModal(window.get());
+    return answer;
+}
+
+} // namespace
+
+bool OfferToResumeSend()
+{
+    SendJobRecord record;
+    if (!ReadSendJobRecord(WebUploadDir, record))
+        return false;
+    askAndRunRecordedSend();
     return true;
+}
+
+bool SettleUnfinishedSend()
+{
+    SendJobRecord record;
+    if (!ReadSendJobRecord(WebUploadDir, record)) {
+        // A record that cannot be read is never overwritten without a word.
+        if (!unfinishedSendRecorded(WebUploadDir))
+            return true;
+        platform::messageBox(LangLong(QStringLiteral("2755")) + CrLf + CrLf + WebUploadDir + QLatin1Char('/')
+                                 + sendJobRecordFileName(),
+                             platform::Buttons::Ok, platform::Icon::Warning, QStringLiteral("Kestrum"),
+                             QStringLiteral("2755"));
+        return false;
+    }
+    // Only an ended job lets the new send go on; a resumed one is the send
+    // the user gets now.
+    return askAndRunRecordedSend() == platform::Answer::No && !unfinishedSendRecorded(WebUploadDir);
 }

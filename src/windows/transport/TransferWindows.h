@@ -22,3 +22,8 @@ QWidget* MakeTransferWindow();
 // nothing of the job; else it stays and the question comes again). True when
 // a record was found.
 bool OfferToResumeSend();
+
+// Send while an unfinished send is recorded: the same question. Yes resumes
+// it (and no new send follows); No ends it on its host. True when no
+// unfinished send is left afterwards, so the new send may be prepared.
+bool SettleUnfinishedSend();
