@@ -48,8 +48,10 @@ import perl_cgi_job as pj  # noqa: E402
 import transport_send as ts  # noqa: E402
 from server_programs import require_server, server_program  # noqa: E402
 
-# The seeds CI runs (about a minute and a half each).
-CI_SEEDS = (7, 19)
+# The seeds CI runs (about a minute each): between them two folders sending
+# at once, kills in every phase, a wrong Perl line and mailer, a decline, and
+# a job resumed after its folder moved to the other host.
+CI_SEEDS = (12, 13, 14)
 STEPS = 7
 ADDRESSES = 12
 BATCH = 5
@@ -76,6 +78,12 @@ def english(code):
             if line.startswith(f"{code}="):
                 return line[len(code) + 1:]
     raise KeyError(code)
+
+
+def last_message(out):
+    """The last message box a run showed, in short."""
+    said = [line[len("MESSAGE "):] for line in out.splitlines() if line.startswith("MESSAGE ")]
+    return said[-1][:300] if said else ""
 
 
 # ---------------------------------------------------------------- servers
@@ -326,6 +334,7 @@ class Job:
         self.state = "open"        # open, finished, ended, lost
         self.log_from = folder.log_size()
         self.report = None         # its lines of send.log once it has ended
+        self.said = ""             # the last message a run of it showed
 
 
 class Folder:
@@ -463,6 +472,7 @@ class Lifecycle:
             return out, killed
         job.name = name
         folder.jobs.append(job)
+        job.said = last_message(out)
         rec = folder.record()
         job.code = rec.get("code") if rec and rec.get("files") == name else None
         if killed:
@@ -474,6 +484,8 @@ class Lifecycle:
         out, killed, name = self.run(folder, mode, opts)
         if job and killed and name:
             job.kills += 1
+        if job and out:
+            job.said = last_message(out) or job.said
         if job and name and name != job.name:
             self.fail("state", f"{folder.label}: the run took up job {name}, not the open job {job.name}")
         return out, killed
@@ -533,14 +545,16 @@ class Lifecycle:
     def check_served(self):
         """No job file served; the start script runs; no listing shows a job."""
         for host in self.hosts:
-            names = set()
+            served = collections.defaultdict(list)
             for rel in host.files():
                 base = os.path.basename(rel)
                 if rel.startswith("cgi-bin") and JOB_FILE.match(base):
-                    names.add(re.match(r"[a-z0-9]+", base).group(0))
                     status, _ = self.get(host, "/" + rel)
                     if status == 200:
-                        self.fail("served", f"host {host.label}: /{rel} is served to anyone (HTTP 200)")
+                        served[re.match(r"[a-z0-9]+", base).group(0)].append(base)
+            for job, files in sorted(served.items()):
+                self.fail("served", f"host {host.label}: job {job}'s files are served to anyone (HTTP 200): "
+                          f"{sorted(files)}")
             status, body = self.get(host, "/cgi-bin/news/vexsend.pl")
             if status == 200 and (b"VexSend" in body or b"use " in body):
                 self.fail("served", f"host {host.label}: the start script's text is served")
@@ -549,9 +563,13 @@ class Lifecycle:
                 self.fail("served", f"host {host.label}: the rule file is served")
             status, body = self.get(host, "/cgi-bin/news/")
             text = body.decode("latin-1")
+            names = {re.match(r"[a-z0-9]+", n).group(0) for n in self.script_files(host) if JOB_FILE.match(n)}
             shown = sorted(n for n in names if n in text)
             if status == 200 and shown:
                 self.fail("served", f"host {host.label}: the folder listing shows jobs {shown}")
+
+    def script_files(self, host):
+        return sorted(os.listdir(host.script_folder)) if os.path.isdir(host.script_folder) else []
 
     def get(self, host, path):
         try:
@@ -671,9 +689,10 @@ class Lifecycle:
         for folder in self.folders:
             for job in folder.jobs:
                 if job.state == "open":
-                    self.fail("state", f"job {job.label} ({job.name}) is still open after the finish")
+                    self.fail("state", f"job {job.label} ({job.name}) is still open after the finish; "
+                              f"the program's last word: {job.said or 'none'}")
         for host in self.hosts:
-            left = sorted(n for n in (os.listdir(host.script_folder) if os.path.isdir(host.script_folder) else []))
+            left = self.script_files(host)
             jobs = [n for n in left if JOB_FILE.match(n)]
             if jobs:
                 self.fail("state", f"host {host.label}: job files left after every job ended: {jobs}")
@@ -738,6 +757,11 @@ class Lifecycle:
                     self.do([(f, "resume", {})])
             self.step = "finish"
             self.check_nothing_left()
+            counts = self.mails()
+            print("jobs: " + ", ".join(
+                f"{j.label} {j.state} ({sum(1 for a in j.addresses if counts[a])} of {ADDRESSES} mailed, "
+                f"{sum(counts[a] for a in j.addresses)} mails, {j.kills} kill(s))"
+                for f in self.folders for j in f.jobs), flush=True)
         finally:
             self.stop()
         return self.failures
