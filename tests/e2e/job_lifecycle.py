@@ -296,7 +296,9 @@ class Host:
             shutil.chown(self.outbox, self.user)
         self.web = ta.Apache(self.folder, self.root, "All", self.user if self.as_root else None)
         if not self.web.up:
-            raise RuntimeError(f"Apache of host {label} did not start:\n{self.web.errors()}")
+            errors = self.web.errors()
+            self.stop()
+            raise RuntimeError(f"Apache of host {label} did not start:\n{errors}")
 
     @property
     def script_folder(self):
@@ -644,7 +646,11 @@ class Lifecycle:
         log = folder.send_log()[job.log_from:].decode("latin-1")
         job.report = [line for line in log.splitlines() if line.startswith("Mailed:")]
         mailed = [a for a in job.addresses if counts[a] > 0]
-        if not job.report:
+        if not job.report and folder.stored_step() == 9 and len(mailed) == ADDRESSES:
+            # Killed between storing step 9 and writing the counts: the
+            # letter says sent, and everyone has it.
+            job.state = "finished"
+        elif not job.report:
             job.state = "lost"
             self.fail("state", f"job {job.label} ({job.name}): no record and no report in send.log "
                       f"({len(mailed)} of {ADDRESSES} were mailed)")
@@ -702,8 +708,8 @@ class Lifecycle:
     # -------- the sequence
 
     def start(self):
-        self.hosts = [Host(self.work, self.prefix, "A", "pw of host A"),
-                      Host(self.work, self.prefix, "B", "pw of host B")]
+        for label in ("A", "B"):
+            self.hosts.append(Host(self.work, self.prefix, label, f"pw of host {label}"))
         self.folders = [Folder(self.work, self.prefix, "one", "6B69C5", self.hosts[0]),
                         Folder(self.work, self.prefix, "two", "6B69C6", self.hosts[0])]
 
@@ -734,8 +740,8 @@ class Lifecycle:
         self.check_all()
 
     def run_sequence(self):
-        self.start()
         try:
+            self.start()
             moves = 2
             for _ in range(self.steps):
                 folders = self.folders if self.rng.random() < 0.3 else [self.rng.choice(self.folders)]
