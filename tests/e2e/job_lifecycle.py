@@ -213,15 +213,19 @@ def wait_for_port(port, proc):
 
 class PureFtpd:
     """pure-ftpd with its defaults (TLS not switched on), serving a
-    throw-away account, chrooted as hosts do."""
+    throw-away account, chrooted as hosts do. Its own user database knows
+    only that account, so another host's account is refused here."""
 
     def __init__(self, folder, user, password):
         self.account = Account(folder, user, password)
         self.user, self.home = user, self.account.home
         self.port = pj.free_port()
-        uid = int(subprocess.run(["id", "-u", user], capture_output=True, text=True).stdout)
-        self.proc = subprocess.Popen([require_server("pure-ftpd"), "-S", f"127.0.0.1,{self.port}", "-l", "unix",
-                                      "-E", "-H", "-A", "-u", str(uid)],
+        users, db = os.path.join(folder, "pureftpd.passwd"), os.path.join(folder, "pureftpd.pdb")
+        subprocess.run(["pure-pw", "useradd", user, "-f", users, "-u", user, "-g", user, "-d", self.home],
+                       input=f"{password}\n{password}\n".encode(), check=True, capture_output=True)
+        subprocess.run(["pure-pw", "mkdb", db, "-f", users], check=True, capture_output=True)
+        self.proc = subprocess.Popen([require_server("pure-ftpd"), "-S", f"127.0.0.1,{self.port}",
+                                      "-l", f"puredb:{db}", "-E", "-H"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         ts.write(os.path.join(folder, "pure-ftpd.pid"), str(self.proc.pid))
         wait_for_port(self.port, self.proc)
@@ -280,7 +284,11 @@ class Host:
         self.as_root = os.geteuid() == 0
         kind = ftp_server_kind()
         if kind == "vsftpd":
-            self.ftpd = ts.Vsftpd(self.folder, user=user, password=password)
+            # Every local account could log in: this host lets in only its own.
+            allowed = os.path.join(self.folder, "vsftpd.users")
+            ts.write(allowed, user + "\n")
+            self.ftpd = ts.Vsftpd(self.folder, f"userlist_enable=YES\nuserlist_deny=NO\nuserlist_file={allowed}",
+                                  user=user, password=password)
         elif kind == "pure-ftpd":
             self.ftpd = PureFtpd(self.folder, user, password)
         else:
