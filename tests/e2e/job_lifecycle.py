@@ -323,6 +323,15 @@ class Host:
                 found.append(os.path.relpath(os.path.join(folder, name), self.root))
         return sorted(found)
 
+    def last_script_error(self):
+        """The last line of Apache's error log about a script, in short."""
+        # Not the refusals of this test's own fetches.
+        lines = [line for line in self.web.errors().splitlines()
+                 if ("cgi" in line or ".pl" in line) and "client denied" not in line]
+        # The script's own words (AH01215) name the cause better than Apache's.
+        own = [line for line in lines if "AH01215" in line and "BEGIN failed" not in line]
+        return re.sub(r"^(\[[^]]*\] )+", "", (own or lines)[-1])[:240] if lines else ""
+
     def stop(self):
         self.web.stop()
         self.proxy.stop()
@@ -703,8 +712,12 @@ class Lifecycle:
         for folder in self.folders:
             for job in folder.jobs:
                 if job.state == "open":
+                    rec = folder.record() or {}
+                    host = next((h for h in self.hosts if str(h.proxy.port) == rec.get("port")), None)
+                    web = host.last_script_error() if host else ""
                     self.fail("state", f"job {job.label} ({job.name}) is still open after the finish; "
-                              f"the program's last word: {job.said or 'none'}")
+                              f"the program's last word: {job.said or 'none'}"
+                              + (f"; host {host.label}'s web server last said: {web}" if web else ""))
         for host in self.hosts:
             left = self.script_files(host)
             jobs = [n for n in left if JOB_FILE.match(n)]
