@@ -452,6 +452,8 @@ class Lifecycle:
         proc.stdout.close()
         proc.wait()
         hung.cancel()
+        # A run that had ended by itself before the kill was not killed.
+        killed = killed and proc.returncode == -9
         if not killed and proc.returncode == -9:
             self.fail("hang", f"{folder.label}: the program did not end within {RUN_LIMIT} s")
         self.settle()
