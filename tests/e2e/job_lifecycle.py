@@ -354,6 +354,7 @@ class Job:
         self.log_from = folder.log_size()
         self.report = None         # its lines of send.log once it has ended
         self.said = ""             # the last message a run of it showed
+        self.ending = False        # its removal from the host has begun
 
 
 class Folder:
@@ -507,6 +508,10 @@ class Lifecycle:
             job.kills += 1
         if job and out:
             job.said = last_message(out) or job.said
+            # The program began to remove it from the host (a decline, or Yes
+            # to ending it where it started): what is left there is an ending
+            # to finish, not a mailing to resume.
+            job.ending = job.ending or english("2584") in out
         if job and name and name != job.name:
             self.fail("state", f"{folder.label}: the run took up job {name}, not the open job {job.name}")
         return out, killed
@@ -655,7 +660,7 @@ class Lifecycle:
             return
         step = folder.stored_step()
         ini = os.path.join(host.script_folder, job.name + ".ini")
-        if rec.get("confirmed") != "1" and step in (5, 6, 7) and not os.path.exists(ini):
+        if rec.get("confirmed") != "1" and not job.ending and step in (5, 6, 7) and not os.path.exists(ini):
             self.fail("state", f"job {job.label} ({job.name}): recorded as uploaded (step {step}) but host "
                       f"{host.label} no longer holds its settings file: it cannot be resumed")
 
