@@ -347,7 +347,6 @@ class Job:
         self.prefix = f"{folder.label[0]}{number}r"
         self.addresses = [f"{self.prefix}{i:02d}@example.com" for i in range(1, ADDRESSES + 1)]
         self.name = None
-        self.code = None
         self.host = None
         self.kills = 0
         self.state = "open"        # open, finished, ended, lost
@@ -495,8 +494,6 @@ class Lifecycle:
         job.name = name
         folder.jobs.append(job)
         job.said = last_message(out)
-        rec = folder.record()
-        job.code = rec.get("code") if rec and rec.get("files") == name else None
         if killed:
             job.kills += 1
         return out, killed
