@@ -279,10 +279,11 @@ class Vsftpd:
     text conversion, local_umask 077), serving a throw-away local account
     whose home is the login folder. Removed again by stop()."""
 
-    def __init__(self, folder, extra_conf="", ipv6=False):
+    def __init__(self, folder, extra_conf="", ipv6=False, user=None, password=PASSWORD):
         """`extra_conf`: more configuration lines (TLS, umask, log);
-        `ipv6`: listen on ::1 only instead of 127.0.0.1."""
-        self.user = "qpe2e%d" % (os.getpid() % 100000)
+        `ipv6`: listen on ::1 only instead of 127.0.0.1; `user` and
+        `password`: the account's, where one run needs two accounts."""
+        self.user = user or "qpe2e%d" % (os.getpid() % 100000)
         self.home = os.path.join(folder, "account")
         subprocess.run(["useradd", "-M", "-d", self.home, "-s", "/bin/sh", self.user], check=True)
         os.makedirs(os.path.join(self.home, "cgi-bin"))
@@ -290,7 +291,7 @@ class Vsftpd:
         # The account reaches its home through the test's folders.
         os.chmod(folder, 0o755)
         os.chmod(os.path.dirname(folder), 0o755)
-        subprocess.run(["chpasswd"], input=f"{self.user}:{PASSWORD}".encode(), check=True)
+        subprocess.run(["chpasswd"], input=f"{self.user}:{password}".encode(), check=True)
         # An empty folder of its own for vsftpd's unprivileged part: the
         # system's /run/vsftpd/empty exists only where systemd-tmpfiles made it.
         empty = os.path.join(folder, "vsftpd-empty")

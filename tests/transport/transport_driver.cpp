@@ -2,9 +2,12 @@
 // benchmark, on a job written here (a send that the send window prepares and
 // hands to the transfer window is `sendprep_driver sendwindow`).
 //
-//   qp_transport_driver makejob LETTER ADDRESSES BATCH   job files in web/upl of $QUILLPOST_HOME
+//   qp_transport_driver makejob LETTER ADDRESSES BATCH [PREFIX]
+//                                                         job files in web/upl of $QUILLPOST_HOME,
+//                                                         addresses PREFIXnn@example.com ("reader")
 //   qp_transport_driver send MODE PASSWORD LETTER ADDRESSES
-//                                                         runs the send engine (mode 1 or 2)
+//                                                         runs the send engine: mode 1 send, 2 resume,
+//                                                         3 server check, 4 end the recorded job
 //   qp_transport_driver ftpput HOST PORT USER PASSWORD FILE PASSIVE
 //                                                         uploads FILE, prints "seconds <s>"
 // Messages the engine shows are printed and answered with OK; a countdown
@@ -95,7 +98,7 @@ void write(const QString& path, const QByteArray& bytes)
 }
 
 // The job as the send preparation leaves it in web/upl.
-int makeJob(const QString& letter, int addresses, int batch)
+int makeJob(const QString& letter, int addresses, int batch, const QByteArray& prefix)
 {
     const QString upl = WebUploadDir;
     QDir(upl).removeRecursively();
@@ -123,7 +126,7 @@ int makeJob(const QString& letter, int addresses, int batch)
                           "Do Not Edit!\r\n[]\r\nv=0100\r\nrecipients_count="
             + QByteArray::number(count) + "\r\n";
         for (int k = 1; k <= count; ++k)
-            pack += QByteArray::number(k) + "=reader" + QByteArray::number(++n).rightJustified(2, '0')
+            pack += QByteArray::number(k) + "=" + prefix + QByteArray::number(++n).rightJustified(2, '0')
                 + "@example.com\r\n";
         pack += "completed=0\r\n";
         write(upl + QStringLiteral("/") + QString::fromLatin1(name), pack);
@@ -144,6 +147,10 @@ int send(qint16 mode, const QString& password, const QString& letter, int count)
         {letter, QStringLiteral("Spring letter"), QStringLiteral("Spring letter"), count, QString()});
     engine.LoadStatusCaptions();
     engine.InitSender(&view);
+    // The job's name on the host, for the scripts that follow a job through
+    // kills and resumes (empty: a job without a name, or no job).
+    std::printf("JOB %s\n", qPrintable(engine.jobFileNames().jobName()));
+    std::fflush(stdout);
     engine.RunSender();
     const QString step = LoadLetterIndexValue(engine.senderMode() == 2 ? letter : letter,
                                               QStringLiteral("Send"), QStringLiteral("Driver"));
@@ -202,7 +209,8 @@ int main(int argc, char** argv)
         return ftpPut(args.mid(1));
     SetGlobalValues();
     if (args[0] == QLatin1String("makejob") && args.size() >= 4)
-        return makeJob(args[1], args[2].toInt(), args[3].toInt());
+        return makeJob(args[1], args[2].toInt(), args[3].toInt(),
+                       args.size() >= 5 ? args[4].toLatin1() : QByteArray("reader"));
     if (args[0] == QLatin1String("send") && args.size() >= 5)
         return send(qint16(args[1].toInt()), args[2], args[3], args[4].toInt());
     return 2;
