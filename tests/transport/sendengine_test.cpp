@@ -350,7 +350,8 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
         // send.log says why, and whether the job waits on the server.
         const QString log = QString::fromLatin1(r.setup.sendLog());
         EXPECT_TRUE(log.contains(r.text(2590).arg(r.text(2030)))) << c.atText;
-        EXPECT_TRUE(log.contains(r.text(c.atText >= 2021 ? 2591 : 2592))) << c.atText;
+        const bool onServer = c.atText == 2021 || c.atText == 2025;
+        EXPECT_TRUE(log.contains(r.text(onServer ? 2591 : 2592))) << c.atText << log.toStdString();
         if (c.atText == 2021) {
             EXPECT_LE(r.sender.requestCount(), 0);
         }
@@ -572,9 +573,9 @@ TEST(SendEngine, HostThatRefusesTheDenyRuleLosesItAndTheScriptIsAskedAgain)
     }
 }
 
-// A web server that hands out the start script's text (it names the job's
-// settings file): nothing is mailed, the user is told what to set up, and
-// the job's files leave the host at once.
+// A web server that hands out the start script's text: nothing is mailed,
+// the user is told what to set up, none of the job's own files went up, and
+// what was uploaded for it leaves the host.
 TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
 {
     EngineRun r;
@@ -582,8 +583,8 @@ TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
     QString script;
     r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}};
     r.view.onStatus = [&](const QString& text) {
-        // After the upload the server hands out the file that is there.
-        if (text == r.text(2020) && script.isEmpty()) {
+        // Once the start script is up, the server hands out the file.
+        if (text == LangStr(QStringLiteral("2545")) && script.isEmpty()) {
             QFile f(r.server(QStringLiteral("cgi-bin/news/vexsend.pl")));
             if (f.open(QIODevice::ReadOnly))
                 script = QString::fromLatin1(f.readAll());
@@ -603,29 +604,44 @@ TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
     EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_TRUE(QString::fromLatin1(r.setup.sendLog()).contains(r.text(2541)));
+    EXPECT_FALSE(script.contains(r.sender.jobFileNames().jobName()));
 }
 
 // A refused rights change on the start script is in send.log, and the
-// message for the HTTP 500 that follows names it as the likely cause.
+// message for the HTTP 500 that follows names it as the likely cause. The
+// deny rule was not the cause: it is back at once. None of the job's own
+// files went up, so nothing is left to resume.
 TEST(SendEngine, RefusedScriptRightsAreNamedAsTheCauseOfAnHttp500)
 {
     EngineRun r;
     ASSERT_TRUE(r.ftpd.started());
     r.setup.writeKanet({{QStringLiteral("07"), QStringLiteral("999")}}); // refused by the server
-    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {"HTTP/1.1 500 Internal Server Error\r\n\r\n"}};
-    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    const QByteArray error = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n\r\n"
+                             "<html><head>\n<title>500 Internal Server Error</title>\n</head></html>\n";
+    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {error}};
+    r.prompter.answer(QStringLiteral("2660"), platform::Answer::Ok);
     r.run();
     EXPECT_EQ(r.http.answered, 0);
+    EXPECT_EQ(r.http.probes, 3);
     const QString log = QString::fromLatin1(r.setup.sendLog());
     EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2450")) + QStringLiteral(" 999 vexsend.pl"))) << qPrintable(log);
     ASSERT_EQ(r.prompter.messages().size(), 1);
     const QString message = r.prompter.messages()[0].text;
-    EXPECT_TRUE(message.startsWith(r.text(2230)));
-    EXPECT_TRUE(message.contains(QStringLiteral("HTTP 500")));
-    EXPECT_TRUE(message.endsWith(r.text(2542))) << qPrintable(message);
-    // Nothing was mailed: the job stays for a resume.
-    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
-    EXPECT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
+    EXPECT_TRUE(message.startsWith(r.text(2660)));
+    // The web server's own words: its status line and the body's first line.
+    EXPECT_TRUE(message.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n500 Internal Server Error")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(r.text(2542)));
+    EXPECT_TRUE(message.contains(r.text(2661)));
+    EXPECT_TRUE(log.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+    EXPECT_FALSE(log.contains(r.text(2540).arg(500)));
+    EXPECT_TRUE(log.contains(r.text(2661)));
+    // Not "resume later": nothing of the job's own was uploaded.
+    EXPECT_FALSE(log.contains(r.text(2589)));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2664));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_FALSE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
 }
 
 TEST(SendEngine, StatusWordsAndScriptAddresses)
