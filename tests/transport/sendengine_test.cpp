@@ -896,6 +896,55 @@ TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
     EXPECT_TRUE(log.contains(r.text(2585).toLatin1()));
 }
 
+// An ended job keeps who was mailed: the clean-up fetches the progress file
+// (who a stopped request mailed) with the batch files before it removes
+// anything, and send.log, the final message and the status list in sav name
+// the mailed, the failed and those not mailed.
+TEST(SendEngine, EndedJobListsWhoWasMailedFailedAndNotMailed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const JobFileNames names = r.sender.jobFileNames();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    // What the server recorded: reader1 in the batch file, reader2 and
+    // reader3 only in the progress file of a request that was killed.
+    {
+        QFile batch(folder + names.batch(1));
+        ASSERT_TRUE(batch.open(QIODevice::Append));
+        batch.write("next_start=1\nreader1@example.com=1\n");
+    }
+    {
+        QFile progress(folder + names.progress());
+        ASSERT_TRUE(progress.open(QIODevice::WriteOnly));
+        progress.write("send_id=" + r.sender.jobCode().toLatin1() + "\nfile=" + names.batch(1).toLatin1()
+                       + "\nsend_succe=1\nsend_fail=0\nnext_start=1\n[progress]\n2=1\n"
+                         "3=0 - incorrect email adress\n");
+    }
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
+    ResumeRun ended(4);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(r.setup.home.read(QStringLiteral("sav/news.progress")).contains("2=1"));
+    EXPECT_EQ(r.setup.home.read(QStringLiteral("sav/addresses.txt")),
+              QByteArray("reader1@example.com=1\r\nreader2@example.com=1\r\n"
+                         "reader3@example.com=0 - incorrect email adress\r\nreader4@example.com=not mailed\r\n"
+                         "reader5@example.com=not mailed\r\nreader6@example.com=not mailed\r\n"));
+    const QString log = QString::fromLatin1(r.setup.sendLog());
+    for (const char* line : {"Mailed: reader1@example.com", "Mailed: reader2@example.com",
+                             "Failed: reader3@example.com - incorrect email adress", "Not mailed: reader6@example.com"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
+    ASSERT_FALSE(r.prompter.messages().isEmpty());
+    const QString message = r.prompter.messages().last().text;
+    EXPECT_TRUE(message.contains(r.text(2667).arg(2) + QStringLiteral("\r\nreader1@example.com\r\nreader2@example.com")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(r.text(2668).arg(1)));
+    EXPECT_TRUE(message.contains(r.text(2669).arg(3)));
+    SendJobRecord record;
+    EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
+}
+
 // Today's settings name another FTP server: the job cannot go on there; the
 // user may end it where it started, or leave it.
 TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
