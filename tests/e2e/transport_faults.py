@@ -117,6 +117,9 @@ def proxy_checks(label, log, plan):
 # How a send ends that does not reach step 9 by itself: the step the letter
 # keeps and the message shown.
 UNCONFIRMED = (7, "MESSAGE 2230")
+# The start script cannot be asked once what it runs on is up: nothing of the
+# job's own goes up; a resume uploads it.
+UNASKED = (1, "MESSAGE 2670")
 LOGIN_FAILED = "MESSAGE Unable to log in."
 
 
@@ -220,14 +223,15 @@ def ftp_drop(rule, phase, **outcome):
 # counts follow the commands of an undisturbed send (see ftpd.py --log):
 #   upload:   USER PASS; PWD (login folder); CWD cgi-bin; MKD for the picture
 #             folders and the script folder (MKD 3); per file TYPE PASV STOR:
-#             2 pictures (STOR 1, 2), the deny-rule file (STOR 3) and the
-#             empty index (STOR 4), each with SITE CHMOD, 6 job files
-#             (STOR 5-10) with SITE CHMOD after the start script; LIST; the 9
-#             modules (STOR 11-19, TYPE 12 before the first)
-#   clean-up: USER PASS on a new connection; per job file RETR into sav
-#             (.pack, .ini; PASV 21-24) and DELE (DELE 1-6), DELE per module
-#             (7-15), DELE of the lock, progress, deny-rule and index files
-#             (16-19), CWD and RMD of the script folder
+#             2 pictures (STOR 1, 2); LIST; what every job shares: the
+#             deny-rule file (STOR 3) and the empty index (STOR 4), each with
+#             SITE CHMOD, the start script (STOR 5) with SITE CHMOD, the 9
+#             modules (STOR 6-14); then, once the start script answered, the
+#             5 job files (STOR 15-19)
+#   clean-up: USER PASS on a new connection; LIST; RETR into sav of the
+#             settings and batch files, then DELE of the job
+#             files (DELE 1-5) and the lock (6); LIST; DELE of what every job
+#             shared, none being left (7-18), CWD and RMD of the script folder
 # The program's probes of the start script (requests without a job code)
 # pass the proxy unplanned: its plan is for the mailing's requests.
 # A drop at the login ends the send with the login message (the login is
@@ -253,7 +257,7 @@ CASES = {
     "ftp-reply-never-comes": dict(ftp_args=["--silent", "MKD:2"], phase="upload"),
     "cgi-killed-once": dict(kill="once", duplicates=1),
     "cgi-killed-always": dict(kill="always", duplicates=5, stop=UNCONFIRMED),
-    "server-gone": dict(web_gone=True, stop=UNCONFIRMED),
+    "server-gone": dict(web_gone=True, stop=UNASKED),
     "http-500-once": dict(proxy="500 once"),
     "http-500-always": dict(proxy="500 always", stop=UNCONFIRMED),
     # The HTTP time-out is a minute of program time: here the program's

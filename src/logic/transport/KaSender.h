@@ -282,7 +282,7 @@ private:
     bool m_haveRecord = false;
 
     bool m_ftpLinkOpen = false;   // the upload's link is open (the probe runs inside it)
-    bool m_scriptRefused = false; // the web server did not run the start script
+    bool m_scriptRefused = false; // the web server refused to run the start script as it stands
     bool m_uploadProbed = false;  // the upload asked the start script (and it answered)
 
     // the FTP phases' pieces

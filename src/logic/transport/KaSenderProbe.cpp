@@ -80,6 +80,18 @@ bool KaSender::StartScriptAnswers()
         return false;
     if (answer.verdict == ProbeVerdict::Script)
         return true;
+    if (answer.verdict == ProbeVerdict::Other) {
+        // No answer, or not the script's: the host may be back later.
+        m_serverReply = answer.realAnswer();
+        const QString text = m_ftpLinkOpen
+            ? LangLong(QStringLiteral("2670")) + kCrLf + answer.realAnswer()
+            : LangLong(QStringLiteral("2230")) + kCrLf + answer.realAnswer();
+        NoteInSendLog(QString(text).replace(kCrLf, QStringLiteral(" ")));
+        errorFrame();
+        windowMessage(text, m_ftpLinkOpen ? QStringLiteral("2670") : QStringLiteral("2230"));
+        return false;
+    }
+    // The host refuses the script as it stands.
     m_scriptRefused = true;
     if (!ruleNote.isEmpty())
         NoteInSendLog(ruleNote);
