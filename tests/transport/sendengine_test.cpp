@@ -896,6 +896,68 @@ TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
     EXPECT_TRUE(log.contains(r.text(2585).toLatin1()));
 }
 
+// A resume whose start script the host refuses (a Perl line made wrong since
+// the send began): the deny rule is removed for the second question and put
+// back at once, since it was not the cause; the job stays protected and
+// recorded, and the resume after mending the line finishes it.
+TEST(SendEngine, ResumeRefusedByTheHostPutsTheRuleBackAndKeepsTheJob)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    ASSERT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    const QString settings = folder + r.sender.jobFileNames().settings();
+    r.setup.writeKanet({{QStringLiteral("09"), QStringLiteral("/usr/bin/perk")}});
+    r.http.probeAnswers = {{"HTTP/1.1 500 Internal Server Error\r\n\r\n"}};
+    r.prompter.answer(QStringLiteral("2660"), platform::Answer::Ok);
+    {
+        ResumeRun refused(2);
+        EXPECT_EQ(refused.sender.requestCount(), 0);
+    }
+    EXPECT_TRUE(r.setup.home.read(QStringLiteral("web/upl/vexsend.pl")).startsWith("#!/usr/bin/perk\n"));
+    QFile script(folder + QStringLiteral("vexsend.pl"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().startsWith("#!/usr/bin/perk")); // the start script with today's line
+    script.close();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral(".htaccess")));
+    EXPECT_TRUE(QFile::exists(settings));
+    const QString message = r.prompter.messages().last().text;
+    EXPECT_TRUE(message.startsWith(r.text(2660)));
+    EXPECT_TRUE(message.contains(r.text(2661)));
+    EXPECT_FALSE(message.contains(r.text(2665))); // the job's own files are there
+    SendJobRecord record;
+    EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+
+    // Mended: the start script is put back with the right line and the job ends.
+    r.setup.writeKanet({{QStringLiteral("09"), QStringLiteral("/usr/bin/perl")}});
+    r.http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nOK 200\r\n")};
+    ResumeRun mended(2);
+    EXPECT_EQ(mended.sender.requestCount(), 1);
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+// A host whose CGI runs the script as a user who may not write the job's
+// files: named as such, not "resume later".
+TEST(SendEngine, ScriptThatMayNotWriteTheJobsFilesIsNamed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok(
+        "Mode: 2\r\nError: the job lock cannot be taken: /srv/cgi-bin/news/x.lck: Permission denied\r\n")};
+    r.prompter.answer(QStringLiteral("2671"), platform::Answer::Ok);
+    r.run();
+    ASSERT_FALSE(r.prompter.messages().isEmpty());
+    EXPECT_TRUE(r.prompter.messages().last().text.contains(QStringLiteral("Permission denied")));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2672));
+    EXPECT_FALSE(r.setup.sendLog().contains(r.text(2589).toLatin1()));
+}
+
 // An ended job keeps who was mailed: the clean-up fetches the progress file
 // (who a stopped request mailed) with the batch files before it removes
 // anything, and send.log, the final message and the status list in sav name

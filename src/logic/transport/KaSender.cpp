@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -842,8 +843,19 @@ void KaSender::mailAndCleanUp()
         cleanUpAndFinish();
     } else {
         // The server has not confirmed the job: it stays there for a resume.
-        m_finalStatus = LangLong(QStringLiteral("2589"));
-        windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
+        // A script that runs but may not write the job's files (the CGI runs
+        // as another user) cannot go on there until the host is changed.
+        static const QRegularExpression cannotWrite(
+            QStringLiteral("Error: the (?:job lock cannot be taken|job files in the script folder cannot be "
+                           "rewritten|job settings file cannot be rewritten|progress file cannot be removed)"
+                           "[^\\n]*(?:Permission denied|Read-only file system|Operation not permitted)"));
+        if (cannotWrite.match(m_serverReply).hasMatch()) {
+            m_finalStatus = LangLong(QStringLiteral("2672"));
+            windowMessage(LangLong(QStringLiteral("2671")) + kCrLf + lastAnswer(), QStringLiteral("2671"));
+        } else {
+            m_finalStatus = LangLong(QStringLiteral("2589"));
+            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
+        }
     }
 }
 
