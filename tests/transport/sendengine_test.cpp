@@ -629,7 +629,8 @@ TEST(SendEngine, RefusedScriptRightsAreNamedAsTheCauseOfAnHttp500)
     const QString message = r.prompter.messages()[0].text;
     EXPECT_TRUE(message.startsWith(r.text(2660)));
     // The web server's own words: its status line and the body's first line.
-    EXPECT_TRUE(message.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n500 Internal Server Error")))
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n500 Internal Server Error")))
         << qPrintable(message);
     EXPECT_TRUE(message.contains(r.text(2542)));
     EXPECT_TRUE(message.contains(r.text(2661)));
@@ -641,7 +642,8 @@ TEST(SendEngine, RefusedScriptRightsAreNamedAsTheCauseOfAnHttp500)
     EXPECT_EQ(r.view.statuses.last(), r.text(2664));
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
-    EXPECT_FALSE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
+    EXPECT_FALSE(
+        QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
 }
 
 TEST(SendEngine, StatusWordsAndScriptAddresses)
@@ -989,17 +991,20 @@ TEST(SendEngine, EndedJobListsWhoWasMailedFailedAndNotMailed)
     ResumeRun ended(4);
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_TRUE(r.setup.home.read(QStringLiteral("sav/news.progress")).contains("2=1"));
-    EXPECT_EQ(r.setup.home.read(QStringLiteral("sav/addresses.txt")),
-              QByteArray("reader1@example.com=1\r\nreader2@example.com=1\r\n"
-                         "reader3@example.com=0 - incorrect email adress\r\nreader4@example.com=not mailed\r\n"
-                         "reader5@example.com=not mailed\r\nreader6@example.com=not mailed\r\n"));
+    EXPECT_EQ(
+        r.setup.home.read(QStringLiteral("sav/addresses.txt")),
+        QByteArray("reader1@example.com=1\r\nreader2@example.com=1\r\n"
+                   "reader3@example.com=0 - incorrect email adress\r\nreader4@example.com=not mailed\r\n"
+                   "reader5@example.com=not mailed\r\nreader6@example.com=not mailed\r\n"));
     const QString log = QString::fromLatin1(r.setup.sendLog());
-    for (const char* line : {"Mailed: reader1@example.com", "Mailed: reader2@example.com",
-                             "Failed: reader3@example.com - incorrect email adress", "Not mailed: reader6@example.com"})
+    for (const char* line :
+         {"Mailed: reader1@example.com", "Mailed: reader2@example.com",
+          "Failed: reader3@example.com - incorrect email adress", "Not mailed: reader6@example.com"})
         EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
     ASSERT_FALSE(r.prompter.messages().isEmpty());
     const QString message = r.prompter.messages().last().text;
-    EXPECT_TRUE(message.contains(r.text(2667).arg(2) + QStringLiteral("\r\nreader1@example.com\r\nreader2@example.com")))
+    EXPECT_TRUE(message.contains(r.text(2667).arg(2)
+                                 + QStringLiteral("\r\nreader1@example.com\r\nreader2@example.com")))
         << qPrintable(message);
     EXPECT_TRUE(message.contains(r.text(2668).arg(1)));
     EXPECT_TRUE(message.contains(r.text(2669).arg(3)));

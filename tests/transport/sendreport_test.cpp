@@ -97,7 +97,8 @@ TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
                "[progress]\n2=1\n3=0 - incorrect email adress\n3=refused\n9=1\n");
     EXPECT_EQ(report.takeCopies(home.file(QStringLiteral("sav")), since), 1);
     EXPECT_TRUE(report.takeProgress(home.file(QStringLiteral("sav")), since));
-    EXPECT_EQ(report.mailedAddresses(), (QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")}));
+    EXPECT_EQ(report.mailedAddresses(),
+              (QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")}));
     ASSERT_EQ(report.failed().size(), 1);
     EXPECT_EQ(report.failed()[0].address, QStringLiteral("c=d@example.org"));
     EXPECT_EQ(report.failed()[0].reason, QStringLiteral("incorrect email adress"));
@@ -105,13 +106,15 @@ TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
     EXPECT_EQ(report.pending()[0].address, QStringLiteral("e@example.org"));
     const QString list = home.file(QStringLiteral("sav/addresses.txt"));
     ASSERT_TRUE(report.saveStatusList(list));
-    EXPECT_EQ(home.read(QStringLiteral("sav/addresses.txt")),
-              QByteArray("a@example.org=1\r\nb@example.org=1\r\nc=d@example.org=0 - incorrect email adress\r\n"
-                         "e@example.org=not mailed\r\n"));
+    EXPECT_EQ(
+        home.read(QStringLiteral("sav/addresses.txt")),
+        QByteArray("a@example.org=1\r\nb@example.org=1\r\nc=d@example.org=0 - incorrect email adress\r\n"
+                   "e@example.org=not mailed\r\n"));
     // Another job's progress copy (older than the clean-up) is not read.
     SendReport fresh;
     ASSERT_TRUE(fresh.readJob(home.file(QStringLiteral("upl"))));
-    EXPECT_FALSE(fresh.takeProgress(home.file(QStringLiteral("sav")), QDateTime::currentDateTime().addSecs(60)));
+    EXPECT_FALSE(
+        fresh.takeProgress(home.file(QStringLiteral("sav")), QDateTime::currentDateTime().addSecs(60)));
 }
 
 } // namespace

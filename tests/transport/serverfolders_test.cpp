@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qptest;
 
@@ -284,16 +284,17 @@ TEST(ServerFolders, JobFileNamesAndListings)
                          "12-17-26  11:00PM                  512 000001.pack\r\n");
     const ServerFolders::Listing read = ServerFolders::ReadListing(unixListing);
     EXPECT_TRUE(read.certain);
-    EXPECT_EQ(read.names, (QStringList{QStringLiteral("k3j9x0a1b2c3d4e5f6g7.ini"), QStringLiteral("name with blanks.txt"),
-                                       QStringLiteral("link.pack"), QStringLiteral("000001.pack")}));
+    EXPECT_EQ(read.names,
+              (QStringList{QStringLiteral("k3j9x0a1b2c3d4e5f6g7.ini"), QStringLiteral("name with blanks.txt"),
+                           QStringLiteral("link.pack"), QStringLiteral("000001.pack")}));
     EXPECT_EQ(read.sizeOf(QStringLiteral("k3j9x0a1b2c3d4e5f6g7.ini")), 120);
     EXPECT_EQ(read.sizeOf(QStringLiteral("000001.pack")), 512);
     EXPECT_EQ(read.sizeOf(QStringLiteral("VexSend.pm")), -1);
     EXPECT_TRUE(ServerFolders::ReadListing(QString()).certain); // an empty folder
     const char* uncertain[] = {
         "-rw-r--r--   1 tester        120 Dec 17 23:00 k3j9x0a1b2c3d4e5f6g7.ini", // no group column
-        "type=file;size=120;modify=20261217230000; k3j9x0a1b2c3d4e5f6g7.ini",    // MLSD-style facts
-        "k3j9x0a1b2c3d4e5f6g7.ini",                                              // a bare name
+        "type=file;size=120;modify=20261217230000; k3j9x0a1b2c3d4e5f6g7.ini",     // MLSD-style facts
+        "k3j9x0a1b2c3d4e5f6g7.ini",                                               // a bare name
         "-rw-r--r--   1 tester   tester        120 Dec 17 23:00 news/k3j9x0a1b2c3d4e5f6g7.ini",
         "-rw-r--r--   1 TESTER   TESTER        120 DEC 17 23:00 K3J9X0A1B2C3D4E5F6G7.INI",
         "-rw-r--r--   1 tester   tester        120 Dec 17 23:00 K3J9X0A1B2C3D4E5F6G7.INI",
@@ -461,15 +462,18 @@ TEST(ServerFolders, HostThatCannotRunTheScriptNeverHoldsTheJobsFiles)
     QStringList operations;
     for (const QString& line : logLines(files)) {
         EXPECT_FALSE(line.contains(names.jobName())) << qPrintable(line);
-        const bool storeOrDelete = line.startsWith(QStringLiteral("STOR ")) || line.startsWith(QStringLiteral("DELE "));
-        if (storeOrDelete && (line.endsWith(QStringLiteral(" .htaccess")) || line == QStringLiteral("DELE vexsend.pl")))
+        const bool storeOrDelete
+            = line.startsWith(QStringLiteral("STOR ")) || line.startsWith(QStringLiteral("DELE "));
+        if (storeOrDelete
+            && (line.endsWith(QStringLiteral(" .htaccess")) || line == QStringLiteral("DELE vexsend.pl")))
             operations << line;
     }
     // Stored, removed for the second question, back at once, and removed
     // with the start script at the end (no job is left).
-    EXPECT_EQ(operations, (QStringList{QStringLiteral("STOR .htaccess"), QStringLiteral("DELE .htaccess"),
-                                       QStringLiteral("STOR .htaccess"), QStringLiteral("DELE .htaccess"),
-                                       QStringLiteral("DELE vexsend.pl")}));
+    EXPECT_EQ(operations,
+              (QStringList{QStringLiteral("STOR .htaccess"), QStringLiteral("DELE .htaccess"),
+                           QStringLiteral("STOR .htaccess"), QStringLiteral("DELE .htaccess"),
+                           QStringLiteral("DELE vexsend.pl")}));
     ASSERT_EQ(r.prompter.messages().size(), 1);
     const QString message = r.prompter.messages()[0].text;
     EXPECT_TRUE(message.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n"

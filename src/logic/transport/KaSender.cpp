@@ -553,7 +553,8 @@ int KaSender::takeServerCopies(const QDateTime& since)
     // Who a stopped request mailed before its batch file took it.
     m_report.takeProgress(m_places.saveCopiesFolder, since);
     if (copies > 0 && m_report.total() > 0)
-        m_report.saveStatusList(platform::fileInFolder(m_places.saveCopiesFolder, QStringLiteral("addresses.txt")));
+        m_report.saveStatusList(
+            platform::fileInFolder(m_places.saveCopiesFolder, QStringLiteral("addresses.txt")));
     return copies;
 }
 
@@ -590,7 +591,8 @@ void KaSender::reportEveryAddress()
         return lines;
     };
     m_finalMessage = LangLong(QStringLiteral("2585")) + part(QStringLiteral("2667"), mailed)
-        + part(QStringLiteral("2668"), withReasons(failed)) + part(QStringLiteral("2669"), withReasons(pending));
+        + part(QStringLiteral("2668"), withReasons(failed))
+        + part(QStringLiteral("2669"), withReasons(pending));
 }
 
 // The counts into the status line and send.log; the addresses not mailed
@@ -600,11 +602,12 @@ void KaSender::reportOutcome(bool everyAddress)
     if (everyAddress && m_report.anyKnown()) {
         const int total = m_report.total();
         const int mailed = m_report.mailed();
-        AppendSendLog(m_job.letterId, {QStringLiteral("Mailed: %1 of %2 E-mail addresses, failed: %3, not mailed: %4")
-                                           .arg(mailed)
-                                           .arg(total)
-                                           .arg(m_report.failed().size())
-                                           .arg(m_report.pending().size())});
+        AppendSendLog(m_job.letterId,
+                      {QStringLiteral("Mailed: %1 of %2 E-mail addresses, failed: %3, not mailed: %4")
+                           .arg(mailed)
+                           .arg(total)
+                           .arg(m_report.failed().size())
+                           .arg(m_report.pending().size())});
         reportEveryAddress();
         m_finalStatus = LangLong(QStringLiteral("2241")).arg(mailed).arg(total).arg(total - mailed);
         return;

@@ -83,9 +83,8 @@ bool KaSender::StartScriptAnswers()
     if (answer.verdict == ProbeVerdict::Other) {
         // No answer, or not the script's: the host may be back later.
         m_serverReply = answer.realAnswer();
-        const QString text = m_ftpLinkOpen
-            ? LangLong(QStringLiteral("2670")) + kCrLf + answer.realAnswer()
-            : LangLong(QStringLiteral("2230")) + kCrLf + answer.realAnswer();
+        const QString text = m_ftpLinkOpen ? LangLong(QStringLiteral("2670")) + kCrLf + answer.realAnswer()
+                                           : LangLong(QStringLiteral("2230")) + kCrLf + answer.realAnswer();
         NoteInSendLog(QString(text).replace(kCrLf, QStringLiteral(" ")));
         errorFrame();
         windowMessage(text, m_ftpLinkOpen ? QStringLiteral("2670") : QStringLiteral("2230"));

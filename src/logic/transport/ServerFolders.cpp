@@ -1,7 +1,7 @@
 #include "transport/ServerFolders.h"
 
-#include "platform/FileSystem.h"
 #include "platform/Codec1252.h"
+#include "platform/FileSystem.h"
 #include "serverscripts/PerlScriptPackages0100.h"
 #include "transport/PerlFileAndIniFile0100.h"
 
@@ -301,7 +301,8 @@ bool ServerFolders::PutBackSharedFiles(const QString& localFolder)
     // FTP server gives uploads: a rule file it cannot read closes the folder.
     files.append({DenyRuleFileName(), platform::toCp1252(DenyRuleText()), false, QStringLiteral("644")});
     if (m_names.page() != EmptyIndexFileName())
-        files.append({EmptyIndexFileName(), platform::toCp1252(EmptyIndexText()), false, QStringLiteral("644")});
+        files.append(
+            {EmptyIndexFileName(), platform::toCp1252(EmptyIndexText()), false, QStringLiteral("644")});
     QFile script(platform::fileInFolder(localFolder, VexSendPlName()));
     if (script.open(QIODevice::ReadOnly))
         files.append({VexSendPlName(), script.readAll(), true, m_places.chmodValue});
@@ -430,9 +431,10 @@ ServerFolders::Listing ServerFolders::ReadListing(const QString& text)
     // "-rw-r--r-- 1 owner group 120 Dec 17 23:00 name" (nine columns, each
     // of its form) or "12-17-26 11:00PM <DIR>|size name". Anything else is
     // a form this program does not know, and the listing is uncertain.
-    static const QRegularExpression unixForm(QStringLiteral(
-        "\\A([-dlbcps])[-rwxsStTl+.@]{9}[+.@]?\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+"
-        "(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d\\d|\\d{4})\\s(.+)\\z"));
+    static const QRegularExpression unixForm(
+        QStringLiteral("\\A([-dlbcps])[-rwxsStTl+.@]{9}[+.@]?\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+"
+                       "(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+(?:\\d{1,2}:"
+                       "\\d\\d|\\d{4})\\s(.+)\\z"));
     static const QRegularExpression dosForm(
         QStringLiteral("\\A\\d\\d-\\d\\d-\\d\\d+\\s+\\d\\d?:\\d\\d(?:AM|PM)?\\s+(<DIR>|\\d+)\\s+(.+)\\z"),
         QRegularExpression::CaseInsensitiveOption);
@@ -570,7 +572,8 @@ bool ServerFolders::RemoveSharedFilesIfUnused(Listing* seen)
     Listing listing;
     if (!listFolder(listing))
         return false;
-    const bool anyLeft = std::any_of(listing.names.begin(), listing.names.end(), &ServerFolders::IsAnyJobFile);
+    const bool anyLeft
+        = std::any_of(listing.names.begin(), listing.names.end(), &ServerFolders::IsAnyJobFile);
     m_otherJobsLeft = listing.certain && anyLeft;
     m_sharedKeptUnread = !listing.certain;
     if (seen)
