@@ -960,6 +960,29 @@ TEST(SendEngine, ScriptThatMayNotWriteTheJobsFilesIsNamed)
     EXPECT_FALSE(r.setup.sendLog().contains(r.text(2589).toLatin1()));
 }
 
+// The host's settings file is fetched with a size limit: one far larger than
+// any job's is not read, and the job is not resumed from it.
+TEST(SendEngine, ResumeDoesNotFetchAnOversizedSettingsFile)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString name = r.sender.jobFileNames().settings();
+    {
+        QFile f(r.server(QStringLiteral("cgi-bin/news/")) + name);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    const QByteArray local = r.setup.home.read(QStringLiteral("web/upl/") + name);
+    r.prompter.answer(QStringLiteral("2581"), platform::Answer::Ok);
+    ResumeRun resume(2);
+    EXPECT_EQ(resume.sender.requestCount(), 0);
+    EXPECT_EQ(r.setup.home.read(QStringLiteral("web/upl/") + name), local);
+    EXPECT_TRUE(r.setup.sendLog().contains(r.text(2596).toLatin1()));
+}
+
 // An ended job keeps who was mailed: the clean-up fetches the progress file
 // (who a stopped request mailed) with the batch files before it removes
 // anything, and send.log, the final message and the status list in sav name

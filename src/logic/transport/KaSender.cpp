@@ -1007,6 +1007,8 @@ bool KaSender::RefreshJobSettings()
         if (!m_folders.PutBackSharedFiles(m_jobSourceFolder))
             return;
         // The server's own file: its progress is the job's, never the program's copy.
+        if (m_folders.listedSize(m_names.settings()) > MaxSettingsBytes)
+            return;
         QTemporaryDir fetched;
         if (!fetched.isValid()
             || !m_link.guarded(&KaSenderFTPShell::ShellRetr, m_names.settings(), fetched.path()))

@@ -479,6 +479,8 @@ ServerFolders::Listing ServerFolders::ReadListing(const QString& text)
 bool ServerFolders::listFolder(Listing& listing)
 {
     listing = Listing();
+    m_lastListing = Listing();
+    m_lastListing.certain = false;
     QFile::remove(GuardedFtp::listingPath());
     if (m_send.aborted() || !m_link.linkUp() || !m_link.TryList())
         return false;
@@ -486,7 +488,13 @@ bool ServerFolders::listFolder(Listing& listing)
     // An empty folder gives an empty listing, which may leave no file.
     if (f.open(QIODevice::ReadOnly))
         listing = ReadListing(QString::fromUtf8(f.readAll()));
+    m_lastListing = listing;
     return true;
+}
+
+qint64 ServerFolders::listedSize(const QString& name) const
+{
+    return m_lastListing.certain ? m_lastListing.sizeOf(name) : -1;
 }
 
 bool ServerFolders::ownFileMayBeLeft(const Listing& listing) const

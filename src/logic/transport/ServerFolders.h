@@ -58,6 +58,9 @@ public:
     // where missing or different; false when the link was lost or the send
     // stopped.
     bool PutBackSharedFiles(const QString& localFolder);
+    // The size of `name` in the script folder's last listing read with
+    // certainty; -1 when unknown.
+    qint64 listedSize(const QString& name) const;
     // The clean-up of a confirmed job: see fetchAndDeleteJobFiles.
     void CleanUpServer(const QString& localFolder);
     // Copies of the progress, settings and batch files into sav (all fetched
@@ -151,4 +154,5 @@ private:
     bool m_jobRemoved = false;
     bool m_otherJobsLeft = false;
     bool m_sharedKeptUnread = false;
+    Listing m_lastListing;
 };
