@@ -214,6 +214,85 @@ def scenario(work, label, ftp_args=(), phase=None, kill=None, web_gone=False, pr
         ftpd.stop()
 
 
+def two_jobs(work, label, end_first):
+    """Two program folders send to one script folder on lighttpd: the first
+    job's requests are killed until it gives up (it stays on the host), the
+    second is sent and finished meanwhile, then the first is resumed or
+    ended (`end_first`, a declined resume). Neither reads or ends the other:
+    the second mails everyone once, the first everyone at most one repeat
+    per kill (or, ended, says who was mailed), and nothing is left after both."""
+    folder = os.path.join(work, label)
+    os.makedirs(folder)
+    ftp_root = os.path.join(folder, "ftp")
+    os.makedirs(os.path.join(ftp_root, "cgi-bin"))
+    ftpd = Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"), [], os.path.join(folder, "ftp.log"))
+    web = pj.Server(folder, ftp_root)
+    ts.write(os.path.join(folder, "web.pid"), str(web.proc.pid))
+    jobs = []
+    try:
+        for name in ("first", "second"):
+            sub = os.path.join(folder, name)
+            os.makedirs(sub)
+            home = ts.program_folder(sub)
+            outbox = os.path.join(sub, "outbox")
+            os.makedirs(outbox)
+            mailer = os.path.join(sub, "mailer.sh")
+            if name == "first":
+                killing_mailer(mailer, outbox, os.path.join(sub, "killed"), True)
+            else:
+                ts.capture_mailer(mailer, outbox)
+            keys = {"00": "127.0.0.1", "01": str(ftpd.port), "02": ts.USER, "03": "", "04": "/", "05": "news",
+                    "06": "cgi-bin", "07": "755", "08": f"http://127.0.0.1:{web.port}", "09": "#!/usr/bin/perl",
+                    "10": mailer, "11": "10", "12": "0", "13": "editor@example.com", "P": "1"}
+            ts.write(os.path.join(home, "data", "kanet"), ts.kanet_text(keys))
+            ts.driver(home, "makejob", ts.LETTER, str(ADDRESSES), "10")
+            jobs.append((home, outbox, mailer))
+        (home_a, outbox_a, mailer_a), (home_b, outbox_b, _) = jobs
+        wanted = [f"reader{i:02d}@example.com" for i in range(1, ADDRESSES + 1)]
+        _, out = ts.driver(home_a, "send", "1", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+        ts.check("STEP 7" in out and "MESSAGE 2230" in out, f"{label}: the first job stopped, kept on the host")
+        _, out = ts.driver(home_b, "send", "1", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+        ts.check("STEP 9" in out, f"{label}: the second job reached step 9")
+        counts_b = collections.Counter(str(m["To"]) for m in pj.messages(outbox_b))
+        ts.check(sorted(counts_b) == wanted and set(counts_b.values()) == {1},
+                 f"{label}: the second job mailed each of its addresses once")
+        script = os.path.join(ftp_root, "cgi-bin", "news")
+        left = sorted(os.listdir(script)) if os.path.isdir(script) else []
+        ts.check(all(n in left for n in ("vexsend.pl", "VexSend.pm", "ZinMail.pm")) and
+                 any(n.endswith(".ini") for n in left),
+                 f"{label}: the first job and what it runs on are still there {left}")
+        mailed_before = collections.Counter(str(m["To"]) for m in pj.messages(outbox_a))
+        if end_first:
+            _, out = ts.driver(home_a, "send", "4", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+            with open(os.path.join(home_a, "ltrs", ts.LETTER, "send.log"), "rb") as f:
+                log = f.read().decode("latin-1")
+            # Who the mailer took while its request was killed (the address
+            # in flight) the server could not record: it counts as not mailed.
+            listed = sorted(a for a in wanted if f"Mailed: {a}\n" in log or f"Mailed: {a}\r\n" in log)
+            in_flight = sorted(set(mailed_before) - set(listed))
+            ts.check(set(listed) <= set(mailed_before) and len(in_flight) <= 1,
+                     f"{label}: the ended job's send.log lists who was mailed ({len(listed)}, in flight {in_flight})")
+            ts.check(all(f"Not mailed: {a}" in log for a in wanted if a not in listed),
+                     f"{label}: and who was not")
+            statuses = open(os.path.join(home_a, "sav", "addresses.txt"), encoding="latin-1").read()
+            ts.check(all(f"{a}=1" in statuses for a in listed) and
+                     all(f"{a}=not mailed" in statuses for a in wanted if a not in listed),
+                     f"{label}: sav/addresses.txt has every status")
+        else:
+            ts.capture_mailer(mailer_a, outbox_a)
+            _, out = ts.driver(home_a, "send", "2", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+            ts.check("STEP 9" in out, f"{label}: the resumed first job reached step 9")
+            counts_a = collections.Counter(str(m["To"]) for m in pj.messages(outbox_a))
+            lost = [a for a in wanted if counts_a[a] == 0]
+            twice = sum(max(0, c - 1) for c in counts_a.values())
+            ts.check(not lost and twice <= 5, f"{label}: the first job lost nobody, {twice} repeat(s) (at most 5 kills)")
+        left = sorted(os.listdir(script)) if os.path.isdir(script) else []
+        ts.check(not left, f"{label}: nothing is left after both {left}")
+    finally:
+        web.stop()
+        ftpd.stop()
+
+
 def ftp_drop(rule, phase, **outcome):
     return dict(ftp_args=["--drop", rule], phase=phase, **outcome)
 
@@ -267,6 +346,10 @@ CASES = {
 }
 
 
+# Two jobs in one script folder: whether the first is ended (declined) or resumed.
+TWO_JOBS = {"two-jobs-first-resumed": False, "two-jobs-first-ended": True}
+
+
 # Cases that run at a time, each in a process of its own (most of a send is
 # waiting: the program's pauses, the reconnects, the HTTP time-outs).
 PARALLEL = 3
@@ -284,9 +367,12 @@ def run_case(work, label):
 def main():
     """transport_faults.py WORK [CASE ...]: the named cases, or all."""
     work = sys.argv[1]
-    labels = sys.argv[2:] or list(CASES)
+    labels = sys.argv[2:] or list(CASES) + list(TWO_JOBS)
     if len(labels) == 1:
-        scenario(work, labels[0], **CASES[labels[0]])
+        if labels[0] in TWO_JOBS:
+            two_jobs(work, labels[0], TWO_JOBS[labels[0]])
+        else:
+            scenario(work, labels[0], **CASES[labels[0]])
         if ts.failures:
             print(f"{len(ts.failures)} check(s) failed")
             sys.exit(1)
