@@ -8,7 +8,10 @@ everyone mailed once, the pictures served, and someone who does not know
 the job's random name finds no job file, no job name in a listing and no
 start-script text, during the mailing and after it; where the host honours
 the deny rule, not even by the exact name. A fourth Apache serves `.pl`
-files as text: the send stops before the mailing and removes the job.
+files as text: the send stops before the mailing and removes the job. A
+wrong Perl line: the rule stays, no job file goes up or is ever served, and
+the send after mending the line mails everyone once. Two program folders
+send to one script folder, one ending while the other mails.
 
 transport_apache.py WORK
 """
@@ -303,6 +306,179 @@ def script_as_file(work):
         ftpd.stop()
 
 
+def set_key(home, key, value):
+    path = os.path.join(home, "data", "kanet")
+    with open(path, encoding="latin-1") as f:
+        text = f.read()
+    text = re.sub(rf"(?m)^{key}=.*$", f"{key}={value}", text)
+    ts.write(path, text)
+
+
+class Stranger(threading.Thread):
+    """Someone who lists the script folder on the host (as its owner may)
+    and asks the web server for each file by its exact name, again and
+    again while a send runs: a job file served is a leak."""
+
+    def __init__(self, web, script_dir):
+        super().__init__(daemon=True)
+        self.web, self.script_dir = web, script_dir
+        self.leaks, self.looks = set(), 0
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.is_set():
+            names = sorted(os.listdir(self.script_dir)) if os.path.isdir(self.script_dir) else []
+            for name in names:
+                if re.match(r"[a-z0-9]{20}[.-]", name):
+                    status, _ = self.web.get("/cgi-bin/news/" + name)
+                    self.looks += 1
+                    if status == 200:
+                        self.leaks.add(name)
+            time.sleep(0.05)
+
+    def stop(self):
+        self.done.set()
+        self.join(30)
+
+
+def wrong_perl_line(work):
+    """A wrong Perl line on a host that allows .htaccess whole: Apache gives
+    HTTP 500 with the rule and without it, so the rule is back at once,
+    nothing of the job's own goes up, and the message names Apache's answer.
+    No job file is ever readable over HTTP; the send after mending the line
+    mails everyone once."""
+    label = "wrong-perl-line"
+    folder, home, outbox, mailer = th.setup(work, label)
+    as_root = os.geteuid() == 0
+    ftpd = root_ftpd(folder) if as_root else UserFtpd(folder)
+    web = None
+    stranger = None
+    try:
+        if as_root:
+            shutil.chown(outbox, ftpd.user)
+        web = Apache(folder, ftpd.home, "All", ftpd.user if as_root else None)
+        check(web.up, f"{label}: Apache started")
+        if not web.up:
+            return
+        th.kanet(home, "127.0.0.1", ftpd.port, ftpd.login, f"http://127.0.0.1:{web.port}", mailer, True)
+        set_key(home, "09", "#!/usr/bin/perk")
+        ts.driver(home, "makejob", LETTER, str(ADDRESSES), "10")
+        script_dir = os.path.join(ftpd.home, "cgi-bin", "news")
+        stranger = Stranger(web, script_dir)
+        stranger.start()
+        code, out = ts.driver(home, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))
+        check("MESSAGE 2660" in out and "STEP 9" not in out, f"{label}: the send stopped before the mailing")
+        check("500 Internal Server Error" in out, f"{label}: the message gives Apache's answer")
+        check("REQUESTS 0" in out and not os.listdir(outbox), f"{label}: no mailing request, nobody mailed")
+        left = sorted(os.listdir(script_dir)) if os.path.isdir(script_dir) else []
+        check(not [n for n in left if re.match(r"[a-z0-9]{20}[.-]", n)],
+              f"{label}: no file of the job's own went up {left}")
+        check(not left, f"{label}: what went up for the job left the host {left}")
+        with open(os.path.join(home, "ltrs", LETTER, "send.log"), "rb") as f:
+            first_log = f.read().decode("latin-1")
+        check("HTTP/1.1 500" in first_log and "put back" in first_log,
+              f"{label}: send.log names the answer and the rule put back")
+        check(not os.path.exists(os.path.join(home, "web", "upl", "sendjob.rec")),
+              f"{label}: nothing is left to resume")
+        os.rename(os.path.join(home, "ltrs", LETTER, "send.log"), os.path.join(folder, "first-send.log"))
+
+        set_key(home, "09", "#!/usr/bin/perl")
+        ts.driver(home, "makejob", LETTER, str(ADDRESSES), "10")
+        code, out = ts.driver(home, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))
+        if "STEP 9" not in out:
+            print(out)
+            print(web.errors())
+        stranger.stop()
+        check(stranger.looks > 0, f"{label}: the job's files were asked for by name ({stranger.looks} times)")
+        check(not stranger.leaks, f"{label}: no job file was ever served {sorted(stranger.leaks)}")
+        ts.check_send(label, home, ftpd.home, outbox, ADDRESSES, out)
+        stranger_checks(label, web, script_dir, True, "after the mended send")
+    finally:
+        if stranger:
+            stranger.stop()
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
+def waiting_mailer(path, outbox, until):
+    """Stores each message; the first waits (at most 150 s) until `until` exists."""
+    ts.write(path, f"""#!/bin/sh
+d='{outbox}'
+n=$$
+set -C
+while ! : 2>/dev/null > "$d/msg.$n"; do n="$n.x"; done
+cat >> "$d/msg.$n"
+if mkdir "$d/first" 2>/dev/null; then
+  i=0
+  while [ ! -e '{until}' ] && [ $i -lt 1500 ]; do sleep 0.1; i=$((i+1)); done
+fi
+exit 0
+""", 0o755)
+
+
+def two_jobs_one_folder(work):
+    """Two program folders send to one script folder: the second is sent
+    and finished, its clean-up done, while the first's request is mailing;
+    the first then goes on to its end. Everyone of each mailed once, the
+    shared start script and modules there for the first job until its end,
+    and nothing left after both."""
+    label = "two-jobs-one-folder"
+    folder, home_a, outbox_a, mailer_a = th.setup(work, label)
+    _, home_b, outbox_b, mailer_b = th.setup(work, label + "-second")
+    release = os.path.join(folder, "release")
+    waiting_mailer(mailer_a, outbox_a, release)
+    as_root = os.geteuid() == 0
+    ftpd = root_ftpd(folder) if as_root else UserFtpd(folder)
+    web = None
+    try:
+        if as_root:
+            shutil.chown(outbox_a, ftpd.user)
+            shutil.chown(outbox_b, ftpd.user)
+        web = Apache(folder, ftpd.home, "All", ftpd.user if as_root else None)
+        check(web.up, f"{label}: Apache started")
+        if not web.up:
+            return
+        for home, mailer in ((home_a, mailer_a), (home_b, mailer_b)):
+            th.kanet(home, "127.0.0.1", ftpd.port, ftpd.login, f"http://127.0.0.1:{web.port}", mailer, True)
+            ts.driver(home, "makejob", LETTER, str(ADDRESSES), "10")
+        result = {}
+        first = threading.Thread(target=lambda: result.update(
+            a=ts.driver(home_a, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))[1]))
+        first.start()
+        deadline = time.time() + 240
+        while time.time() < deadline and first.is_alive() and not os.path.isdir(os.path.join(outbox_a, "first")):
+            time.sleep(0.05)
+        check(os.path.isdir(os.path.join(outbox_a, "first")), f"{label}: the first job's mailing began")
+        _, out_b = ts.driver(home_b, "send", "1", ts.PASSWORD, LETTER, str(ADDRESSES))
+        script_dir = os.path.join(ftpd.home, "cgi-bin", "news")
+        left = sorted(os.listdir(script_dir)) if os.path.isdir(script_dir) else []
+        shared = ["vexsend.pl", "VexSend.pm", "ZintelBasic.pm", ".htaccess", "index.html"]
+        check(all(n in left for n in shared), f"{label}: the second job's end keeps what the first runs on {left}")
+        jobs = sorted({n[:20] for n in left if re.match(r"[a-z0-9]{20}[.-]", n)})
+        check(len(jobs) == 1, f"{label}: the first job's files alone are left ({jobs})")
+        stranger_checks(label, web, script_dir, True, "between the two ends")
+        ts.write(release, "")
+        first.join(300)
+        out_a = result.get("a", "")
+        for name in ("first",):
+            path = os.path.join(outbox_a, name)
+            if os.path.isdir(path):
+                os.rmdir(path)
+        if "STEP 9" not in out_a or "STEP 9" not in out_b:
+            print(out_a)
+            print(out_b)
+            print(web.errors())
+        ts.check_send(label + " (first)", home_a, ftpd.home, outbox_a, ADDRESSES, out_a)
+        ts.check_send(label + " (second)", home_b, ftpd.home, outbox_b, ADDRESSES, out_b)
+        left = sorted(os.listdir(script_dir)) if os.path.isdir(script_dir) else []
+        check(not left, f"{label}: nothing is left after both ends {left}")
+    finally:
+        if web:
+            web.stop()
+        ftpd.stop()
+
+
 def redirect_to_https(work):
     """An http address that the host redirects to https: the send stops
     before the upload, naming where the address leads."""
@@ -342,10 +518,15 @@ def main():
     if os.geteuid() == 0 and not shutil.which("vsftpd"):
         print("skip: needs vsftpd")
         sys.exit(77)
-    labels = sys.argv[2:] or [*SETUPS, "pl-served-as-file", "redirect-to-https"]
+    labels = sys.argv[2:] or [*SETUPS, "pl-served-as-file", "redirect-to-https", "wrong-perl-line",
+                              "two-jobs-one-folder"]
     for label in labels:
         if label == "pl-served-as-file":
             script_as_file(work)
+        elif label == "wrong-perl-line":
+            wrong_perl_line(work)
+        elif label == "two-jobs-one-folder":
+            two_jobs_one_folder(work)
         elif label == "redirect-to-https":
             redirect_to_https(work)
         else:

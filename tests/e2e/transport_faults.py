@@ -117,6 +117,9 @@ def proxy_checks(label, log, plan):
 # How a send ends that does not reach step 9 by itself: the step the letter
 # keeps and the message shown.
 UNCONFIRMED = (7, "MESSAGE 2230")
+# The start script cannot be asked once what it runs on is up: nothing of the
+# job's own goes up; a resume uploads it.
+UNASKED = (1, "MESSAGE 2670")
 LOGIN_FAILED = "MESSAGE Unable to log in."
 
 
@@ -211,6 +214,85 @@ def scenario(work, label, ftp_args=(), phase=None, kill=None, web_gone=False, pr
         ftpd.stop()
 
 
+def two_jobs(work, label, end_first):
+    """Two program folders send to one script folder on lighttpd: the first
+    job's requests are killed until it gives up (it stays on the host), the
+    second is sent and finished meanwhile, then the first is resumed or
+    ended (`end_first`, a declined resume). Neither reads or ends the other:
+    the second mails everyone once, the first everyone at most one repeat
+    per kill (or, ended, says who was mailed), and nothing is left after both."""
+    folder = os.path.join(work, label)
+    os.makedirs(folder)
+    ftp_root = os.path.join(folder, "ftp")
+    os.makedirs(os.path.join(ftp_root, "cgi-bin"))
+    ftpd = Ftpd(ftp_root, os.path.join(folder, "ftpd.pid"), [], os.path.join(folder, "ftp.log"))
+    web = pj.Server(folder, ftp_root)
+    ts.write(os.path.join(folder, "web.pid"), str(web.proc.pid))
+    jobs = []
+    try:
+        for name in ("first", "second"):
+            sub = os.path.join(folder, name)
+            os.makedirs(sub)
+            home = ts.program_folder(sub)
+            outbox = os.path.join(sub, "outbox")
+            os.makedirs(outbox)
+            mailer = os.path.join(sub, "mailer.sh")
+            if name == "first":
+                killing_mailer(mailer, outbox, os.path.join(sub, "killed"), True)
+            else:
+                ts.capture_mailer(mailer, outbox)
+            keys = {"00": "127.0.0.1", "01": str(ftpd.port), "02": ts.USER, "03": "", "04": "/", "05": "news",
+                    "06": "cgi-bin", "07": "755", "08": f"http://127.0.0.1:{web.port}", "09": "#!/usr/bin/perl",
+                    "10": mailer, "11": "10", "12": "0", "13": "editor@example.com", "P": "1"}
+            ts.write(os.path.join(home, "data", "kanet"), ts.kanet_text(keys))
+            ts.driver(home, "makejob", ts.LETTER, str(ADDRESSES), "10")
+            jobs.append((home, outbox, mailer))
+        (home_a, outbox_a, mailer_a), (home_b, outbox_b, _) = jobs
+        wanted = [f"reader{i:02d}@example.com" for i in range(1, ADDRESSES + 1)]
+        _, out = ts.driver(home_a, "send", "1", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+        ts.check("STEP 7" in out and "MESSAGE 2230" in out, f"{label}: the first job stopped, kept on the host")
+        _, out = ts.driver(home_b, "send", "1", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+        ts.check("STEP 9" in out, f"{label}: the second job reached step 9")
+        counts_b = collections.Counter(str(m["To"]) for m in pj.messages(outbox_b))
+        ts.check(sorted(counts_b) == wanted and set(counts_b.values()) == {1},
+                 f"{label}: the second job mailed each of its addresses once")
+        script = os.path.join(ftp_root, "cgi-bin", "news")
+        left = sorted(os.listdir(script)) if os.path.isdir(script) else []
+        ts.check(all(n in left for n in ("vexsend.pl", "VexSend.pm", "ZinMail.pm")) and
+                 any(n.endswith(".ini") for n in left),
+                 f"{label}: the first job and what it runs on are still there {left}")
+        mailed_before = collections.Counter(str(m["To"]) for m in pj.messages(outbox_a))
+        if end_first:
+            _, out = ts.driver(home_a, "send", "4", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+            with open(os.path.join(home_a, "ltrs", ts.LETTER, "send.log"), "rb") as f:
+                log = f.read().decode("latin-1")
+            # Who the mailer took while its request was killed (the address
+            # in flight) the server could not record: it counts as not mailed.
+            listed = sorted(a for a in wanted if f"Mailed: {a}\n" in log or f"Mailed: {a}\r\n" in log)
+            in_flight = sorted(set(mailed_before) - set(listed))
+            ts.check(set(listed) <= set(mailed_before) and len(in_flight) <= 1,
+                     f"{label}: the ended job's send.log lists who was mailed ({len(listed)}, in flight {in_flight})")
+            ts.check(all(f"Not mailed: {a}" in log for a in wanted if a not in listed),
+                     f"{label}: and who was not")
+            statuses = open(os.path.join(home_a, "sav", "addresses.txt"), encoding="latin-1").read()
+            ts.check(all(f"{a}=1" in statuses for a in listed) and
+                     all(f"{a}=not mailed" in statuses for a in wanted if a not in listed),
+                     f"{label}: sav/addresses.txt has every status")
+        else:
+            ts.capture_mailer(mailer_a, outbox_a)
+            _, out = ts.driver(home_a, "send", "2", ts.PASSWORD, ts.LETTER, str(ADDRESSES))
+            ts.check("STEP 9" in out, f"{label}: the resumed first job reached step 9")
+            counts_a = collections.Counter(str(m["To"]) for m in pj.messages(outbox_a))
+            lost = [a for a in wanted if counts_a[a] == 0]
+            twice = sum(max(0, c - 1) for c in counts_a.values())
+            ts.check(not lost and twice <= 5, f"{label}: the first job lost nobody, {twice} repeat(s) (at most 5 kills)")
+        left = sorted(os.listdir(script)) if os.path.isdir(script) else []
+        ts.check(not left, f"{label}: nothing is left after both {left}")
+    finally:
+        web.stop()
+        ftpd.stop()
+
+
 def ftp_drop(rule, phase, **outcome):
     return dict(ftp_args=["--drop", rule], phase=phase, **outcome)
 
@@ -220,14 +302,15 @@ def ftp_drop(rule, phase, **outcome):
 # counts follow the commands of an undisturbed send (see ftpd.py --log):
 #   upload:   USER PASS; PWD (login folder); CWD cgi-bin; MKD for the picture
 #             folders and the script folder (MKD 3); per file TYPE PASV STOR:
-#             2 pictures (STOR 1, 2), the deny-rule file (STOR 3) and the
-#             empty index (STOR 4), each with SITE CHMOD, 6 job files
-#             (STOR 5-10) with SITE CHMOD after the start script; LIST; the 9
-#             modules (STOR 11-19, TYPE 12 before the first)
-#   clean-up: USER PASS on a new connection; per job file RETR into sav
-#             (.pack, .ini; PASV 21-24) and DELE (DELE 1-6), DELE per module
-#             (7-15), DELE of the lock, progress, deny-rule and index files
-#             (16-19), CWD and RMD of the script folder
+#             2 pictures (STOR 1, 2); LIST; what every job shares: the
+#             deny-rule file (STOR 3) and the empty index (STOR 4), each with
+#             SITE CHMOD, the start script (STOR 5) with SITE CHMOD, the 9
+#             modules (STOR 6-14); then, once the start script answered, the
+#             5 job files (STOR 15-19)
+#   clean-up: USER PASS on a new connection; LIST; RETR into sav of the
+#             settings and batch files, then DELE of the job
+#             files (DELE 1-5) and the lock (6); LIST; DELE of what every job
+#             shared, none being left (7-18), CWD and RMD of the script folder
 # The program's probes of the start script (requests without a job code)
 # pass the proxy unplanned: its plan is for the mailing's requests.
 # A drop at the login ends the send with the login message (the login is
@@ -253,7 +336,7 @@ CASES = {
     "ftp-reply-never-comes": dict(ftp_args=["--silent", "MKD:2"], phase="upload"),
     "cgi-killed-once": dict(kill="once", duplicates=1),
     "cgi-killed-always": dict(kill="always", duplicates=5, stop=UNCONFIRMED),
-    "server-gone": dict(web_gone=True, stop=UNCONFIRMED),
+    "server-gone": dict(web_gone=True, stop=UNASKED),
     "http-500-once": dict(proxy="500 once"),
     "http-500-always": dict(proxy="500 always", stop=UNCONFIRMED),
     # The HTTP time-out is a minute of program time: here the program's
@@ -261,6 +344,10 @@ CASES = {
     "http-timeout-after-work": dict(proxy="hold", scale=0.25, duplicates=1),
     "http-timeout-no-answer": dict(proxy="stall", scale=0.25),
 }
+
+
+# Two jobs in one script folder: whether the first is ended (declined) or resumed.
+TWO_JOBS = {"two-jobs-first-resumed": False, "two-jobs-first-ended": True}
 
 
 # Cases that run at a time, each in a process of its own (most of a send is
@@ -280,9 +367,12 @@ def run_case(work, label):
 def main():
     """transport_faults.py WORK [CASE ...]: the named cases, or all."""
     work = sys.argv[1]
-    labels = sys.argv[2:] or list(CASES)
+    labels = sys.argv[2:] or list(CASES) + list(TWO_JOBS)
     if len(labels) == 1:
-        scenario(work, labels[0], **CASES[labels[0]])
+        if labels[0] in TWO_JOBS:
+            two_jobs(work, labels[0], TWO_JOBS[labels[0]])
+        else:
+            scenario(work, labels[0], **CASES[labels[0]])
         if ts.failures:
             print(f"{len(ts.failures)} check(s) failed")
             sys.exit(1)

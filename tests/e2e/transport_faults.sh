@@ -7,8 +7,10 @@
 # that was cut off after the server mailed, step 9 only when the server
 # confirmed, otherwise the message and a job a resume completes. Each FTP
 # fault must show in the server's command log, in the phase it is meant for.
+# And two program folders sending to one script folder: one job killed and
+# kept, the other sent and finished, then the first resumed or ended.
 # Servers on 127.0.0.1, stopped by their PIDs.
-# Arguments after the script: only those cases (see CASES in the .py).
+# Arguments after the script: only those cases (see CASES and TWO_JOBS in the .py).
 set -euo pipefail
 . "$(dirname "$0")/python_case.sh"
 run_python_case faults transport_faults.py "$@"

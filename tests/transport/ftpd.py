@@ -17,6 +17,7 @@ control connection and protected (TLS) data connections.
 --data-tls PEM shows another certificate on the data connections.
 --hide-auth leaves AUTH out of the FEAT reply (as vsftpd does without TLS
 1.0) while AUTH TLS still works.
+--list-form nogroup lists files without the group column (as some servers do).
 """
 import argparse
 import logging
@@ -41,6 +42,7 @@ ap.add_argument("--host", default="127.0.0.1")
 ap.add_argument("--tls")
 ap.add_argument("--data-tls")
 ap.add_argument("--hide-auth", action="store_true")
+ap.add_argument("--list-form", choices=["unix", "nogroup"], default="unix")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -94,6 +96,19 @@ class Handler(TLS_FTPHandler if args.tls else FTPHandler):
             time.sleep(delays[cmd_u])
         return super().pre_process_command(line, cmd, arg)
 
+
+if args.list_form == "nogroup":
+    from pyftpdlib.filesystems import AbstractedFS
+
+    class NoGroupFS(AbstractedFS):
+        def format_list(self, basedir, listing, ignore_err=True):
+            for line in super().format_list(basedir, listing, ignore_err):
+                text = line.decode("utf-8", "replace") if isinstance(line, bytes) else line
+                parts = text.split(None, 4)
+                text = " ".join(parts[:3] + parts[4:]) if len(parts) == 5 else text
+                yield text.encode("utf-8") if isinstance(line, bytes) else text
+
+    Handler.abstracted_fs = NoGroupFS
 
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0.1

@@ -198,9 +198,8 @@ TEST(GuardedFtp, MissingCgiFolderAsks)
         GuardedRun r;
         r.setup.writeKanet({{QStringLiteral("06"), QStringLiteral("cgi-nope")}});
         r.prompter.answer(QStringLiteral("2216"), platform::Answer::Ok);
-        r.prompter.answer(QStringLiteral("2216"), platform::Answer::Ok); // again in the clean-up
         r.run();
-        // Pictures only: no job file, no module.
+        // Pictures only: no job file, no module, and nothing to mail or clean up.
         EXPECT_TRUE(r.ftp.storedAt.contains(QStringLiteral("/home/user/www/letters/news/6B69C5/a.gif")));
         EXPECT_EQ(r.count(QStringLiteral("STOR index.html")), 0);
         EXPECT_EQ(r.count(QStringLiteral("STOR VexSend.pm")), 0);

@@ -353,7 +353,8 @@ TEST(SendEngine, CancelInEachPhaseStoresItsStep)
         // send.log says why, and whether the job waits on the server.
         const QString log = QString::fromLatin1(r.setup.sendLog());
         EXPECT_TRUE(log.contains(r.text(2590).arg(r.text(2030)))) << c.atText;
-        EXPECT_TRUE(log.contains(r.text(c.atText >= 2021 ? 2591 : 2592))) << c.atText;
+        const bool onServer = c.atText == 2021 || c.atText == 2025;
+        EXPECT_TRUE(log.contains(r.text(onServer ? 2591 : 2592))) << c.atText << log.toStdString();
         if (c.atText == 2021) {
             EXPECT_LE(r.sender.requestCount(), 0);
         }
@@ -575,9 +576,9 @@ TEST(SendEngine, HostThatRefusesTheDenyRuleLosesItAndTheScriptIsAskedAgain)
     }
 }
 
-// A web server that hands out the start script's text (it names the job's
-// settings file): nothing is mailed, the user is told what to set up, and
-// the job's files leave the host at once.
+// A web server that hands out the start script's text: nothing is mailed,
+// the user is told what to set up, none of the job's own files went up, and
+// what was uploaded for it leaves the host.
 TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
 {
     EngineRun r;
@@ -585,8 +586,8 @@ TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
     QString script;
     r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}};
     r.view.onStatus = [&](const QString& text) {
-        // After the upload the server hands out the file that is there.
-        if (text == r.text(2020) && script.isEmpty()) {
+        // Once the start script is up, the server hands out the file.
+        if (text == LangStr(QStringLiteral("2545")) && script.isEmpty()) {
             QFile f(r.server(QStringLiteral("cgi-bin/news/vexsend.pl")));
             if (f.open(QIODevice::ReadOnly))
                 script = QString::fromLatin1(f.readAll());
@@ -606,29 +607,46 @@ TEST(SendEngine, ScriptShownAsAFileStopsTheSendAndRemovesTheJob)
     EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
     EXPECT_TRUE(QString::fromLatin1(r.setup.sendLog()).contains(r.text(2541)));
+    EXPECT_FALSE(script.contains(r.sender.jobFileNames().jobName()));
 }
 
 // A refused rights change on the start script is in send.log, and the
-// message for the HTTP 500 that follows names it as the likely cause.
+// message for the HTTP 500 that follows names it as the likely cause. The
+// deny rule was not the cause: it is back at once. None of the job's own
+// files went up, so nothing is left to resume.
 TEST(SendEngine, RefusedScriptRightsAreNamedAsTheCauseOfAnHttp500)
 {
     EngineRun r;
     ASSERT_TRUE(r.ftpd.started());
     r.setup.writeKanet({{QStringLiteral("07"), QStringLiteral("999")}}); // refused by the server
-    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {"HTTP/1.1 500 Internal Server Error\r\n\r\n"}};
-    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    const QByteArray error = "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n\r\n"
+                             "<html><head>\n<title>500 Internal Server Error</title>\n</head></html>\n";
+    r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {error}};
+    r.prompter.answer(QStringLiteral("2660"), platform::Answer::Ok);
     r.run();
     EXPECT_EQ(r.http.answered, 0);
+    EXPECT_EQ(r.http.probes, 3);
     const QString log = QString::fromLatin1(r.setup.sendLog());
     EXPECT_TRUE(log.contains(LangStr(QStringLiteral("2450")) + QStringLiteral(" 999 vexsend.pl"))) << qPrintable(log);
     ASSERT_EQ(r.prompter.messages().size(), 1);
     const QString message = r.prompter.messages()[0].text;
-    EXPECT_TRUE(message.startsWith(r.text(2230)));
-    EXPECT_TRUE(message.contains(QStringLiteral("HTTP 500")));
-    EXPECT_TRUE(message.endsWith(r.text(2542))) << qPrintable(message);
-    // Nothing was mailed: the job stays for a resume.
-    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
-    EXPECT_TRUE(QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
+    EXPECT_TRUE(message.startsWith(r.text(2660)));
+    // The web server's own words: its status line and the body's first line.
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n500 Internal Server Error")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(r.text(2542)));
+    EXPECT_TRUE(message.contains(r.text(2661)));
+    EXPECT_TRUE(log.contains(QStringLiteral("HTTP/1.1 500 Internal Server Error")));
+    EXPECT_FALSE(log.contains(r.text(2540).arg(500)));
+    EXPECT_TRUE(log.contains(r.text(2661)));
+    // Not "resume later": nothing of the job's own was uploaded.
+    EXPECT_FALSE(log.contains(r.text(2589)));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2664));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+    EXPECT_FALSE(QFile::exists(r.setup.upl() + QLatin1Char('/') + SendJobRecordName()));
+    EXPECT_FALSE(
+        QFile::exists(r.server(QStringLiteral("cgi-bin/news/")) + r.sender.jobFileNames().settings()));
 }
 
 TEST(SendEngine, StatusWordsAndScriptAddresses)
@@ -881,6 +899,143 @@ TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
     EXPECT_TRUE(log.contains(r.text(2593).toLatin1()));
     EXPECT_TRUE(log.contains(r.text(2594).toLatin1()));
     EXPECT_TRUE(log.contains(r.text(2585).toLatin1()));
+}
+
+// A resume whose start script the host refuses (a Perl line made wrong since
+// the send began): the deny rule is removed for the second question and put
+// back at once, since it was not the cause; the job stays protected and
+// recorded, and the resume after mending the line finishes it.
+TEST(SendEngine, ResumeRefusedByTheHostPutsTheRuleBackAndKeepsTheJob)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    ASSERT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    const QString settings = folder + r.sender.jobFileNames().settings();
+    r.setup.writeKanet({{QStringLiteral("09"), QStringLiteral("/usr/bin/perk")}});
+    r.http.probeAnswers = {{"HTTP/1.1 500 Internal Server Error\r\n\r\n"}};
+    r.prompter.answer(QStringLiteral("2660"), platform::Answer::Ok);
+    {
+        ResumeRun refused(2);
+        EXPECT_EQ(refused.sender.requestCount(), 0);
+    }
+    EXPECT_TRUE(r.setup.home.read(QStringLiteral("web/upl/vexsend.pl")).startsWith("#!/usr/bin/perk\n"));
+    QFile script(folder + QStringLiteral("vexsend.pl"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().startsWith("#!/usr/bin/perk")); // the start script with today's line
+    script.close();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral(".htaccess")));
+    EXPECT_TRUE(QFile::exists(settings));
+    const QString message = r.prompter.messages().last().text;
+    EXPECT_TRUE(message.startsWith(r.text(2660)));
+    EXPECT_TRUE(message.contains(r.text(2661)));
+    EXPECT_FALSE(message.contains(r.text(2665))); // the job's own files are there
+    SendJobRecord record;
+    EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+
+    // Mended: the start script is put back with the right line and the job ends.
+    r.setup.writeKanet({{QStringLiteral("09"), QStringLiteral("/usr/bin/perl")}});
+    r.http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nOK 200\r\n")};
+    ResumeRun mended(2);
+    EXPECT_EQ(mended.sender.requestCount(), 1);
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+// A host whose CGI runs the script as a user who may not write the job's
+// files: named as such, not "resume later".
+TEST(SendEngine, ScriptThatMayNotWriteTheJobsFilesIsNamed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok(
+        "Mode: 2\r\nError: the job lock cannot be taken: /srv/cgi-bin/news/x.lck: Permission denied\r\n")};
+    r.prompter.answer(QStringLiteral("2671"), platform::Answer::Ok);
+    r.run();
+    ASSERT_FALSE(r.prompter.messages().isEmpty());
+    EXPECT_TRUE(r.prompter.messages().last().text.contains(QStringLiteral("Permission denied")));
+    EXPECT_EQ(r.view.statuses.last(), r.text(2672));
+    EXPECT_FALSE(r.setup.sendLog().contains(r.text(2589).toLatin1()));
+}
+
+// The host's settings file is fetched with a size limit: one far larger than
+// any job's is not read, and the job is not resumed from it.
+TEST(SendEngine, ResumeDoesNotFetchAnOversizedSettingsFile)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString name = r.sender.jobFileNames().settings();
+    {
+        QFile f(r.server(QStringLiteral("cgi-bin/news/")) + name);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(2 * 1024 * 1024, 'x'));
+    }
+    const QByteArray local = r.setup.home.read(QStringLiteral("web/upl/") + name);
+    r.prompter.answer(QStringLiteral("2581"), platform::Answer::Ok);
+    ResumeRun resume(2);
+    EXPECT_EQ(resume.sender.requestCount(), 0);
+    EXPECT_EQ(r.setup.home.read(QStringLiteral("web/upl/") + name), local);
+    EXPECT_TRUE(r.setup.sendLog().contains(r.text(2596).toLatin1()));
+}
+
+// An ended job keeps who was mailed: the clean-up fetches the progress file
+// (who a stopped request mailed) with the batch files before it removes
+// anything, and send.log, the final message and the status list in sav name
+// the mailed, the failed and those not mailed.
+TEST(SendEngine, EndedJobListsWhoWasMailedFailedAndNotMailed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const JobFileNames names = r.sender.jobFileNames();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    // What the server recorded: reader1 in the batch file, reader2 and
+    // reader3 only in the progress file of a request that was killed.
+    {
+        QFile batch(folder + names.batch(1));
+        ASSERT_TRUE(batch.open(QIODevice::Append));
+        batch.write("next_start=1\nreader1@example.com=1\n");
+    }
+    {
+        QFile progress(folder + names.progress());
+        ASSERT_TRUE(progress.open(QIODevice::WriteOnly));
+        progress.write("send_id=" + r.sender.jobCode().toLatin1() + "\nfile=" + names.batch(1).toLatin1()
+                       + "\nsend_succe=1\nsend_fail=0\nnext_start=1\n[progress]\n2=1\n"
+                         "3=0 - incorrect email adress\n");
+    }
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
+    ResumeRun ended(4);
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_TRUE(r.setup.home.read(QStringLiteral("sav/news.progress")).contains("2=1"));
+    EXPECT_EQ(
+        r.setup.home.read(QStringLiteral("sav/addresses.txt")),
+        QByteArray("reader1@example.com=1\r\nreader2@example.com=1\r\n"
+                   "reader3@example.com=0 - incorrect email adress\r\nreader4@example.com=not mailed\r\n"
+                   "reader5@example.com=not mailed\r\nreader6@example.com=not mailed\r\n"));
+    const QString log = QString::fromLatin1(r.setup.sendLog());
+    for (const char* line :
+         {"Mailed: reader1@example.com", "Mailed: reader2@example.com",
+          "Failed: reader3@example.com - incorrect email adress", "Not mailed: reader6@example.com"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line;
+    ASSERT_FALSE(r.prompter.messages().isEmpty());
+    const QString message = r.prompter.messages().last().text;
+    EXPECT_TRUE(message.contains(r.text(2667).arg(2)
+                                 + QStringLiteral("\r\nreader1@example.com\r\nreader2@example.com")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(r.text(2668).arg(1)));
+    EXPECT_TRUE(message.contains(r.text(2669).arg(3)));
+    SendJobRecord record;
+    EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
 }
 
 // Today's settings name another FTP server: the job cannot go on there; the

@@ -83,4 +83,38 @@ TEST_F(SendReportJob, CountsComeFromRepliesAndFreshCopiesOfTheBatchFiles)
     EXPECT_FALSE(notMailed[1].reason.isEmpty());
 }
 
+// A request stopped mid-batch leaves who it mailed in the progress file
+// only; its copy in sav counts like the batch copies, and the status list
+// saved beside them carries every address: mailed, failed or not mailed.
+TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
+{
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    home.write(QStringLiteral("sav/000001.pack"), "[]\nrecipients_count=3\nnext_start=1\na@example.org=1\n");
+    // Position 2 mailed, position 3 refused for good; events that are no
+    // status, or name no position of the batch, count nothing.
+    home.write(QStringLiteral("sav/news.progress"),
+               "send_id=1\nfile=k3j9x0a1b2c3d4e5f6g7-000001.pack\nsend_succe=1\nsend_fail=0\nnext_start=1\n"
+               "[progress]\n2=1\n3=0 - incorrect email adress\n3=refused\n9=1\n");
+    EXPECT_EQ(report.takeCopies(home.file(QStringLiteral("sav")), since), 1);
+    EXPECT_TRUE(report.takeProgress(home.file(QStringLiteral("sav")), since));
+    EXPECT_EQ(report.mailedAddresses(),
+              (QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")}));
+    ASSERT_EQ(report.failed().size(), 1);
+    EXPECT_EQ(report.failed()[0].address, QStringLiteral("c=d@example.org"));
+    EXPECT_EQ(report.failed()[0].reason, QStringLiteral("incorrect email adress"));
+    ASSERT_EQ(report.pending().size(), 1);
+    EXPECT_EQ(report.pending()[0].address, QStringLiteral("e@example.org"));
+    const QString list = home.file(QStringLiteral("sav/addresses.txt"));
+    ASSERT_TRUE(report.saveStatusList(list));
+    EXPECT_EQ(
+        home.read(QStringLiteral("sav/addresses.txt")),
+        QByteArray("a@example.org=1\r\nb@example.org=1\r\nc=d@example.org=0 - incorrect email adress\r\n"
+                   "e@example.org=not mailed\r\n"));
+    // Another job's progress copy (older than the clean-up) is not read.
+    SendReport fresh;
+    ASSERT_TRUE(fresh.readJob(home.file(QStringLiteral("upl"))));
+    EXPECT_FALSE(
+        fresh.takeProgress(home.file(QStringLiteral("sav")), QDateTime::currentDateTime().addSecs(60)));
+}
+
 } // namespace

@@ -42,7 +42,7 @@ TEST(StartScript, FilesAsTheServerReadsThem)
     WriteVexSendPl(QStringLiteral("/usr/bin/perl"), upl);
     EXPECT_EQ(readAll(upl + QStringLiteral("/vexsend.pl")),
               QByteArray("#!/usr/bin/perl\n\r\nuse FindBin; use lib $FindBin::Bin;\r\nuse VexSend;\r\n\r\n"
-                         "my $object = VexSend->new('vexsend.ini');\r\n\r\nundef $object;\r\n\r\n"));
+                         "my $object = VexSend->new();\r\n\r\nundef $object;\r\n\r\n"));
     WriteVexSendIni(QStringLiteral("12345678901234567890"), QStringLiteral("30"),
                     QStringLiteral("me@example.com"), QStringLiteral("/usr/sbin/sendmail"),
                     QStringLiteral("News\r\nBcc: evil@example.com"), QStringLiteral("0"),
@@ -93,6 +93,16 @@ TEST(StartScript, RunsWithItsModulesFromAnyFolder)
     };
     EXPECT_TRUE(request("v=0100&send_ID=98765432109876543210").contains("NOK 602"));
     EXPECT_TRUE(request("v=0100&send_ID=98765432109876543211").contains("NOK 600"));
+    // A second job in the same folder: the one start script finds each job
+    // by the code its request carries.
+    WriteVexSendIni(QStringLiteral("98765432109876543211"), QStringLiteral("30"),
+                    QStringLiteral("me@example.com"), QStringLiteral("/bin/false"), QStringLiteral("S"),
+                    QStringLiteral("0"), QStringLiteral("me@example.com"), dir,
+                    dir + QStringLiteral("/packindex"), QStringLiteral("q1w2e3r4t5y6u7i8o9p0.ini"),
+                    QStringLiteral("q1w2e3r4t5y6u7i8o9p0.html"));
+    EXPECT_TRUE(request("v=0100&send_ID=98765432109876543211").contains("NOK 602"));
+    EXPECT_TRUE(request("v=0100&send_ID=98765432109876543210").contains("NOK 602"));
+    EXPECT_TRUE(request("v=0100&send_ID=98765432109876543212").contains("NOK 600"));
 }
 
 } // namespace

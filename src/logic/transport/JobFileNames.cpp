@@ -97,13 +97,16 @@ UploadSet JobFileNames::setOf(const QString& file) const
 
 bool JobFileNames::isCopied(const QString& file) const
 {
-    return file == settings() || batchNumber(file) > 0;
+    // The progress file names who a stopped request mailed.
+    return file == settings() || file == progress() || batchNumber(file) > 0;
 }
 
 QString JobFileNames::copyName(const QString& file) const
 {
     if (file == settings())
         return VexSendIniName();
+    if (file == progress())
+        return JobFileNames().progress();
     const qint64 n = batchNumber(file);
     return n > 0 ? JobFileNames().batch(n) : file;
 }

@@ -4,10 +4,12 @@
 //
 // Every job has a name of its own: twenty random small letters and digits,
 // new for each job. The settings file, the page, the batch files and the
-// files the server scripts make (lock and progress) carry it, and only the
-// start script names it; the start script is run by the web server and never
-// served. So nobody can fetch the job code or the addresses from the script
-// folder by name, also on a host that serves every file it does not run.
+// files the server scripts make (lock and progress) carry it, and nothing on
+// the host names it: the one start script of the folder finds a request's job
+// by the job code the request carries. So nobody can fetch the job code or
+// the addresses from the script folder by name, also on a host that serves
+// every file it does not run, and jobs of several program folders share one
+// script folder without reading each other's files.
 // A deny-rule file (.htaccess) is stored beside them for Apache-family hosts.
 //
 // A job prepared before jobs had names (its record has none) keeps the old
@@ -51,11 +53,12 @@ public:
 
     UploadSet setOf(const QString& file) const;
 
-    // True for the files whose server copies are fetched into sav.
+    // True for the files whose server copies are fetched into sav: the
+    // settings, progress and batch files.
     bool isCopied(const QString& file) const;
 
     // The name of a file's copy in sav: the fixed name, so a later job's
-    // copies replace an earlier job's (vexsend.ini, 000001.pack).
+    // copies replace an earlier job's (vexsend.ini, news.progress, 000001.pack).
     QString copyName(const QString& file) const;
 
 private:

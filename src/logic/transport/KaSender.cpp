@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -434,7 +435,7 @@ void KaSender::InitSender(SenderView* window)
             ? platform::fileInFolder(WebUploadDir, QStringLiteral("packindex"))
             : m_job.packIndexPath;
         NameJobFiles(WebUploadDir, packIndex, m_names);
-        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());
+        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir);
         WriteVexSendIni(m_jobCode, kanet(QStringLiteral("11")).trimmed(), kanet(QStringLiteral("13")),
                         kanet(QStringLiteral("10")), m_job.subject, QStringLiteral("0"),
                         kanet(QStringLiteral("13")), WebUploadDir, packIndex, m_names.settings(),
@@ -634,7 +635,7 @@ void KaSender::cleanUpAndFinish()
     const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
     CleanUpPhase();
     if (!aborted())
-        m_report.takeCopies(m_places.saveCopiesFolder, since);
+        takeServerCopies(since);
     const bool nobody = !aborted() && m_report.anyKnown() && m_report.mailed() == 0;
     if (nobody) {
         // Nobody was mailed: the letter is not marked as sent.
@@ -653,10 +654,72 @@ void KaSender::cleanUpAndFinish()
     ShowSenderStatus(statusCaption(26));
 }
 
-// The counts into the status line and send.log; the addresses not mailed
-// into send.log and a message.
-void KaSender::reportOutcome()
+int KaSender::takeServerCopies(const QDateTime& since)
 {
+    const int copies = m_report.takeCopies(m_places.saveCopiesFolder, since);
+    // Who a stopped request mailed before its batch file took it.
+    m_report.takeProgress(m_places.saveCopiesFolder, since);
+    if (copies > 0 && m_report.total() > 0)
+        m_report.saveStatusList(
+            platform::fileInFolder(m_places.saveCopiesFolder, QStringLiteral("addresses.txt")));
+    return copies;
+}
+
+// An ended job: every address in send.log and the first of each kind in the
+// final message, mailed, failed and not mailed.
+void KaSender::reportEveryAddress()
+{
+    const QStringList mailed = m_report.mailedAddresses();
+    const QList<AddressOutcome> failed = m_report.failed();
+    const QList<AddressOutcome> pending = m_report.pending();
+    QStringList log;
+    for (const QString& a : mailed)
+        log << QStringLiteral("Mailed: ") + a;
+    for (const AddressOutcome& o : failed)
+        log << QStringLiteral("Failed: ") + o.address + QStringLiteral(" - ") + o.reason;
+    for (const AddressOutcome& o : pending)
+        log << QStringLiteral("Not mailed: ") + o.address + QStringLiteral(" - ") + o.reason;
+    AppendSendLog(m_job.letterId, log);
+    constexpr int Shown = 10;
+    const auto part = [&](const QString& code, const QStringList& addresses) {
+        if (addresses.isEmpty())
+            return QString();
+        QString list = kCrLf + kCrLf + LangLong(code).arg(addresses.size());
+        for (qsizetype k = 0; k < addresses.size() && k < Shown; ++k)
+            list += kCrLf + addresses[k];
+        if (addresses.size() > Shown)
+            list += kCrLf + LangLong(QStringLiteral("2244")).arg(addresses.size() - Shown);
+        return list;
+    };
+    const auto withReasons = [](const QList<AddressOutcome>& outcomes) {
+        QStringList lines;
+        for (const AddressOutcome& o : outcomes)
+            lines << o.address + QStringLiteral(" - ") + o.reason;
+        return lines;
+    };
+    m_finalMessage = LangLong(QStringLiteral("2585")) + part(QStringLiteral("2667"), mailed)
+        + part(QStringLiteral("2668"), withReasons(failed))
+        + part(QStringLiteral("2669"), withReasons(pending));
+}
+
+// The counts into the status line and send.log; the addresses not mailed
+// into send.log and a message (for an ended job every address).
+void KaSender::reportOutcome(bool everyAddress)
+{
+    if (everyAddress && m_report.anyKnown()) {
+        const int total = m_report.total();
+        const int mailed = m_report.mailed();
+        AppendSendLog(m_job.letterId,
+                      {QStringLiteral("Mailed: %1 of %2 E-mail addresses, failed: %3, not mailed: %4")
+                           .arg(mailed)
+                           .arg(total)
+                           .arg(m_report.failed().size())
+                           .arg(m_report.pending().size())});
+        reportEveryAddress();
+        m_finalStatus = LangLong(QStringLiteral("2241")).arg(mailed).arg(total).arg(total - mailed);
+        return;
+    }
+    m_finalMessage.clear();
     const int total = m_report.total();
     const int mailed = m_report.mailed();
     const QList<AddressOutcome> notMailed = m_report.notMailed();
@@ -730,13 +793,29 @@ bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work
 
 bool KaSender::UploadPhase()
 {
+    m_uploadProbed = false;
     return ftpPhase(true, [this]() {
         ShowSenderStatus(statusCaption(37));
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Upload, true);
         m_folders.PrepareServerFolders();
         m_folders.UploadPictures(m_pictureSourceFolder);
-        m_folders.UploadJobFiles(m_jobSourceFolder);
+        // What the job runs on goes up and is asked first: a host that
+        // cannot run the job never holds its code or its addresses.
+        m_folders.UploadSharedFiles(m_jobSourceFolder);
+        if (!aborted() && !m_folders.scriptFolderPath().isEmpty()) {
+            m_ftpLinkOpen = true;
+            m_uploadProbed = StartScriptAnswers();
+            m_ftpLinkOpen = false;
+            if (m_uploadProbed) {
+                m_folders.UploadJobFiles(m_jobSourceFolder);
+            } else if (!aborted() && m_folders.FindScriptFolder()) {
+                // Nothing of the job's own is there: what it would have run
+                // on goes too, unless another job needs it.
+                m_folders.RemoveSharedFilesIfUnused();
+                noteOtherJobsLeft();
+            }
+        }
         if (m_window)
             m_window->setAnimation(SenderView::Animation::Upload, false);
     });
@@ -865,7 +944,8 @@ bool KaSender::startRun()
 
 void KaSender::mailAndCleanUp()
 {
-    if (!StartScriptAnswers())
+    // The upload asked the script already; a resume asks it now.
+    if (!m_uploadProbed && !StartScriptAnswers())
         return;
     const MailingResult mailed = MailingPhase();
     if (aborted())
@@ -878,8 +958,19 @@ void KaSender::mailAndCleanUp()
         cleanUpAndFinish();
     } else {
         // The server has not confirmed the job: it stays there for a resume.
-        m_finalStatus = LangLong(QStringLiteral("2589"));
-        windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
+        // A script that runs but may not write the job's files (the CGI runs
+        // as another user) cannot go on there until the host is changed.
+        static const QRegularExpression cannotWrite(
+            QStringLiteral("Error: the (?:job lock cannot be taken|job files in the script folder cannot be "
+                           "rewritten|job settings file cannot be rewritten|progress file cannot be removed)"
+                           "[^\\n]*(?:Permission denied|Read-only file system|Operation not permitted)"));
+        if (cannotWrite.match(m_serverReply).hasMatch()) {
+            m_finalStatus = LangLong(QStringLiteral("2672"));
+            windowMessage(LangLong(QStringLiteral("2671")) + kCrLf + lastAnswer(), QStringLiteral("2671"));
+        } else {
+            m_finalStatus = LangLong(QStringLiteral("2589"));
+            windowMessage(LangLong(QStringLiteral("2230")) + kCrLf + lastAnswer(), QStringLiteral("2230"));
+        }
     }
 }
 
@@ -887,11 +978,23 @@ void KaSender::uploadMailAndCleanUp()
 {
     ShowSenderStatus(statusCaption(19));
     SetSendStep(3);
-    if (UploadPhase()) {
+    m_scriptRefused = false;
+    const bool uploaded = UploadPhase();
+    if (uploaded && m_uploadProbed && !aborted()) {
         SetSendStep(5);
         ShowSenderStatus(statusCaption(20));
         SetSendStep(7);
         mailAndCleanUp();
+        m_uploadProbed = false;
+    } else if (uploaded && m_scriptRefused && !aborted()) {
+        // The host cannot run the job as it stands: nothing of the job's own
+        // went up, so there is nothing to resume; said, and sent again once
+        // the host or the settings are mended.
+        SetSendStep(1);
+        RemoveSendJobRecord(WebUploadDir);
+        statusLine(statusCaption(18));
+        m_finalStatus = LangLong(QStringLiteral("2664"));
+        oneSecondWait(false);
     } else {
         SetSendStep(1);
         statusLine(statusCaption(18));
@@ -991,7 +1094,7 @@ bool KaSender::rewriteJobSettingsFrom(const QString& path)
         = RewriteJobSettings(platform::fromCp1252(f.readAll()), todaysJobSettings(), m_jobCode);
     if (text.isEmpty())
         return false;
-    WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir, m_names.settings());
+    WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir);
     return SaveTextFile(text, platform::fileInFolder(WebUploadDir, m_names.settings()),
                         QStringLiteral("Perl_VexSendINI"))
         == 0;
@@ -1005,22 +1108,28 @@ void KaSender::rewriteLocalJobSettings()
 
 bool KaSender::RefreshJobSettings()
 {
+    // A settings file is a few kilobytes; a larger one is not this job's.
+    constexpr qint64 MaxSettingsBytes = 1024 * 1024;
     bool done = false;
     ShowSenderStatus(LangLong(QStringLiteral("2580")));
     ftpPhase(false, [this, &done]() {
         if (!m_folders.FindScriptFolder())
             return;
+        WriteVexSendPl(kanet(QStringLiteral("09")), WebUploadDir);
+        // What the job runs on, put back where another job's clean-up or a
+        // mended setting left it missing or different.
+        if (!m_folders.PutBackSharedFiles(m_jobSourceFolder))
+            return;
         // The server's own file: its progress is the job's, never the program's copy.
+        if (m_folders.listedSize(m_names.settings()) > MaxSettingsBytes)
+            return;
         QTemporaryDir fetched;
         if (!fetched.isValid()
-            || !m_link.guarded(&KaSenderFTPShell::ShellRetr, m_names.settings(), fetched.path())
-            || !rewriteJobSettingsFrom(platform::fileInFolder(fetched.path(), m_names.settings())))
+            || !m_link.guarded(&KaSenderFTPShell::ShellRetr, m_names.settings(), fetched.path()))
             return;
-        // The start script first: the settings file it names is the same.
-        if (m_link.guarded(&KaSenderFTPShell::ShellStorAscii, VexSendPlName(), WebUploadDir)
-                == FtpStoreResult::Stored
-            && !m_places.chmodValue.isEmpty())
-            m_link.guarded(&KaSenderFTPShell::ShellChmod, m_places.chmodValue, VexSendPlName());
+        const QString path = platform::fileInFolder(fetched.path(), m_names.settings());
+        if (QFileInfo(path).size() > MaxSettingsBytes || !rewriteJobSettingsFrom(path))
+            return;
         done = !aborted()
             && m_link.guarded(&KaSenderFTPShell::ShellStorAscii, m_names.settings(), WebUploadDir)
                 == FtpStoreResult::Stored;
@@ -1113,11 +1222,10 @@ void KaSender::endJobWork()
         // The server's copies of the batch files hold a status for every
         // address it handled: none at all means nobody was mailed, and the
         // letter goes back to where it stood before the job.
-        const int copies = m_report.takeCopies(m_places.saveCopiesFolder, since);
+        const int copies = takeServerCopies(since);
         if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
             RestoreSendStatusBefore(m_job.letterId);
-        reportOutcome();
-        m_finalMessage.clear();
+        reportOutcome(true);
         RemoveSendJobRecord(WebUploadDir);
         NoteInSendLog(LangLong(QStringLiteral("2585")));
         m_finalStatus = LangLong(QStringLiteral("2585"));
@@ -1143,6 +1251,8 @@ void KaSender::noteOtherJobsLeft()
 {
     if (m_folders.otherJobsLeft())
         NoteInSendLog(LangLong(QStringLiteral("2598")));
+    if (m_folders.sharedKeptUnread())
+        NoteInSendLog(LangLong(QStringLiteral("2666")));
 }
 
 void KaSender::logInterruption()

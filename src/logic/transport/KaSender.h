@@ -23,6 +23,7 @@
 #include "transport/ServerFolders.h"
 #include "transport/StartScriptProbe.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -203,7 +204,11 @@ private:
     void mailAndCleanUp();
     void finishRun();
     void cleanUpAndFinish();
-    void reportOutcome();
+    void reportOutcome(bool everyAddress = false);
+    void reportEveryAddress();
+    // The server's copies in sav taken into the report (and the status of
+    // every address saved beside them); returns how many batch copies.
+    int takeServerCopies(const QDateTime& since);
     QString lastAnswer() const;
     // An FTP phase: connect and find the folders, `work`, and end the link.
     bool ftpPhase(bool checkCertificate, const std::function<void()>& work);
@@ -252,11 +257,17 @@ private:
     // Before the upload: false (said, nothing uploaded) when the script's
     // address redirects.
     bool CheckScriptAddress();
-    // After the upload: true when the script answers as itself, after the
-    // deny rule was removed where the host does not allow it; else the send
-    // stops before any mailing (said).
+    // Once the shared files are up and before the job's own files go up
+    // (and before a resumed mailing): true when the script answers as
+    // itself. After a 403 or 500 the deny rule is removed and the script
+    // asked again; the rule stays away only when the script then answers as
+    // itself, else it is put back at once. Otherwise the send stops before
+    // any mailing, naming the web server's answer (said).
     bool StartScriptAnswers();
     void stopScriptShownAsFile(const ProbeAnswer& answer);
+    // FTP work in the script folder: on the upload's open link, else in an
+    // FTP phase of its own.
+    void scriptFolderWork(const std::function<void()>& work);
 
     // link safety (SendSecurity.cpp)
     bool CheckFtpTls(const QString& host, const FtpTlsState& tls);
@@ -306,6 +317,10 @@ private:
     QString m_lastMessageCode;
     SendJobRecord m_record; // the record a resume or an ending started from
     bool m_haveRecord = false;
+
+    bool m_ftpLinkOpen = false;   // the upload's link is open (the probe runs inside it)
+    bool m_scriptRefused = false; // the web server refused to run the start script as it stands
+    bool m_uploadProbed = false;  // the upload asked the start script (and it answered)
 
     // the FTP phases' pieces
     GuardedFtp m_link;

@@ -33,7 +33,7 @@ QString InterpreterLine(const QString& key09)
     return QStringLiteral("#!") + line;
 }
 
-QString WriteVexSendPl(const QString& firstLine, const QString& folder, const QString& settingsName)
+QString WriteVexSendPl(const QString& firstLine, const QString& folder)
 {
     // The first line ends with LF alone: a server that keeps CR in uploaded
     // text would otherwise look for an interpreter whose name ends in CR.
@@ -42,7 +42,8 @@ QString WriteVexSendPl(const QString& firstLine, const QString& folder, const QS
         QStringLiteral("use FindBin; use lib $FindBin::Bin;"),
         QStringLiteral("use VexSend;"),
         QString(),
-        QStringLiteral("my $object = VexSend->new('") + platform::withoutLineBreaks(settingsName) + QStringLiteral("');"),
+        // No settings file named: the request's job code finds its job.
+        QStringLiteral("my $object = VexSend->new();"),
         QString(),
         QStringLiteral("undef $object;"),
     };

@@ -19,10 +19,11 @@ QString VexSendIniName(); // "vexsend.ini"
 // LF, with "#!" put in front when it lacks one (empty stays empty).
 QString InterpreterLine(const QString& key09);
 
-// Writes <folder>/vexsend.pl, which runs the job of the settings file
-// `settingsName`; returns the text written.
-QString WriteVexSendPl(const QString& firstLine, const QString& folder,
-                       const QString& settingsName = VexSendIniName());
+// Writes <folder>/vexsend.pl; returns the text written. One start script
+// serves every job in its folder: it names no settings file, and each
+// request runs the job whose settings file holds the request's job code.
+// So its text is the same for every job with the same interpreter line.
+QString WriteVexSendPl(const QString& firstLine, const QString& folder);
 
 // Writes <folder>/<settingsName> with the job's values, the page `pageName`
 // and the text of the pack index at `packIndexPath`; returns the text

@@ -42,6 +42,7 @@ bool SendReport::readJob(const QString& uploadFolder)
 {
     m_addresses.clear();
     m_batchNames.clear();
+    m_batchAddresses.clear();
     QStringList index;
     if (!readLines(folderFile(uploadFolder, QStringLiteral("packindex")), index))
         return false;
@@ -57,7 +58,8 @@ bool SendReport::readJob(const QString& uploadFolder)
         }
     }
     static const QRegularExpression position(QStringLiteral("^([0-9]+)=(.*)$"));
-    for (const QString& name : std::as_const(files)) {
+    for (qsizetype b = 0; b < files.size(); ++b) {
+        const QString& name = files[b];
         QStringList lines;
         if (!readLines(folderFile(uploadFolder, name), lines))
             continue;
@@ -70,10 +72,87 @@ bool SendReport::readJob(const QString& uploadFolder)
             if (m.hasMatch())
                 at.insert(m.captured(1).toInt(), m.captured(2));
         }
+        QStringList batch;
         for (int i = 1; i <= count; ++i)
-            m_addresses << at.value(i);
+            batch << at.value(i);
+        m_addresses << batch;
+        m_batchAddresses.insert(m_batchNames.value(b), batch);
     }
     return true;
+}
+
+bool SendReport::takeProgress(const QString& copyFolder, const QDateTime& since)
+{
+    const QString path = folderFile(copyFolder, QStringLiteral("news.progress"));
+    const QFileInfo info(path);
+    QStringList lines;
+    if (!info.isFile() || info.lastModified() < since || !readLines(path, lines))
+        return false;
+    // A head of key=value lines, "[progress]", then "position=status" (or
+    // "position=refused") per event, in order.
+    static const QRegularExpression fileLine(QStringLiteral("^file=(?:[a-z0-9]+-)?([0-9]{6}\\.pack)$"));
+    static const QRegularExpression event(QStringLiteral("^([0-9]{1,9})=(.*)$"));
+    QString batch;
+    qsizetype k = 0;
+    for (; k < lines.size() && lines[k] != QLatin1String("[progress]"); ++k) {
+        const auto m = fileLine.match(lines[k]);
+        if (m.hasMatch())
+            batch = m.captured(1);
+    }
+    if (k >= lines.size() || !m_batchAddresses.contains(batch))
+        return false;
+    const QStringList& addresses = m_batchAddresses[batch];
+    for (++k; k < lines.size(); ++k) {
+        const auto m = event.match(lines[k]);
+        const int position = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (position < 1 || position > addresses.size() || !isStatus(m.captured(2)))
+            continue;
+        m_status.insert(addresses[position - 1], m.captured(2));
+    }
+    return true;
+}
+
+QStringList SendReport::mailedAddresses() const
+{
+    QStringList list;
+    for (const QString& a : m_addresses)
+        if (m_status.value(a) == QLatin1String("1"))
+            list << a;
+    return list;
+}
+
+QList<AddressOutcome> SendReport::failed() const
+{
+    QList<AddressOutcome> list;
+    for (const QString& a : m_addresses) {
+        const auto it = m_status.constFind(a);
+        if (it != m_status.constEnd() && *it != QLatin1String("1"))
+            list.append({a, reasonOf(*it)});
+    }
+    return list;
+}
+
+QList<AddressOutcome> SendReport::pending() const
+{
+    QList<AddressOutcome> list;
+    for (const QString& a : m_addresses)
+        if (!m_status.contains(a))
+            list.append({a, reasonOf(QString())});
+    return list;
+}
+
+bool SendReport::saveStatusList(const QString& path) const
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text;
+    for (const QString& a : m_addresses) {
+        const auto it = m_status.constFind(a);
+        const QString status = it == m_status.constEnd() ? QStringLiteral("not mailed") : *it;
+        text += (a + QLatin1Char('=') + status).toLatin1() + "\r\n";
+    }
+    return f.write(text) == text.size() && f.flush();
 }
 
 QList<QPair<QString, QString>> SendReport::replyStatuses(const QString& reply)

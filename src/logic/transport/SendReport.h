@@ -28,8 +28,21 @@ public:
     // to another job). Returns how many copies were taken.
     int takeCopies(const QString& copyFolder, const QDateTime& since);
 
+    // The statuses in the server's copy of a progress file (news.progress in
+    // `copyFolder`, written at or after `since`): who a request that was
+    // stopped mailed before the batch file took it. True when one was taken.
+    bool takeProgress(const QString& copyFolder, const QDateTime& since);
+
     int total() const { return int(m_addresses.size()); }
     int mailed() const;
+    // The addresses mailed, those that failed for good (with the reason) and
+    // those not mailed yet (no status), each in job order.
+    QStringList mailedAddresses() const;
+    QList<AddressOutcome> failed() const;
+    QList<AddressOutcome> pending() const;
+    // Every address of the job with its status, one "address=status" line
+    // each ("1", "0 - reason", or "not mailed"), saved at `path`.
+    bool saveStatusList(const QString& path) const;
     // Every address not mailed, in job order, with its reason.
     QList<AddressOutcome> notMailed() const;
     // True when a status is known for at least one address of the job.
@@ -47,5 +60,6 @@ public:
 private:
     QStringList m_addresses;
     QStringList m_batchNames;
+    QHash<QString, QStringList> m_batchAddresses; // by the batch copy's name
     QHash<QString, QString> m_status;
 };

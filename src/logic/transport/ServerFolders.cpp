@@ -1,12 +1,15 @@
 #include "transport/ServerFolders.h"
 
+#include "platform/Codec1252.h"
 #include "platform/FileSystem.h"
 #include "serverscripts/PerlScriptPackages0100.h"
+#include "transport/PerlFileAndIniFile0100.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -254,44 +257,110 @@ bool ServerFolders::storeEach(const QString& localFolder,
     return true;
 }
 
-void ServerFolders::UploadJobFiles(const QString& localFolder)
+void ServerFolders::UploadSharedFiles(const QString& localFolder)
 {
     m_scriptRightsRefused = false;
+    inScriptFolder(localFolder, [&]() { PutBackSharedFiles(localFolder); });
+}
+
+void ServerFolders::UploadJobFiles(const QString& localFolder)
+{
     inScriptFolder(localFolder, [&]() {
-        // The deny rule goes first, before any job file is there to serve;
-        // a host that refuses it still runs the job (the names keep it).
-        if (!StoreFolderGuards())
-            return;
-        const bool whole = storeEach(localFolder, [&](const QString& name) -> std::optional<FtpStoreResult> {
-            const UploadSet set = m_names.setOf(name);
-            if (set != UploadSet::StartScript && set != UploadSet::JobFile)
+        storeEach(localFolder, [&](const QString& name) -> std::optional<FtpStoreResult> {
+            if (m_names.setOf(name) != UploadSet::JobFile)
                 return std::nullopt;
             const FtpStoreResult r = m_link.guarded(&KaSenderFTPShell::ShellStorAscii, name, localFolder);
-            const bool stored = r == FtpStoreResult::Stored;
-            if (stored && set == UploadSet::StartScript && !m_places.chmodValue.isEmpty())
-                m_scriptRightsRefused = !m_link.SetRights(m_places.chmodValue, name);
-            else if (stored && isPageFile(name))
+            if (r == FtpStoreResult::Stored && isPageFile(name))
                 m_link.SetRights(QStringLiteral("644"), name);
             return r;
         });
-        if (whole && !m_send.aborted())
-            UploadScriptPackage();
     });
 }
 
-bool ServerFolders::StoreFolderGuards()
+bool ServerFolders::PutBackSharedFiles(const QString& localFolder)
 {
-    // Both readable by the web server whatever umask the FTP server gives
-    // uploads: a rule file it cannot read closes the whole folder.
-    if (!m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()))
-        return m_link.linkUp();
-    m_link.SetRights(QStringLiteral("644"), DenyRuleFileName());
-    if (m_names.page() == EmptyIndexFileName() || m_send.aborted() || !m_link.linkUp())
-        return m_link.linkUp();
-    // A listing of the folder shows this empty page instead of the job's names.
-    if (m_link.guarded(&KaSenderFTPShell::ShellStorDirect, EmptyIndexFileName(), EmptyIndexText()))
-        m_link.SetRights(QStringLiteral("644"), EmptyIndexFileName());
-    return m_link.linkUp();
+    if (m_send.aborted() || !m_link.linkUp())
+        return false;
+    Listing listing;
+    if (!listFolder(listing))
+        listing.certain = false;
+    if (m_send.aborted() || !m_link.linkUp())
+        return false;
+    QTemporaryDir scratch;
+    const QString scratchPath = scratch.isValid() ? scratch.path() : QString();
+    struct Shared {
+        QString name;
+        QByteArray bytes;
+        bool fromLocalFile;
+        QString rights;
+    };
+    QList<Shared> files;
+    // The deny rule first, then the index page, before the start script: a
+    // host never holds a runnable script in an unprotected folder. The rule
+    // and the page with rights the web server can read whatever umask the
+    // FTP server gives uploads: a rule file it cannot read closes the folder.
+    files.append({DenyRuleFileName(), platform::toCp1252(DenyRuleText()), false, QStringLiteral("644")});
+    if (m_names.page() != EmptyIndexFileName())
+        files.append(
+            {EmptyIndexFileName(), platform::toCp1252(EmptyIndexText()), false, QStringLiteral("644")});
+    QFile script(platform::fileInFolder(localFolder, VexSendPlName()));
+    if (script.open(QIODevice::ReadOnly))
+        files.append({VexSendPlName(), script.readAll(), true, m_places.chmodValue});
+    for (const PerlScriptPackage& module : PerlScriptPackageTable())
+        files.append({module.name(), platform::toCp1252(module.text()), false, QString()});
+    for (const Shared& file : files) {
+        if (m_send.aborted() || !m_link.linkUp())
+            return false;
+        if (differs(listing, file.name, file.bytes, scratchPath)) {
+            const QString question = m_link.retryQuestion(1, file.name, 10, QStringLiteral(" 5 "));
+            const bool stored = m_link.retryWhileLinkUp(
+                [&]() {
+                    if (file.fromLocalFile)
+                        return m_link.guarded(&KaSenderFTPShell::ShellStorAscii, file.name, localFolder)
+                            != FtpStoreResult::Failed
+                            || m_send.aborted();
+                    return m_link.guarded(&KaSenderFTPShell::ShellStorDirect, file.name,
+                                          platform::fromCp1252(file.bytes))
+                        || m_send.aborted();
+                },
+                5, question);
+            if (!stored || m_send.aborted())
+                return false;
+        }
+        // The rights also where the file was there: another job's upload
+        // may have had others.
+        if (file.rights.isEmpty())
+            continue;
+        const bool set = m_link.SetRights(file.rights, file.name);
+        if (file.name == VexSendPlName())
+            m_scriptRightsRefused = !set;
+    }
+    return !m_send.aborted() && m_link.linkUp();
+}
+
+bool ServerFolders::differs(const Listing& listing, const QString& name, const QByteArray& text,
+                            const QString& scratch)
+{
+    if (!listing.certain || scratch.isEmpty())
+        return true;
+    const qint64 size = listing.sizeOf(name);
+    if (size < 0)
+        return true;
+    // An FTP server may store text uploads with LF line ends.
+    QByteArray plain = text;
+    plain.replace("\r\n", "\n");
+    if (size != text.size() && size != plain.size())
+        return true;
+    if (!m_link.guarded(&KaSenderFTPShell::ShellRetr, name, scratch))
+        return true;
+    QFile fetched(platform::fileInFolder(scratch, name));
+    if (!fetched.open(QIODevice::ReadOnly))
+        return true;
+    QByteArray there = fetched.read(qint64(text.size()) + 1);
+    fetched.close();
+    fetched.remove();
+    there.replace("\r\n", "\n");
+    return there != plain;
 }
 
 bool ServerFolders::RemoveDenyRule()
@@ -299,6 +368,16 @@ bool ServerFolders::RemoveDenyRule()
     if (!FindScriptFolder() || m_send.aborted())
         return false;
     return m_link.guarded(&KaSenderFTPShell::ShellDele, DenyRuleFileName());
+}
+
+bool ServerFolders::PutBackDenyRule()
+{
+    if (!FindScriptFolder() || m_send.aborted())
+        return false;
+    if (!m_link.guarded(&KaSenderFTPShell::ShellStorDirect, DenyRuleFileName(), DenyRuleText()))
+        return false;
+    m_link.SetRights(QStringLiteral("644"), DenyRuleFileName());
+    return true;
 }
 
 void ServerFolders::inScriptFolder(const QString& localFolder, const std::function<void()>& pass)
@@ -313,45 +392,6 @@ void ServerFolders::inScriptFolder(const QString& localFolder, const std::functi
         if (m_send.aborted() || m_link.linkUp())
             return;
     }
-}
-
-void ServerFolders::UploadScriptPackage()
-{
-    if (m_send.aborted())
-        return;
-    m_link.ReturnToHomeFolder();
-    for (;;) {
-        if (!backIn(m_scriptFolderPath))
-            return;
-        const QString question = QStringLiteral("Could not get directory listing") + kCrLf
-            + QStringLiteral("from server. Tried 25 times.") + kCrLf + QStringLiteral("Keep on trying?");
-        const Made listed = retried([&]() { return m_link.TryList(); }, question);
-        if (listed == Made::LinkLost)
-            continue;
-        if (listed == Made::Failed || !QFile::exists(GuardedFtp::listingPath()))
-            return;
-        bool lost = false;
-        for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
-            StoreModule(module.name(), module.text());
-            if (m_send.aborted())
-                return;
-            if (!m_link.linkUp()) {
-                lost = true;
-                break;
-            }
-        }
-        if (!lost)
-            return;
-    }
-}
-
-void ServerFolders::StoreModule(const QString& name, const QString& text)
-{
-    if (!m_link.linkUp() || m_send.aborted() || name.isEmpty())
-        return;
-    const QString question = m_link.retryQuestion(1, name, 10, QStringLiteral(" 5 "));
-    m_link.retryWhileLinkUp([&]() { return m_link.guarded(&KaSenderFTPShell::ShellStorDirect, name, text); },
-                            5, question);
 }
 
 QStringList ServerFolders::ProtectionFiles()
@@ -371,51 +411,100 @@ bool ServerFolders::IsAnyJobFile(const QString& name)
     return form.match(name).hasMatch();
 }
 
-QStringList ServerFolders::ListedFileNames(const QString& listing)
+QStringList ServerFolders::SharedFiles()
 {
-    // "drwxr-xr-x 2 u g 4096 Dec 17 23:00 name" or "12-17-26 11:00PM <DIR> name".
-    static const QRegularExpression unixForm(QStringLiteral(
-        "\\A([-dlbcps])\\S*\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s+\\S+\\s(.+)\\z"));
-    static const QRegularExpression dosForm(
-        QStringLiteral("\\A\\d\\d-\\d\\d-\\d\\d+\\s+\\S+\\s+(<DIR>|\\d+)\\s+(.+)\\z"));
-    QStringList names;
-    for (QString line : listing.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        if (line.trimmed().isEmpty())
-            continue;
-        QRegularExpressionMatch m = unixForm.match(line);
-        if (m.hasMatch()) {
-            if (m.captured(1) == QLatin1String("d"))
-                continue;
-            QString name = m.captured(2).trimmed();
-            if (m.captured(1) == QLatin1String("l"))
-                name = name.section(QStringLiteral(" -> "), 0, 0);
-            names << name;
-            continue;
-        }
-        m = dosForm.match(line);
-        if (m.hasMatch()) {
-            if (m.captured(1) != QLatin1String("<DIR>"))
-                names << m.captured(2).trimmed();
-            continue;
-        }
-        // A bare list of names.
-        names << line.trimmed();
-    }
+    QStringList names = ProtectionFiles();
+    names << VexSendPlName();
+    for (const PerlScriptPackage& module : PerlScriptPackageTable())
+        names << module.name();
     return names;
 }
 
-bool ServerFolders::listFolder(QStringList& names)
+qint64 ServerFolders::Listing::sizeOf(const QString& name) const
 {
-    names.clear();
+    const qsizetype at = names.indexOf(name);
+    return at < 0 ? -1 : sizes.value(at, -1);
+}
+
+ServerFolders::Listing ServerFolders::ReadListing(const QString& text)
+{
+    // "-rw-r--r-- 1 owner group 120 Dec 17 23:00 name" (nine columns, each
+    // of its form) or "12-17-26 11:00PM <DIR>|size name". Anything else is
+    // a form this program does not know, and the listing is uncertain.
+    static const QRegularExpression unixForm(
+        QStringLiteral("\\A([-dlbcps])[-rwxsStTl+.@]{9}[+.@]?\\s+\\d+\\s+\\S+\\s+\\S+\\s+(\\d+)\\s+"
+                       "(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+(?:\\d{1,2}:"
+                       "\\d\\d|\\d{4})\\s(.+)\\z"));
+    static const QRegularExpression dosForm(
+        QStringLiteral("\\A\\d\\d-\\d\\d-\\d\\d+\\s+\\d\\d?:\\d\\d(?:AM|PM)?\\s+(<DIR>|\\d+)\\s+(.+)\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression total(QStringLiteral("\\Atotal\\s+\\d+\\z"));
+    Listing listing;
+    listing.raw = text;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (line.trimmed().isEmpty() || total.match(line).hasMatch())
+            continue;
+        QString name;
+        qint64 size = -1;
+        bool folder = false;
+        QRegularExpressionMatch m = unixForm.match(line);
+        if (m.hasMatch()) {
+            folder = m.captured(1) == QLatin1String("d");
+            size = m.captured(2).toLongLong();
+            name = m.captured(3);
+            if (m.captured(1) == QLatin1String("l"))
+                name = name.section(QStringLiteral(" -> "), 0, 0);
+        } else if ((m = dosForm.match(line)).hasMatch()) {
+            folder = m.captured(1).compare(QLatin1String("<DIR>"), Qt::CaseInsensitive) == 0;
+            size = folder ? -1 : m.captured(1).toLongLong();
+            name = m.captured(2).trimmed();
+        } else {
+            listing.certain = false;
+            continue;
+        }
+        // A name with a path, or a job file's name in capitals, is not a
+        // name this program can match against its own.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+            || (name != name.toLower() && IsAnyJobFile(name.toLower())))
+            listing.certain = false;
+        if (folder)
+            continue;
+        listing.names << name;
+        listing.sizes << size;
+    }
+    return listing;
+}
+
+bool ServerFolders::listFolder(Listing& listing)
+{
+    listing = Listing();
+    m_lastListing = Listing();
+    m_lastListing.certain = false;
     QFile::remove(GuardedFtp::listingPath());
     if (m_send.aborted() || !m_link.linkUp() || !m_link.TryList())
         return false;
     QFile f(GuardedFtp::listingPath());
     // An empty folder gives an empty listing, which may leave no file.
     if (f.open(QIODevice::ReadOnly))
-        names = ListedFileNames(QString::fromUtf8(f.readAll()));
+        listing = ReadListing(QString::fromUtf8(f.readAll()));
+    m_lastListing = listing;
     return true;
+}
+
+qint64 ServerFolders::listedSize(const QString& name) const
+{
+    return m_lastListing.certain ? m_lastListing.sizeOf(name) : -1;
+}
+
+bool ServerFolders::ownFileMayBeLeft(const Listing& listing) const
+{
+    if (listing.certain)
+        return std::any_of(listing.names.begin(), listing.names.end(),
+                           [this](const QString& name) { return isThisJobsFile(name); });
+    // A listing of another form: the job's name anywhere in it, in any case,
+    // may be a file of the job; a job with the fixed names may be anywhere.
+    return m_names.jobName().isEmpty() || listing.raw.contains(m_names.jobName(), Qt::CaseInsensitive);
 }
 
 bool ServerFolders::isThisJobsFile(const QString& name) const
@@ -432,62 +521,82 @@ bool ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
 {
     m_jobRemoved = false;
     m_otherJobsLeft = false;
+    m_sharedKeptUnread = false;
     QDir().mkpath(m_places.saveCopiesFolder);
     // The job's files: those the upload folder names, and those of the job
     // the folder holds (a job declined after the upload folder was filled
     // again, a batch the server split).
     QStringList names;
-    for (const QString& name : filesOf(localFolder)) {
-        const UploadSet set = m_names.setOf(name);
-        if (set == UploadSet::StartScript || set == UploadSet::JobFile)
+    for (const QString& name : filesOf(localFolder))
+        if (m_names.setOf(name) == UploadSet::JobFile)
             names << name;
-    }
-    QStringList listed;
-    if (listFolder(listed))
-        for (const QString& name : listed)
+    Listing listing;
+    const bool listed = listFolder(listing);
+    if (listed)
+        for (const QString& name : listing.names)
             if (isThisJobsFile(name) && !names.contains(name))
                 names << name;
+    // The progress file holds who was mailed by a request that was stopped:
+    // fetched first, like every copy before anything is removed.
+    if (!listed || !listing.certain || listing.names.contains(m_names.progress()))
+        names.prepend(m_names.progress());
+    names.removeDuplicates();
+    QStringList deletable;
     for (const QString& name : names) {
         if (m_send.aborted() || !m_link.linkUp())
             return false;
-        // A file whose copy could not be kept stays on the server.
-        if (m_names.isCopied(name)) {
-            if (!m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder))
-                continue;
+        if (!m_names.isCopied(name)) {
+            deletable << name;
+            continue;
+        }
+        // A file whose copy could not be kept stays on the server; a progress
+        // file that is not there has nothing to keep.
+        if (m_link.guarded(&KaSenderFTPShell::ShellRetr, name, m_places.saveCopiesFolder)) {
             keepCopyAs(m_places.saveCopiesFolder, name, m_names.copyName(name));
+            deletable << name;
         }
-        m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
-    for (const PerlScriptPackage& module : PerlScriptPackageTable()) {
-        if (m_send.aborted() || !m_link.linkUp())
-            return false;
-        m_link.guarded(&KaSenderFTPShell::ShellDele, module.name());
-    }
-    // What the server scripts made beside the job (its lock and progress files).
-    for (const QString& name : m_names.serverMadeFiles()) {
+    for (const QString& name : deletable) {
         if (m_send.aborted() || !m_link.linkUp())
             return false;
         m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
-    // What is left decides: the protection and the folder stay while any
-    // job's file is there; without a listing nothing more is removed.
-    if (!listFolder(listed))
+    // The lock the server scripts made beside the job.
+    if (m_send.aborted() || !m_link.linkUp())
         return false;
-    const bool ownLeft = std::any_of(listed.begin(), listed.end(),
-                                     [this](const QString& name) { return isThisJobsFile(name); });
-    const bool anyLeft = std::any_of(listed.begin(), listed.end(), &ServerFolders::IsAnyJobFile);
-    m_otherJobsLeft = anyLeft && !ownLeft;
-    if (!anyLeft) {
-        for (const QString& name : ProtectionFiles()) {
-            if (m_send.aborted() || !m_link.linkUp())
-                return false;
-            m_link.guarded(&KaSenderFTPShell::ShellDele, name);
-        }
-        if (m_link.TryCwd(slashForm(m_link.cgiPath())))
-            m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
-    }
+    m_link.guarded(&KaSenderFTPShell::ShellDele, m_names.lock());
+    if (!RemoveSharedFilesIfUnused(&listing))
+        return false;
+    const bool ownLeft = ownFileMayBeLeft(listing);
+    m_otherJobsLeft = m_otherJobsLeft && !ownLeft;
     m_jobRemoved = !ownLeft;
     return m_jobRemoved;
+}
+
+bool ServerFolders::RemoveSharedFilesIfUnused(Listing* seen)
+{
+    // What is left decides: the shared files and the folder stay while any
+    // job's file is there, and when the listing cannot be read with certainty.
+    Listing listing;
+    if (!listFolder(listing))
+        return false;
+    const bool anyLeft
+        = std::any_of(listing.names.begin(), listing.names.end(), &ServerFolders::IsAnyJobFile);
+    m_otherJobsLeft = listing.certain && anyLeft;
+    m_sharedKeptUnread = !listing.certain;
+    if (seen)
+        *seen = listing;
+    if (!listing.certain || anyLeft)
+        return true;
+    for (const QString& name : SharedFiles()) {
+        if (m_send.aborted() || !m_link.linkUp())
+            return false;
+        if (listing.names.contains(name))
+            m_link.guarded(&KaSenderFTPShell::ShellDele, name);
+    }
+    if (m_link.TryCwd(slashForm(m_link.cgiPath())))
+        m_link.guarded(&KaSenderFTPShell::ShellRmd, m_places.scriptFolder);
+    return true;
 }
 
 void ServerFolders::CleanUpServer(const QString& localFolder)

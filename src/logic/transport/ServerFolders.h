@@ -6,6 +6,7 @@
 #include "transport/GuardedFtp.h"
 #include "transport/JobFileNames.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +23,20 @@ struct ServerPlaces {
 
 class ServerFolders {
 public:
+    // An FTP listing as this program reads it: the files (folders left out)
+    // with their sizes, and whether every line was read with certainty. A
+    // line of another form (no group column, MLSD-style facts, a bare name,
+    // a name with a path, a job file's name in another letter case) makes
+    // the listing uncertain: what it holds is then not known.
+    struct Listing {
+        QStringList names;
+        QList<qint64> sizes;
+        bool certain = true;
+        QString raw;
+        qint64 sizeOf(const QString& name) const; // -1 when not listed
+    };
+    static Listing ReadListing(const QString& listing);
+
     ServerFolders(SendContext& send, GuardedFtp& link, const ServerPlaces& places, const JobFileNames& names);
 
     // The picture folder and the letter's folder in it, then the script
@@ -31,24 +46,45 @@ public:
     bool FindScriptFolder();
     // The pictures of the upload folder into the letter's folder (rights 644).
     void UploadPictures(const QString& localFolder);
-    // The deny rule, the job files and start script (its rights), then the
-    // nine server modules into the script folder.
+    // What every job in the script folder runs on, put back where it is
+    // missing or differs from this program's: the deny rule and the empty
+    // index page (rights 644), the start script (its rights) and the nine
+    // server modules. Done again for every job; the same files give the
+    // same folder.
+    void UploadSharedFiles(const QString& localFolder);
+    // The job's own files (settings, page, batch files) into the script folder.
     void UploadJobFiles(const QString& localFolder);
+    // In the script folder (found, nothing made): the shared files put back
+    // where missing or different; false when the link was lost or the send
+    // stopped.
+    bool PutBackSharedFiles(const QString& localFolder);
+    // The size of `name` in the script folder's last listing read with
+    // certainty; -1 when unknown.
+    qint64 listedSize(const QString& name) const;
     // The clean-up of a confirmed job: see fetchAndDeleteJobFiles.
     void CleanUpServer(const QString& localFolder);
-    // Copies of the settings and batch files into sav, then the job's files
-    // (those of the upload folder and those the folder's listing shows under
-    // the job's names), the modules and what the scripts made removed. A file
-    // whose copy failed stays on the server. The protection files and the
-    // script folder go too, but only when the listing shows no file of any
-    // job left: another job's files are never left served. True when the
-    // listing shows no file of this job left.
+    // Copies of the progress, settings and batch files into sav (all fetched
+    // before anything is removed), then the job's files (those of the upload
+    // folder and those the folder's listing shows under the job's names) and
+    // what the scripts made removed. A file whose copy failed stays on the
+    // server. The shared files (start script, modules, deny rule, index page)
+    // and the script folder go only when a listing read with certainty shows
+    // no file of any job left: another job's files are never left served or
+    // unable to run, and a listing this program cannot read keeps them (said
+    // in send.log). True when no file of this job is left.
     bool fetchAndDeleteJobFiles(const QString& localFolder);
+    // In the script folder: the shared files and the folder removed when a
+    // listing read with certainty shows no file of any job; kept (and
+    // sharedKeptUnread) when it cannot be read so. `seen` takes the listing.
+    // False when there was no listing or the send stopped.
+    bool RemoveSharedFilesIfUnused(Listing* seen = nullptr);
     // Forgets the folders found (a new link starts again).
     void forget();
     // The deny rule removed from the script folder (found, nothing made);
     // true when the server removed it, false when it was not there.
     bool RemoveDenyRule();
+    // The deny rule stored again (found, nothing made); true when stored.
+    bool PutBackDenyRule();
     // True when the server refused the start script's rights at the last upload.
     bool scriptRightsRefused() const { return m_scriptRightsRefused; }
 
@@ -57,28 +93,27 @@ public:
     bool jobRemoved() const { return m_jobRemoved; }
     // True when the last clean-up left the protection for another job's files.
     bool otherJobsLeft() const { return m_otherJobsLeft; }
+    // True when the last clean-up kept the shared files because the folder's
+    // listing could not be read with certainty.
+    bool sharedKeptUnread() const { return m_sharedKeptUnread; }
     static bool FolderHasEntries(const QString& path);
 
     // The files that keep a script folder's job files from being served (the
     // deny rule and an empty index page): shared by every job in the folder.
     static QStringList ProtectionFiles();
+    // Every file the jobs of a script folder share: the protection files,
+    // the start script and the nine modules.
+    static QStringList SharedFiles();
     // True for the name of a file of any send job as the program and the
     // server scripts name them (settings, page, batch, lock and progress
     // files, their temporaries): twenty-odd random letters and digits and
     // the file's kind, or the fixed names of jobs without a name.
     static bool IsAnyJobFile(const QString& name);
-    // The file names of an FTP listing (Unix or DOS form); folders left out.
-    static QStringList ListedFileNames(const QString& listing);
 
 private:
     enum class Made { Done, Failed, LinkLost };
     void PreparePictureFolder();
     void PrepareScriptFolder();
-    void UploadScriptPackage();
-    // The deny rule and the empty index, each with rights the web server
-    // can read; false when the link was lost.
-    bool StoreFolderGuards();
-    void StoreModule(const QString& name, const QString& text);
     // Makes `path` (parts below the current folder) and reads where it ends
     // into an empty `found`.
     Made makeAndRead(const QString& path, QString& found);
@@ -98,8 +133,13 @@ private:
     // Stores the folder's files one by one, each with its own retries:
     // `store` gives nothing for a file it does not store, else the guarded
     // store's result. False when the link was lost or the send stopped.
-    // The file names of the current folder, by LIST; false when there is no listing.
-    bool listFolder(QStringList& names);
+    // The current folder, by LIST; false when there is no listing.
+    bool listFolder(Listing& listing);
+    // True when the shared file `name` is to be stored: not listed, or
+    // listed with other content than `text` (fetched into `scratch` to see).
+    bool differs(const Listing& listing, const QString& name, const QByteArray& text, const QString& scratch);
+    // True when `listing` may still hold a file of this job.
+    bool ownFileMayBeLeft(const Listing& listing) const;
     // True for a file of this job (its own names, what the scripts made of them).
     bool isThisJobsFile(const QString& name) const;
     bool storeEach(const QString& localFolder,
@@ -113,4 +153,6 @@ private:
     bool m_scriptRightsRefused = false;
     bool m_jobRemoved = false;
     bool m_otherJobsLeft = false;
+    bool m_sharedKeptUnread = false;
+    Listing m_lastListing;
 };

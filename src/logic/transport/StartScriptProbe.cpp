@@ -21,6 +21,24 @@ ProbeAnswer ReadProbeAnswer(const QString& result, const QString& raw, const QSt
         answer.status = m.captured(1).toInt();
     const qsizetype end = httpresponse::headerEnd(response);
     const QString headers = end < 0 ? response : response.left(end);
+    if (m.hasMatch())
+        answer.statusLine = headers.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).trimmed();
+    // The client gives no body for an error status: the response's own.
+    const bool chunked = httpresponse::headerValue(headers, QStringLiteral("Transfer-Encoding"))
+                             .contains(QLatin1String("chunked"), Qt::CaseInsensitive);
+    const QString errorBody = body.isEmpty() && end >= 0 ? response.mid(end) : body;
+    static const QRegularExpression chunkSize(QStringLiteral("\\A[0-9A-Fa-f]+(?:;.*)?\\z"));
+    for (QString line : errorBody.split(QLatin1Char('\n'))) {
+        // Markup aside: an error page's first line of text.
+        line.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        line = line.trimmed();
+        if (errorBody != body && chunked && chunkSize.match(line).hasMatch())
+            continue;
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("<!"))) {
+            answer.firstBodyLine = line.left(300);
+            break;
+        }
+    }
     answer.text = result.trimmed();
     const QString tail = body.trimmed().right(300);
     if (!tail.isEmpty() && !answer.text.startsWith(QLatin1Char('1')))
@@ -44,4 +62,11 @@ ProbeAnswer ReadProbeAnswer(const QString& result, const QString& raw, const QSt
         answer.verdict = ProbeVerdict::Script;
     }
     return answer;
+}
+
+QString ProbeAnswer::realAnswer() const
+{
+    if (statusLine.isEmpty())
+        return text;
+    return firstBodyLine.isEmpty() ? statusLine : statusLine + QStringLiteral("\r\n") + firstBodyLine;
 }

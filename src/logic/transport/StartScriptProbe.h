@@ -19,6 +19,11 @@ struct ProbeAnswer {
     int status = 0; // the HTTP status code, 0 without a response
     QString target; // where a redirect points
     QString text;   // the answer in words (the client's result and the body's end)
+    // The web server's own words, for the user: its status line ("HTTP/1.1
+    // 500 Internal Server Error") and the first non-empty line of the body;
+    // where there is no response, the client's result.
+    QString statusLine, firstBodyLine;
+    QString realAnswer() const;
 };
 
 // The request's form body: no job code, so the script mails nothing.

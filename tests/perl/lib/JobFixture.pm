@@ -78,12 +78,14 @@ sub ini_text {
 }
 
 # The start script: interpreter line, the line that makes the script find
-# its modules in its own folder, and the job object.
+# its modules in its own folder, and the job object. With $ini '' it names
+# no settings file: the request's code finds its job (the program's form).
 sub script_text {
     my ($eol, $interpreter, $ini) = @_;
     $ini = 'vexsend.ini' unless defined $ini;
+    my $object = length $ini ? "VexSend->new('$ini')" : 'VexSend->new()';
     return lines($eol, $interpreter, '', 'use FindBin; use lib $FindBin::Bin;', 'use VexSend;', '',
-        "my \$object = VexSend->new('$ini');", '', 'undef $object;', '');
+        "my \$object = $object;", '', 'undef $object;', '');
 }
 
 sub capture_mailer_text {
@@ -106,7 +108,9 @@ SH
 # skip (module names left out), dir, name (the job's own name: its files
 # are then <name>.ini, <name>.html and <name>-NNNNNN.pack, as the program
 # names them; without it the old fixed names), entries (the batch entry
-# lines of the settings file in place of the job's own).
+# lines of the settings file in place of the job's own), shared (the start
+# script names no settings file, as the program writes it: several jobs
+# can share the folder).
 sub new_job {
     my (%o) = @_;
     my $dir = $o{dir} || tempdir('qpjob-XXXXXX', TMPDIR => 1, CLEANUP => 1);
@@ -150,7 +154,7 @@ sub new_job {
     # With CR LF kept, the kernel would look for an interpreter named with a
     # trailing CR; an argument after the path takes the CR instead.
     my $interpreter = $o{interpreter} || ($eol eq "\n" ? "#!$^X" : "#!$^X --");
-    spew("$dir/vexsend.pl", script_text($eol, $interpreter, $ini), 0755);
+    spew("$dir/vexsend.pl", script_text($eol, $interpreter, $o{shared} ? '' : $ini), 0755);
     return \%job;
 }
 

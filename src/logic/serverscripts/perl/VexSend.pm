@@ -48,6 +48,10 @@ sub new {
     # A client that goes away must not stop the batch half-recorded.
     local $SIG{PIPE} = 'IGNORE';
     binmode STDOUT;
+    my $form = ZintelForm->new;
+    # One start script serves every job in its folder: without a settings
+    # file named, the request's code finds its job's.
+    $inifile = job_settings_for($form->get_value('send_ID')) unless defined $inifile && length $inifile;
     my ($lockname, $progressname, $pagename) = state_file_names($inifile);
     my $self = bless {
         data       => '',
@@ -63,7 +67,7 @@ sub new {
         patch      => 0,
         addID      => '',
     }, $class;
-    $self->{form} = ZintelForm->new;
+    $self->{form} = $form;
     # A request with a wrong code is answered at once, without waiting for
     # the lock: the settings file is only ever replaced whole, so reading it
     # unlocked gives the old text or the new one.
@@ -96,6 +100,34 @@ sub new {
     $self->process;
     $lock->unlock;
     return $self;
+}
+
+# The settings file of the job whose code `$asked` is, or '' when no job of
+# the folder has it. Every settings file is read and its code compared in
+# full, so neither the time taken nor the answer tells another job's code.
+sub job_settings_for {
+    my ($asked) = @_;
+    my $code = digits_of($asked);
+    return '' unless defined $code;
+    my $dh;
+    opendir($dh, '.') or return '';
+    my @names = sort grep { /\A(?:[a-z0-9]{16,64}|vexsend)\.ini\z/ && -f $_ && !-l $_ } readdir($dh);
+    closedir $dh;
+    my $found = '';
+    foreach my $name (@names) {
+        my $job = digits_of(ZintelFile->new($name)->get_value('send_id'));
+        my $same = defined $job && same_code($code, $job);
+        $found = $name if $same && $found eq '';
+    }
+    return $found;
+}
+
+# Two codes compared without stopping at the first difference.
+sub same_code {
+    my ($x, $y) = @_;
+    my $diff = length($x) == length($y) ? 0 : 1;
+    $diff |= $_ foreach unpack('C*', $x ^ $y);
+    return $diff == 0;
 }
 
 # The lock and progress files are named after the job settings file, so they
@@ -730,7 +762,8 @@ sub remove_stale_temporaries {
     foreach my $name (@names) {
         next unless $name =~ /\A(.+)\.tmp[0-9]+\z/;
         my $base = $1;
-        next unless $base eq $ini || $base eq $self->{progress} || $base =~ /\.pack\z/;
+        # Another job's temporaries are that job's business.
+        next unless $base eq $ini || $base eq $self->{progress} || $self->own_batch_file($base);
         unlink $name if -f $name && !-l $name;
     }
 }
