@@ -908,8 +908,9 @@ TEST(SendEngine, OnlyAddressesTheMailerRefusesLeftAskToEndOrKeepTheSend)
         } else {
             EXPECT_EQ(keys, (QStringList{QStringLiteral("2670"), QStringLiteral("2243")}));
             EXPECT_EQ(r.prompter.messages()[1].text,
-                      r.text(2585) + QStringLiteral("\r\n\r\n") + r.text(2243)
+                      r.text(2241).arg(5).arg(6).arg(1) + QStringLiteral("\r\n\r\n") + r.text(2243)
                           + QStringLiteral("\r\nreader5@example.com - mailer exit status 67"));
+            EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9")); // the letter reached five
             EXPECT_FALSE(QDir(folder).exists());
             EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
             EXPECT_TRUE(log.contains(r.text(2673).toLatin1()));

@@ -621,11 +621,17 @@ void KaSender::endOrKeepRefusedLeft()
     }
     NoteInSendLog(LangLong(QStringLiteral("2673")));
     endJobWork();
-    // Ended: the addresses the server had not mailed are named once more.
+    if (m_finalStatus != LangLong(QStringLiteral("2585")) || !m_report.anyKnown())
+        return;
+    // Ended: a letter that reached someone is sent; the counts and the
+    // addresses not mailed are shown as at the end of any send.
+    const int mailed = m_report.mailed();
+    if (mailed > 0)
+        SetSendStep(9);
     const QList<AddressOutcome> notMailed = m_report.notMailed();
-    if (m_finalStatus == LangLong(QStringLiteral("2585")) && !notMailed.isEmpty())
-        m_finalMessage
-            = m_finalStatus + kCrLf + kCrLf + LangLong(QStringLiteral("2243")) + addressList(notMailed);
+    m_finalMessage = (mailed == 0 ? LangLong(QStringLiteral("2242"))
+                                  : LangLong(QStringLiteral("2241")).arg(mailed).arg(m_report.total()).arg(notMailed.size()))
+        + kCrLf + kCrLf + LangLong(QStringLiteral("2243")) + addressList(notMailed);
 }
 
 bool KaSender::openAndFindFolders()
