@@ -30,7 +30,9 @@ package VexSend;
 # Order. A request tries every pending position of the open batch files
 # first, in batch and position order, then the positions after the cursor of
 # the current batch file (fresh ones). The cursor passes every fresh
-# position tried, whatever the mailer answered.
+# position tried, whatever the mailer answered. While fresh positions wait,
+# the pending ones get half the time of a request; they take turns
+# (pending_next in the job settings names where the next request starts).
 #
 # Each call of the mailer ends in one of four ways:
 #   taken      exit 0: the address is mailed (status "1");
@@ -59,9 +61,11 @@ package VexSend;
 #
 # Reply (the last line):
 #   "OK 200"       every batch file is complete;
-#   "NOK 402 ..."  nothing is left after the cursor, the request tried every
-#                  pending address without stopping early, and the mailer
-#                  refused each for good: only addresses the mailer refuses
+#   "NOK 402 ..."  the job is not done, nothing is left after the cursor of
+#                  the last batch file, the request did not stop for the
+#                  mailer or send_max, and the mailer's last answer for
+#                  every pending address was a refusal for good (kept in
+#                  pending as ":status"): only addresses the mailer refuses
 #                  are left. One line "Left (i) refused by the mailer:
 #                  <address> - mailer exit status N" names each;
 #   "NOK 401 ..."  an address of this request was not taken; the line before
