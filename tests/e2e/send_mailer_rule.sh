@@ -142,7 +142,7 @@ rm -f "$work"/outbox/msg.* "$work/outage.at" "$work/outage.left" "$work/calls.lo
 printf '%s\n' "${quick[2]}" "${quick[3]}" > "$work/refuse"
 start_program run2
 send_letter again
-answer run2-question 2670 Return
+answer run2-question 2680 Return
 check "run 2: the question names both with the mailer's status" \
   "has '${quick[2]} - mailer exit status 67' && has '${quick[3]} - mailer exit status 67'"
 check "run 2: the question offers to end the send or keep it" \
@@ -160,7 +160,7 @@ keys ctrl+e
 question="$(wait_window 30 '^Kestrum$')" || fail_out "run 2: the send was not offered for a resume"
 focus "$question"
 keys Return
-answer run2-end 2670 shift+Tab space
+answer run2-end 2680 shift+Tab space
 answer run2-outcome 2243 Return
 check "run 2 ended: the message says 6 of 8 were mailed" 'has "Mailed to 6 of 8 addresses; not mailed: 2."'
 check "run 2 ended: the message names both with the mailer's status" \

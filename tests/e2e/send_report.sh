@@ -108,7 +108,7 @@ read_message() {
 # refused addresses keep open, keeps a picture of it and answers Yes.
 end_send() {
   transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$1: the transfer window did not open"
-  wait_for 300 grep -q "^2670"$'\t' "$messages" || fail_out "$1: no question whether to end the send"
+  wait_for 300 grep -q "^2680"$'\t' "$messages" || fail_out "$1: no question whether to end the send"
   wait_for 30 two_windows || fail_out "$1: the question did not show"
   local box="" w
   for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done

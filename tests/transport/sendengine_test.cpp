@@ -879,20 +879,20 @@ TEST(SendEngine, OnlyAddressesTheMailerRefusesLeftAskToEndOrKeepTheSend)
                                                        "1\r\nNOK 400 rock n roll\r\n")),
                             FakeHttpServer::ok(replyOf(
                                 {{1, "reader4@example.com", "1"}, {3, "reader6@example.com", "1"}}, left))};
-        r.prompter.answer(QStringLiteral("2670"), answer);
+        r.prompter.answer(QStringLiteral("2680"), answer);
         if (answer == platform::Answer::Yes)
             r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
         r.run();
         EXPECT_EQ(r.sender.requestCount(), 2);
         const QStringList keys = r.prompter.messageKeys();
         ASSERT_FALSE(keys.isEmpty());
-        EXPECT_EQ(keys[0], QStringLiteral("2670"));
+        EXPECT_EQ(keys[0], QStringLiteral("2680"));
         EXPECT_EQ(r.prompter.messages()[0].text,
-                  r.text(2670) + QStringLiteral("\r\nreader5@example.com - mailer exit status 67\r\n\r\n")
+                  r.text(2680) + QStringLiteral("\r\nreader5@example.com - mailer exit status 67\r\n\r\n")
                       + QStringLiteral("The mailer /usr/sbin/sendmail ended with exit status 67\r\n\r\n")
-                      + r.text(2671));
+                      + r.text(2681));
         const QByteArray log = r.setup.sendLog();
-        EXPECT_TRUE(log.contains(r.text(2672).toLatin1()
+        EXPECT_TRUE(log.contains(r.text(2682).toLatin1()
                                  + "\r\n"
                                    "Refused by the mailer: reader5@example.com - mailer exit status 67\r\n"))
             << log.constData();
@@ -906,14 +906,14 @@ TEST(SendEngine, OnlyAddressesTheMailerRefusesLeftAskToEndOrKeepTheSend)
             EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
             EXPECT_FALSE(log.contains("Not mailed:"));
         } else {
-            EXPECT_EQ(keys, (QStringList{QStringLiteral("2670"), QStringLiteral("2243")}));
+            EXPECT_EQ(keys, (QStringList{QStringLiteral("2680"), QStringLiteral("2243")}));
             EXPECT_EQ(r.prompter.messages()[1].text,
                       r.text(2241).arg(5).arg(6).arg(1) + QStringLiteral("\r\n\r\n") + r.text(2243)
                           + QStringLiteral("\r\nreader5@example.com - mailer exit status 67"));
             EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9")); // the letter reached five
             EXPECT_FALSE(QDir(folder).exists());
             EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
-            EXPECT_TRUE(log.contains(r.text(2673).toLatin1()));
+            EXPECT_TRUE(log.contains(r.text(2683).toLatin1()));
             EXPECT_TRUE(log.contains("Mailed: 5 of 6 E-mail addresses, not mailed: 1\r\n"
                                      "Not mailed: reader5@example.com - mailer exit status 67\r\n"))
                 << log.constData();

@@ -604,22 +604,22 @@ void KaSender::endOrKeepRefusedLeft()
 {
     const QList<AddressOutcome> left = SendReport::leftAddresses(m_serverReply);
     const QString cause = SendReport::causeLine(m_serverReply);
-    QStringList log{LangLong(QStringLiteral("2672"))};
+    QStringList log{LangLong(QStringLiteral("2682"))};
     for (const AddressOutcome& o : left)
         log << QStringLiteral("Refused by the mailer: ") + o.address + QStringLiteral(" - ") + o.reason;
     if (!cause.isEmpty())
         log << cause;
     AppendSendLog(m_job.letterId, log);
     const platform::Answer answer
-        = platform::messageBox(LangLong(QStringLiteral("2670")) + addressList(left) + kCrLf + kCrLf + cause
-                                   + kCrLf + kCrLf + LangLong(QStringLiteral("2671")),
+        = platform::messageBox(LangLong(QStringLiteral("2680")) + addressList(left) + kCrLf + kCrLf + cause
+                                   + kCrLf + kCrLf + LangLong(QStringLiteral("2681")),
                                platform::Buttons::YesNo, platform::Icon::Question,
-                               m_window ? m_window->caption() : QString(), QStringLiteral("2670"), 1);
+                               m_window ? m_window->caption() : QString(), QStringLiteral("2680"), 1);
     if (answer != platform::Answer::Yes) {
         m_finalStatus = LangLong(QStringLiteral("2589"));
         return;
     }
-    NoteInSendLog(LangLong(QStringLiteral("2673")));
+    NoteInSendLog(LangLong(QStringLiteral("2683")));
     endJobWork();
     if (m_finalStatus != LangLong(QStringLiteral("2585")) || !m_report.anyKnown())
         return;
