@@ -2,7 +2,7 @@
 
 send_report.py serve WORK
     As transport_program.py serve, but the capture mailer refuses the address
-    REFUSED every time: it keeps no message for it and exits 75.
+    REFUSED every time: it keeps no message for it and exits 67.
 send_report.py mend WORK PATH
     Puts that capture mailer at PATH (the host is mended).
 send_report.py check WORK HOME LETTER EXPECTED_FILE SENT
@@ -26,14 +26,14 @@ REFUSED = "refused@example.net"
 
 
 def refusing_mailer(path, outbox):
-    # One file per message; the refused address gets none and exit status 75.
+    # One file per message; the refused address gets none and exit status 67.
     tp.write(path, f"""#!/bin/sh
 d='{outbox}'
 n=$$
 set -C
 while ! : 2>/dev/null > "$d/msg.$n"; do n="$n.x"; done
 cat >> "$d/msg.$n"
-if grep -q '^To: {REFUSED}$' "$d/msg.$n"; then rm -f "$d/msg.$n"; exit 75; fi
+if grep -q '^To: {REFUSED}$' "$d/msg.$n"; then rm -f "$d/msg.$n"; exit 67; fi
 exit 0
 """, 0o755)
 
@@ -70,7 +70,7 @@ def check(work, home, letter, expected_file, sent):
         last_job = log.split("_" * 39)[-1]
         ok("Mailed: 5 of 6 E-mail addresses, not mailed: 1" in last_job,
            "the send log's last job shows 5 of 6 mailed")
-        ok(f"Not mailed: {REFUSED} - mailer exit status 75" in last_job,
+        ok(f"Not mailed: {REFUSED} - mailer exit status 67" in last_job,
            "the send log names the refused address with its reason")
     else:
         ok(value != "9", f"the letter is not marked sent (Send={value})")

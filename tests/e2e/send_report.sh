@@ -2,8 +2,9 @@
 # What a send tells the user, with the real program under an X server of its
 # own, driven by keys, against servers on 127.0.0.1 (pyftpdlib, lighttpd
 # running the uploaded start script as CGI) and a capture mailer that refuses
-# one of the letter's six addresses every time (exit status 75).
-# Run 1: the five others are mailed once each; the message at the end and
+# one of the letter's six addresses every time (exit status 67).
+# Run 1: the five others are mailed once each; then only the refused address
+# is left, and the user ends the send when asked; the message at the end and
 # the send log say "5 of 6" and name the refused address with its reason; the
 # letter is marked sent.
 # The messages the program shows are read from its message log
@@ -11,8 +12,9 @@
 # Run 2: the mailer's path is wrong. The send gives up after its retries with
 # the mailer's fault in its message, nobody is mailed and the letter is not
 # marked sent; the mailer is then put in place and the program started again
-# resumes the send: the five are mailed once each, the refused one is
-# reported again, and the letter is marked sent. The send log keeps both
+# resumes the send: the five are mailed once each, the send is ended when
+# only the refused one is left, it is reported again, and the letter is
+# marked sent. The send log keeps both
 # runs. QP_SHOT_DIR=<folder> keeps the pictures of the transfer window.
 set -uo pipefail
 # lighttpd, vsftpd and apache2 wherever Debian puts them, for any user.
@@ -102,6 +104,19 @@ read_message() {
   [ -n "${QP_SHOT_DIR:-}" ] && cp "$work/$1-end.png" "$QP_SHOT_DIR/"
   close_transfer "$1"
 }
+# end_send <name>: waits for the question whether to end a send that only
+# refused addresses keep open, keeps a picture of it and answers Yes.
+end_send() {
+  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$1: the transfer window did not open"
+  wait_for 300 grep -q "^2680"$'\t' "$messages" || fail_out "$1: no question whether to end the send"
+  wait_for 30 two_windows || fail_out "$1: the question did not show"
+  local box="" w
+  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
+  focus "$box"
+  import -window root "$work/$1-question.png" 2>/dev/null
+  xdotool key --delay 120 shift+Tab space
+  wait_for 10 eval '! two_windows'
+}
 # close_transfer <name>: presses the transfer window's Close (Return) until
 # the window is gone; it stays open after the job until the user closes it.
 close_transfer() {
@@ -131,10 +146,11 @@ wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings d
 
 # ---- run 1: one address refused every time
 send_letter
+end_send run1
 read_message run1 2243
 check "run 1: the message says 5 of 6 were mailed" 'has "Mailed to 5 of 6 addresses; not mailed: 1."'
 check "run 1: the message names the refused address with its reason" \
-  'has "These addresses were not mailed: | refused@example.net - mailer exit status 75"'
+  'has "These addresses were not mailed: | refused@example.net - mailer exit status 67"'
 stop_program
 /usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
 
@@ -159,10 +175,11 @@ keys ctrl+e
 question="$(wait_window 30 '^Kestrum$')" || fail_out "run 2: the send was not offered for a resume"
 focus "$question"
 keys Return
+end_send run2-resumed
 read_message run2-resumed 2243
 check "run 2 resumed: the message says 5 of 6 were mailed" 'has "Mailed to 5 of 6 addresses; not mailed: 1."'
 check "run 2 resumed: the message names the refused address with its reason" \
-  'has "These addresses were not mailed: | refused@example.net - mailer exit status 75"'
+  'has "These addresses were not mailed: | refused@example.net - mailer exit status 67"'
 stop_program
 /usr/bin/python3 "$here/send_report.py" check "$work" "$home" L1 "$work/expected.txt" 1 || failures=$((failures + 1))
 /usr/bin/python3 "$here/send_report.py" log "$home" L1 > "$work/send.log.txt"

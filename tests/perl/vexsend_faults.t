@@ -141,18 +141,13 @@ sub check_end {
 }
 
 # A mailer fault is no delivery: the address stays pending, the reply names
-# the cause and ends "NOK 401 mailer fault", and a later request mails it.
-# Only an address refused (a non-zero exit) in three requests in a row is
-# recorded as failed with the exit status. The faulty mailer throws away
+# the cause and ends "NOK 401 mailer fault", and a later request mails it. The faulty mailer throws away
 # what it was given. `faults`: replies that end NOK 401 before the job ends.
 my $big_page = join('', map { "<P>line $_ of a long letter</P>\r\n" } 1 .. 4000);
 foreach my $case (
     { name => 'the mailer is missing until the host is mended', missing => 2, faults => 2,
       cause => qr/^The mailer \S+ could not be started: No such file or directory$/ },
     { name => 'the mailer exits 75 once', mailer => 'rm -f "$f"; exit 75', faults => 1,
-      cause => qr/^The mailer \S+ ended with exit status 75$/ },
-    { name => 'the mailer exits 75 always for one address', mailer => 'rm -f "$f"; exit 75', always => 1,
-      faults => 2, failed => { $marked => '0 - mailer exit status 75' },
       cause => qr/^The mailer \S+ ended with exit status 75$/ },
     { name => 'the mailer is killed mid-message', mailer => 'rm -f "$f"; kill -9 $$', partial => 1,
       page => $big_page, faults => 1, cause => qr/^The mailer \S+ was stopped by signal 9$/ },
@@ -185,77 +180,82 @@ foreach my $case (
     };
 }
 
-# A refusal counts against an address only once the mailer has taken
-# another: the run goes on past it, the address stays pending before mailed
-# ones, and its third counted refusal records it as failed.
-subtest 'one address refused, the others mailed' => sub {
-    my @three = JobFixture::addresses(3);
+# Exit 75 is the mailer's "try later": an address it defers, however often,
+# never fails and holds nobody back.
+subtest 'the mailer exits 75 always for one address' => sub {
     my $capture = tempdir(CLEANUP => 1);
-    my $job = JobFixture::new_job(addresses => \@three, pack => 3,
-        mailer => fault_mailer($capture, $three[1], 'rm -f "$f"; exit 75', 1));
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
+        mailer => fault_mailer($capture, $marked, 'rm -f "$f"; exit 75', 1));
     $job->{capture} = $capture;
-    my $cause = "The mailer $job->{mailer} ended with exit status 75";
-    my @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (1) sent to: $three[0]", 'Status: 1', "$three[0]=1",
-        "Refused (2) by the mailer: $three[1], 1 of 3 times: $cause",
-        "Divududezo (3) sent to: $three[2]", 'Status: 1', "$three[2]=1",
-        '2', '0', $cause, 'NOK 401 mailer fault'], 'the run went on past the refused address');
-    my $pack = JobFixture::entries("$job->{dir}/000001.pack");
-    is_deeply([@$pack{ 'next_start', 'pending', 'completed', @three }], ['3', '2:1', '0', '1', undef, '1'],
-        'the refused address pending before mailed ones');
-    my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-    is("$ini->{send_succe}/$ini->{send_fail}/$ini->{current_patch}", '2/0/1', 'two mailed, same batch next');
-
-    # The only one left: the mailer's last call for another address took it.
-    @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is_deeply([@lines[-5 .. -1]], ["Refused (2) by the mailer: $three[1], 2 of 3 times: $cause", '2', '0', $cause,
-        'NOK 401 mailer fault'], 'second refusal counted');
-    is(JobFixture::entries("$job->{dir}/000001.pack")->{pending}, '2:2', 'two refusals');
-    @lines = JobFixture::reply_lines(JobFixture::request($job));
-    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (2) sent to: $three[1]",
-        'Status: 0 - mailer exit status 75', "$three[1]=0 - mailer exit status 75", '2', '1', 'Job completed.',
-        'OK 200'], 'the third refusal records it as failed and ends the job');
-    $pack = JobFixture::entries("$job->{dir}/000001.pack");
-    is_deeply([@$pack{ 'completed', 'pending', @three }], ['1', undef, '1', '0 - mailer exit status 75', '1'],
-        'every status, nothing pending');
-    $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
-    is("$ini->{completed}/$ini->{send_succe}/$ini->{send_fail}", '1/2/1', 'counted once each');
-    is_deeply(to_counts($job), { $three[0] => 1, $three[2] => 1 }, 'the others mailed once');
+    my @words = map { JobFixture::status_word(JobFixture::request($job)) } 1 .. 8;
+    is_deeply([@words[3 .. 7]], [('NOK 401 mailer fault') x 5], 'the deferred address keeps the job open')
+        or diag(join(' | ', @words));
+    my %expect = map { $_ => 1 } @addresses;
+    delete $expect{$marked};
+    is_deeply(to_counts($job), \%expect, 'everybody else mailed once');
+    my $pack = JobFixture::entries("$job->{dir}/000002.pack");
+    is_deeply([@$pack{ 'completed', 'pending', $marked }], ['0', '2:0', undef], 'pending, never counted, never failed');
+    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{send_fail}, '0', 'nobody failed');
 };
 
-# Two addresses next to each other that the mailer refuses on their own:
-# the second refusal looks like a host fault at first, but the job still
-# ends, with both recorded as failed and everybody else mailed once.
-subtest 'two refused addresses next to each other' => sub {
+# A refusal for good counts against an address only when the mailer takes
+# another address after it in the same request: the run goes on past it,
+# the address stays pending and is tried first by the next requests, and
+# its third counted refusal records it as failed with the exit status.
+subtest 'one address refused for good, the others mailed' => sub {
+    my $capture = tempdir(CLEANUP => 1);
+    my $refused = $addresses[1];
+    my $job = JobFixture::new_job(addresses => \@addresses, pack => 3,
+        mailer => fault_mailer($capture, $refused, 'rm -f "$f"; exit 67', 1));
+    $job->{capture} = $capture;
+    my $cause = "The mailer $job->{mailer} ended with exit status 67";
+    my @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[3 .. $#lines]], ['1', "Divududezo (1) sent to: $addresses[0]", 'Status: 1', "$addresses[0]=1",
+        "Refused (2) by the mailer: $refused, 1 of 3 times: $cause",
+        "Divududezo (3) sent to: $addresses[2]", 'Status: 1', "$addresses[2]=1",
+        '2', '0', $cause, 'NOK 401 mailer fault'], 'the run went on past the refused address');
+    my $pack = JobFixture::entries("$job->{dir}/000001.pack");
+    is_deeply([@$pack{ 'next_start', 'pending', 'completed' }], ['3', '2:1:67', '0'], 'the refused address pending');
+    is(JobFixture::entries("$job->{dir}/vexsend.ini")->{current_patch}, '2', 'the next batch file comes next');
+
+    @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is($lines[4], "Refused (2) by the mailer: $refused, 2 of 3 times: $cause", 'tried first, second refusal counted');
+    @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is_deeply([@lines[4 .. 9]], ["Divududezo (2) sent to: $refused", 'Status: 0 - mailer exit status 67',
+        "$refused=0 - mailer exit status 67", "Divududezo (1) sent to: $addresses[6]", 'Status: 1', "$addresses[6]=1"],
+        'the third refusal records it as failed');
+    is(JobFixture::status_word(join("\r\n", @lines)), 'OK 200', 'and the job ends');
+    is_deeply(to_counts($job), { map { $_ => 1 } grep { $_ ne $refused } @addresses }, 'the others mailed once');
+    check_end($job, { $refused => '0 - mailer exit status 67' });
+};
+
+# Two addresses that the mailer refuses for good at the end of the first
+# batch file: the job goes on with the others, and once nobody else is
+# left, the reply says so and names them; they are not failed.
+subtest 'two refused addresses at the end of a batch file' => sub {
     my $capture = tempdir(CLEANUP => 1);
     my $mailer = "$tools/pair-" . int(rand(1e9)) . '.sh';
     JobFixture::spew($mailer, <<"SH", 0755);
 #!/bin/sh
 f=\$(mktemp '$capture/msg.XXXXXX')
 cat > "\$f"
-if grep -q -e '^To: $addresses[3]\$' -e '^To: $addresses[4]\$' "\$f"; then rm -f "\$f"; exit 75; fi
+if grep -q -e '^To: $addresses[1]\$' -e '^To: $addresses[2]\$' "\$f"; then rm -f "\$f"; exit 67; fi
 exit 0
 SH
     my $job = JobFixture::new_job(addresses => \@addresses, pack => 3, mailer => $mailer);
     $job->{capture} = $capture;
-    my @words;
-    for (1 .. 12) {
-        push @words, JobFixture::status_word(JobFixture::request($job));
-        last if $words[-1] eq 'OK 200';
-    }
-    is($words[-1], 'OK 200', 'the job ends') or diag(join(' | ', @words));
-    my $streak = 0;
-    my $longest = 0;
-    foreach my $word (@words) {
-        $streak = $word =~ /^NOK 401/ ? $streak + 1 : 0;
-        $longest = $streak if $streak > $longest;
-    }
-    cmp_ok($longest, '<', 5, 'never five mailer faults in a row, so the client does not give up')
-        or diag(join(' | ', @words));
+    my @replies = map { [JobFixture::reply_lines(JobFixture::request($job))] } 1 .. 4;
+    is_deeply([map { $_->[-1] } @replies], ['NOK 401 mailer fault', 'NOK 401 mailer fault',
+        ('NOK 402 only addresses the mailer refuses are left') x 2], 'the job goes on, then names what is left');
+    is_deeply([@{ $replies[3] }[-4 .. -2]], ["Left (2) refused by the mailer: $addresses[1] - mailer exit status 67",
+        "Left (3) refused by the mailer: $addresses[2] - mailer exit status 67",
+        "The mailer $mailer ended with exit status 67"], 'each named with the mailer status');
     my %expect = map { $_ => 1 } @addresses;
-    delete @expect{ @addresses[3, 4] };
+    delete @expect{ @addresses[1, 2] };
     is_deeply(to_counts($job), \%expect, 'everybody else mailed once');
-    check_end($job, { map { $_ => '0 - mailer exit status 75' } @addresses[3, 4] });
+    my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
+    is("$ini->{completed} $ini->{send_succe} $ini->{send_fail}", '0 7 0', 'not done, nobody failed');
+    is(JobFixture::entries("$job->{dir}/000001.pack")->{pending}, '2:2:67 3:2:67', 'both pending');
 };
 
 # A host whose mailer takes nobody for a while: every request stops at its
@@ -294,7 +294,7 @@ foreach my $case (
         my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
         is($ini->{send_fail}, '0', 'nobody failed during the outage');
         my $pack = JobFixture::entries("$job->{dir}/" . JobFixture::batch_name($from));
-        ok(!defined $pack->{pending}, 'no refusal kept in the batch file');
+        unlike($pack->{pending} // '', qr/:[1-9]/, 'no refusal counted in the batch file');
 
         JobFixture::spew($mailer, $mended, 0755);
         for (1 .. 10) {
@@ -446,5 +446,18 @@ foreach my $case (
         is_deeply(leftovers($job), [], 'no progress file');
     };
 }
+
+# A batch file whose next_start is no position gets an error line, not a
+# dying script, and nobody is mailed.
+subtest 'a damaged next_start' => sub {
+    my $job = JobFixture::new_job(addresses => [JobFixture::addresses(3)], pack => 3);
+    my $text = JobFixture::slurp("$job->{dir}/000001.pack");
+    $text =~ s/completed=0/completed=0\r\nnext_start=18446744073709551616/;
+    JobFixture::spew("$job->{dir}/000001.pack", $text);
+    my @lines = JobFixture::reply_lines(JobFixture::request($job));
+    is($lines[-1], 'Error: the batch file 000001.pack is damaged: next_start=18446744073709551616', 'an error line');
+    is($job->{last_errors}, '', 'nothing on the error log');
+    is(scalar(JobFixture::messages($job)), 0, 'nothing mailed');
+};
 
 done_testing;

@@ -54,7 +54,7 @@ foreach my $variant (["\r\n", 'CR LF'], ["\n", 'LF']) {
         # The settings file as the server rewrites it: head, sorted entries.
         my $text = JobFixture::slurp("$job->{dir}/vexsend.ini");
         my @keys = map { /^([^=]*)=/ ? $1 : () } split /\r?\n/, (split /\[newsletter\]\r?\n/, $text)[1];
-        is_deeply(\@keys, [qw(1 2 3 completed current_patch mailer_works news_letter_mdl news_report
+        is_deeply(\@keys, [qw(1 2 3 completed current_patch news_letter_mdl news_report
             news_report_mode news_sender news_server news_subject patch_count send_fail send_id
             send_max send_mode send_succe sleep v)], 'settings file keys in character order');
         like($text, qr/\AThis is an automatically generated file\.${eol}It will be read and overwritten\.${eol}Do Not Edit!${eol}${eol}\[newsletter\]${eol}/,
@@ -177,13 +177,19 @@ subtest 'batch rules' => sub {
 subtest 'mailer results' => sub {
     my $dir = File::Temp::tempdir(CLEANUP => 1);
     JobFixture::spew("$dir/failing", "#!/bin/sh\ncat >/dev/null\nexit 1\n", 0755);
-    # A mailer fault is no delivery: nothing recorded, the cause named.
-    foreach my $case (['failing', 'ended with exit status 1'], ['missing', 'could not be started: No such file or directory']) {
-        my ($name, $cause) = @$case;
+    # A mailer fault is no delivery: nothing recorded, the cause named. A
+    # mailer that refuses everybody for good leaves only addresses it
+    # refuses: they are named, not failed.
+    foreach my $case (
+        ['failing', ['Left (1) refused by the mailer: a@example.org - mailer exit status 1',
+            'Left (2) refused by the mailer: b@example.org - mailer exit status 1',
+            "The mailer $dir/failing ended with exit status 1", 'NOK 402 only addresses the mailer refuses are left']],
+        ['missing', ["The mailer $dir/missing could not be started: No such file or directory", 'NOK 401 mailer fault']],
+    ) {
+        my ($name, $end) = @$case;
         my $job = JobFixture::new_job(addresses => ['a@example.org', 'b@example.org'], mailer => "$dir/$name");
         my @lines = JobFixture::reply_lines(JobFixture::request($job));
-        is_deeply([@lines[-4 .. -1]], ['2', '0', "The mailer $dir/$name $cause", 'NOK 401 mailer fault'],
-            "a $name mailer") or diag(join("\n", @lines));
+        is_deeply([@lines[-2 - @$end .. -1]], ['2', '0', @$end], "a $name mailer") or diag(join("\n", @lines));
         ok(!grep({ /^Status: / } @lines), 'no address handled');
         my $ini = JobFixture::entries("$job->{dir}/vexsend.ini");
         is("$ini->{send_succe}/$ini->{send_fail}/$ini->{completed}", '0/0/0', 'nothing counted');

@@ -219,17 +219,21 @@ subtest 'mailer result' => sub {
     # Each fault: no delivery, a cause that names the mailer, and the exit
     # status only where the mailer refused with one.
     foreach my $case (
-        ["$dir/fail.sh", "The mailer $dir/fail.sh ended with exit status 75", 75],
-        ["$dir/killed.sh", "The mailer $dir/killed.sh was stopped by signal 9", undef],
-        ["$dir/none", "The mailer $dir/none could not be started: No such file or directory", undef],
-        ["$dir/noexec.sh", "The mailer $dir/noexec.sh could not be started: Permission denied", undef],
-        ['', 'No mailer is set for the job (news_server is empty)', undef],
+        ["$dir/fail.sh", "The mailer $dir/fail.sh ended with exit status 75", { exit => 75 }],
+        ["$dir/killed.sh", "The mailer $dir/killed.sh was stopped by signal 9", {}],
+        ["$dir/none", "The mailer $dir/none could not be started: No such file or directory", { nostart => 1 }],
+        ["$dir/noexec.sh", "The mailer $dir/noexec.sh could not be started: Permission denied", { nostart => 1 }],
+        ['', 'No mailer is set for the job (news_server is empty)', { nostart => 1 }],
     ) {
-        my ($path, $text, $exit) = @$case;
+        my ($path, $text, $more) = @$case;
         my $mail = ZinMail->new('s', "x\n", $path, 'a@example.org', 'b@example.org');
-        is_deeply([$mail->get_status, $mail->get_fault], [0, { text => $text, defined $exit ? (exit => $exit) : () }],
-            $text);
+        is_deeply([$mail->get_status, $mail->get_fault], [0, { text => $text, %$more }], $text);
     }
+    # A mailer that hangs is stopped once the time it may take is up.
+    JobFixture::spew("$dir/hangs.sh", "#!/bin/sh\ncat >/dev/null\nexec sleep 30\n", 0755);
+    my $hung = ZinMail->new('s', "x\n", "$dir/hangs.sh", 'a@example.org', 'b@example.org', 1);
+    is_deeply([$hung->get_status, $hung->get_fault],
+        [0, { text => "The mailer $dir/hangs.sh did not end within 1 seconds and was stopped" }], 'a hanging mailer');
     my $ok = ZinMail->new('s', "x\n", $mailer, 'a@example.org', 'b@example.org');
     is_deeply([$ok->get_status, $ok->get_fault], [1, undef], 'a mailer that took the message: no fault');
     # A mailer that quits without reading: the writer gets EPIPE, not SIGPIPE.

@@ -660,6 +660,9 @@ TEST(SendEngine, StatusWordsAndScriptAddresses)
         {"ok 200", "OK 200"},
         {"NOK 601 job comlpleted already", "NOK 601"},
         {"2\r\n0\r\nThe mailer /x ended with exit status 75\r\nNOK 401 mailer fault\r\n", "NOK 401"},
+        {"Left (2) refused by the mailer: a@b.c - mailer exit status 67\r\nNOK 402 only addresses the mailer "
+         "refuses are left\r\n",
+         "NOK 402"},
         {"OK 200\r\nsomething after", ""},
         {"status: NOK 400", ""},
         {"NOK 6000", ""},
@@ -861,6 +864,85 @@ TEST(SendEngine, MailerFaultPausesAreNamedAndAResumeWithoutTheServersSettingsSen
 // "No" to the resume: the job is fetched into sav and removed from the
 // server, and only then forgotten; a server that cannot be reached keeps the
 // record for another try.
+// Only addresses the mailer refuses are left ("NOK 402"): the send ends as
+// not finished, names them with the mailer's status in a question and in
+// send.log, and the user either keeps the send for a resume (No, also the
+// answer of Escape) or ends it: the job leaves the server and those
+// addresses are listed as not mailed.
+TEST(SendEngine, OnlyAddressesTheMailerRefusesLeftAskToEndOrKeepTheSend)
+{
+    const QByteArray left
+        = "0\r\nLeft (2) refused by the mailer: reader5@example.com - mailer exit status 67\r\n"
+          "The mailer /usr/sbin/sendmail ended with exit status 67\r\n"
+          "NOK 402 only addresses the mailer refuses are left\r\n";
+    for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+        SCOPED_TRACE(answer == platform::Answer::Yes ? "ended" : "kept");
+        EngineRun r;
+        ASSERT_TRUE(r.ftpd.started());
+        // The server's batch files as its mailing leaves them.
+        r.view.onStatus = [&r](const QString& text) {
+            if (text != r.text(2021))
+                return;
+            for (int b = 1; b <= 2; ++b) {
+                QFile pack(r.server(QStringLiteral("cgi-bin/news/") + r.sender.jobFileNames().batch(b)));
+                if (!pack.open(QIODevice::Append))
+                    return;
+                for (int k = 3 * b - 2; k <= 3 * b; ++k)
+                    if (k != 5)
+                        pack.write("reader" + QByteArray::number(k) + "@example.com=1\r\n");
+                if (b == 2)
+                    pack.write("pending=2:1:67\r\n");
+            }
+        };
+        r.http.responses = {FakeHttpServer::ok(replyOf({{1, "reader1@example.com", "1"},
+                                                        {2, "reader2@example.com", "1"},
+                                                        {3, "reader3@example.com", "1"}},
+                                                       "1\r\nNOK 400 rock n roll\r\n")),
+                            FakeHttpServer::ok(replyOf(
+                                {{1, "reader4@example.com", "1"}, {3, "reader6@example.com", "1"}}, left))};
+        r.prompter.answer(QStringLiteral("2680"), answer);
+        if (answer == platform::Answer::Yes)
+            r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok);
+        r.run();
+        EXPECT_EQ(r.sender.requestCount(), 2);
+        const QStringList keys = r.prompter.messageKeys();
+        ASSERT_FALSE(keys.isEmpty());
+        EXPECT_EQ(keys[0], QStringLiteral("2680"));
+        EXPECT_EQ(r.prompter.messages()[0].text,
+                  r.text(2680) + QStringLiteral("\r\nreader5@example.com - mailer exit status 67\r\n\r\n")
+                      + QStringLiteral("The mailer /usr/sbin/sendmail ended with exit status 67\r\n\r\n")
+                      + r.text(2681));
+        const QByteArray log = r.setup.sendLog();
+        EXPECT_TRUE(log.contains(r.text(2682).toLatin1()
+                                 + "\r\n"
+                                   "Refused by the mailer: reader5@example.com - mailer exit status 67\r\n"))
+            << log.constData();
+        const QString folder = r.server(QStringLiteral("cgi-bin/news"));
+        SendJobRecord record;
+        if (answer == platform::Answer::No) {
+            EXPECT_EQ(keys.size(), 1);
+            EXPECT_EQ(r.view.statuses.last(), r.text(2589));
+            EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("7"));
+            EXPECT_TRUE(QDir(folder).exists());
+            EXPECT_TRUE(ReadSendJobRecord(r.setup.upl(), record));
+            EXPECT_FALSE(log.contains("Not mailed:"));
+        } else {
+            EXPECT_EQ(keys, (QStringList{QStringLiteral("2680"), QStringLiteral("2243")}));
+            EXPECT_EQ(r.prompter.messages()[1].text,
+                      r.text(2241).arg(5).arg(6).arg(1) + QStringLiteral("\r\n\r\n") + r.text(2243)
+                          + QStringLiteral("\r\nreader5@example.com - mailer exit status 67"));
+            EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9")); // the letter reached five
+            EXPECT_FALSE(QDir(folder).exists());
+            EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
+            EXPECT_TRUE(log.contains(r.text(2683).toLatin1()));
+            EXPECT_TRUE(log.contains("Mailed: 5 of 6 E-mail addresses, not mailed: 1\r\n"
+                                     "Not mailed: reader5@example.com - mailer exit status 67\r\n"))
+                << log.constData();
+            EXPECT_EQ(r.view.statuses.last(), r.text(2585));
+        }
+    }
+}
+
 TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
 {
     EngineRun r;

@@ -117,4 +117,43 @@ TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
         fresh.takeProgress(home.file(QStringLiteral("sav")), QDateTime::currentDateTime().addSecs(60)));
 }
 
+// Addresses that only the mailer's refusal keeps back: named by a "NOK 402"
+// reply with the mailer's status, and in the server's copies by the pending
+// list with the last exit status; a later mailing wins.
+TEST_F(SendReportJob, AddressesLeftToTheMailersRefusalKeepItsStatus)
+{
+    const QString reply = QStringLiteral(
+        "Mode: 2\r\n1\r\nDivududezo (1) sent to: a@example.org\r\nStatus: 1\r\na@example.org=1\r\n2\r\n0\r\n"
+        "Left (2) refused by the mailer: b@example.org - mailer exit status 67\r\n"
+        "Left (3) refused by the mailer: c=d@example.org - mailer exit status 1\r\n"
+        "The mailer /usr/sbin/sendmail ended with exit status 1\r\n"
+        "NOK 402 only addresses the mailer refuses are left\r\n");
+    const QList<AddressOutcome> left = SendReport::leftAddresses(reply);
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].address, QStringLiteral("b@example.org"));
+    EXPECT_EQ(left[0].reason, QStringLiteral("mailer exit status 67"));
+    EXPECT_EQ(left[1].address, QStringLiteral("c=d@example.org"));
+    EXPECT_EQ(SendReport::causeLine(reply),
+              QStringLiteral("The mailer /usr/sbin/sendmail ended with exit status 1"));
+    report.takeReply(reply);
+    EXPECT_EQ(report.mailed(), 1);
+    ASSERT_EQ(report.notMailed().size(), 3);
+    EXPECT_EQ(report.notMailed()[1].reason, QStringLiteral("mailer exit status 1"));
+
+    SendReport fresh;
+    ASSERT_TRUE(fresh.readJob(home.file(QStringLiteral("upl"))));
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
+    home.write(QStringLiteral("sav/000001.pack"),
+               "[]\nrecipients_count=3\n1=a@example.org\n2=b@example.org\n3=c=d@example.org\ncompleted=0\n"
+               "a@example.org=1\nnext_start=3\npending=2:2:67 3:0\n");
+    home.write(QStringLiteral("sav/000002.pack"), "[]\n1=e@example.org\npending=1:1:67\ne@example.org=1\n");
+    EXPECT_EQ(fresh.takeCopies(home.file(QStringLiteral("sav")), since), 2);
+    EXPECT_EQ(fresh.mailed(), 2);
+    const QList<AddressOutcome> notMailed = fresh.notMailed();
+    ASSERT_EQ(notMailed.size(), 2);
+    EXPECT_EQ(notMailed[0].reason, QStringLiteral("mailer exit status 67"));
+    EXPECT_EQ(notMailed[1].address, QStringLiteral("c=d@example.org"));
+    EXPECT_EQ(notMailed[1].reason, SendReport::reasonOf(QString())); // deferred, no refusal for good
+}
+
 } // namespace

@@ -178,7 +178,8 @@ QString StatusWordOf(const QString& reply)
             break;
         }
     }
-    static const char* const words[] = {"OK 200", "NOK 400", "NOK 401", "NOK 600", "NOK 601", "NOK 602"};
+    static const char* const words[]
+        = {"OK 200", "NOK 400", "NOK 401", "NOK 402", "NOK 600", "NOK 601", "NOK 602"};
     for (const char* w : words) {
         const QString word = QString::fromLatin1(w);
         if (last == word || last.startsWith(word + QLatin1Char(' ')))
@@ -654,6 +655,23 @@ void KaSender::cleanUpAndFinish()
     ShowSenderStatus(statusCaption(26));
 }
 
+namespace {
+
+// The addresses with their reasons, one a line, each after a line break;
+// after the first twenty, how many more there are.
+QString addressList(const QList<AddressOutcome>& outcomes)
+{
+    constexpr int Shown = 20;
+    QString list;
+    for (qsizetype k = 0; k < outcomes.size() && k < Shown; ++k)
+        list += kCrLf + outcomes[k].address + QStringLiteral(" - ") + outcomes[k].reason;
+    if (outcomes.size() > Shown)
+        list += kCrLf + LangLong(QStringLiteral("2244")).arg(outcomes.size() - Shown);
+    return list;
+}
+
+} // namespace
+
 int KaSender::takeServerCopies(const QDateTime& since)
 {
     const int copies = m_report.takeCopies(m_places.saveCopiesFolder, since);
@@ -749,14 +767,46 @@ void KaSender::reportOutcome(bool everyAddress)
     AppendSendLog(m_job.letterId, log);
     if (notMailed.isEmpty())
         return;
-    constexpr int Shown = 20;
-    QString list;
-    for (qsizetype k = 0; k < notMailed.size() && k < Shown; ++k)
-        list += kCrLf + notMailed[k].address + QStringLiteral(" - ") + notMailed[k].reason;
-    if (notMailed.size() > Shown)
-        list += kCrLf + LangLong(QStringLiteral("2244")).arg(notMailed.size() - Shown);
     m_finalMessage = (mailed == 0 ? LangLong(QStringLiteral("2242")) : m_finalStatus) + kCrLf + kCrLf
-        + LangLong(QStringLiteral("2243")) + list;
+        + LangLong(QStringLiteral("2243")) + addressList(notMailed);
+}
+
+// The server has nobody left to mail but addresses its mailer refuses: the
+// send is not finished. They go into send.log, and the user chooses between
+// ending the send now (they are then not mailed) and resuming it later, when
+// the mailer may take them. Escape and the close box keep the send.
+void KaSender::endOrKeepRefusedLeft()
+{
+    const QList<AddressOutcome> left = SendReport::leftAddresses(m_serverReply);
+    const QString cause = SendReport::causeLine(m_serverReply);
+    QStringList log{LangLong(QStringLiteral("2682"))};
+    for (const AddressOutcome& o : left)
+        log << QStringLiteral("Refused by the mailer: ") + o.address + QStringLiteral(" - ") + o.reason;
+    if (!cause.isEmpty())
+        log << cause;
+    AppendSendLog(m_job.letterId, log);
+    const platform::Answer answer
+        = platform::messageBox(LangLong(QStringLiteral("2680")) + addressList(left) + kCrLf + kCrLf + cause
+                                   + kCrLf + kCrLf + LangLong(QStringLiteral("2681")),
+                               platform::Buttons::YesNo, platform::Icon::Question,
+                               m_window ? m_window->caption() : QString(), QStringLiteral("2680"), 1);
+    if (answer != platform::Answer::Yes) {
+        m_finalStatus = LangLong(QStringLiteral("2589"));
+        return;
+    }
+    NoteInSendLog(LangLong(QStringLiteral("2683")));
+    endJobWork();
+    if (m_finalStatus != LangLong(QStringLiteral("2585")) || !m_report.anyKnown())
+        return;
+    // Ended: a letter that reached someone is sent; the counts and the
+    // addresses not mailed are shown as at the end of any send.
+    const int mailed = m_report.mailed();
+    if (mailed > 0)
+        SetSendStep(9);
+    const QList<AddressOutcome> notMailed = m_report.notMailed();
+    m_finalMessage = (mailed == 0 ? LangLong(QStringLiteral("2242"))
+                                  : LangLong(QStringLiteral("2241")).arg(mailed).arg(m_report.total()).arg(notMailed.size()))
+        + kCrLf + kCrLf + LangLong(QStringLiteral("2243")) + addressList(notMailed);
 }
 
 bool KaSender::openAndFindFolders()
@@ -887,7 +937,8 @@ MailingResult KaSender::MailingPhase()
         } ends[] = {{"OK 200", MailingResult::Completed},
                     {"NOK 601", MailingResult::CompletedBefore},
                     {"NOK 600", MailingResult::NotConfirmed},
-                    {"NOK 602", MailingResult::NothingToSend}};
+                    {"NOK 602", MailingResult::NothingToSend},
+                    {"NOK 402", MailingResult::OnlyRefusedLeft}};
         const auto end = std::find_if(std::begin(ends), std::end(ends),
                                       [&](const auto& e) { return word == QLatin1String(e.word); });
         if (end != std::end(ends)) {
@@ -956,6 +1007,8 @@ void KaSender::mailAndCleanUp()
     }
     if (m_confirmed) {
         cleanUpAndFinish();
+    } else if (mailed == MailingResult::OnlyRefusedLeft) {
+        endOrKeepRefusedLeft();
     } else {
         // The server has not confirmed the job: it stays there for a resume.
         // A script that runs but may not write the job's files (the CGI runs

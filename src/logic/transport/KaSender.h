@@ -87,7 +87,7 @@ bool SaveSendJobRecord(const QString& uploadFolder, const SendJobRecord& record)
 void RemoveSendJobRecord(const QString& uploadFolder);
 
 // The status word of a start-script reply: the start of its last non-empty
-// line ("OK 200", "NOK 400", "NOK 401", "NOK 600", "NOK 601", "NOK 602"),
+// line ("OK 200", "NOK 400", "NOK 401", "NOK 402", "NOK 600", "NOK 601", "NOK 602"),
 // upper case; empty when that line begins with none of them. "NOK 401" is a
 // mailer fault on the server: the address stays pending and the line before
 // names the cause.
@@ -103,6 +103,7 @@ enum class MailingResult {
     Completed,       // "OK 200": this mailing completed the job
     CompletedBefore, // "NOK 601": the job was complete already
     NothingToSend,   // "NOK 602": no batch to mail
+    OnlyRefusedLeft, // "NOK 402": only addresses the mailer refuses are left
 };
 
 class KaSender : public QObject, private SendContext {
@@ -209,6 +210,7 @@ private:
     // The server's copies in sav taken into the report (and the status of
     // every address saved beside them); returns how many batch copies.
     int takeServerCopies(const QDateTime& since);
+    void endOrKeepRefusedLeft();
     QString lastAnswer() const;
     // An FTP phase: connect and find the folders, `work`, and end the link.
     bool ftpPhase(bool checkCertificate, const std::function<void()>& work);

@@ -174,10 +174,26 @@ QList<QPair<QString, QString>> SendReport::replyStatuses(const QString& reply)
     return statuses;
 }
 
+QList<AddressOutcome> SendReport::leftAddresses(const QString& reply)
+{
+    static const QRegularExpression left(
+        QStringLiteral("^Left \\([0-9]+\\) refused by the mailer: (\\S*) - (.+)$"));
+    QList<AddressOutcome> list;
+    for (const QString& line : linesOf(reply.toLatin1())) {
+        const auto m = left.match(line);
+        if (m.hasMatch())
+            list.append({m.captured(1), m.captured(2)});
+    }
+    return list;
+}
+
 void SendReport::takeReply(const QString& reply)
 {
     for (const auto& [address, status] : replyStatuses(reply))
         m_status.insert(address, status);
+    // Not mailed so far, for the reason the mailer gave; a later status wins.
+    for (const AddressOutcome& o : leftAddresses(reply))
+        m_status.insert(o.address, QStringLiteral("0 - ") + o.reason);
 }
 
 int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
@@ -191,7 +207,12 @@ int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
             continue;
         ++taken;
         // A status line is "<address>=<status>"; an address may hold "=" but
-        // a status never does.
+        // a status never does. A pending address ("pending=<position>:
+        // <refusals>[:<exit status>] ...") keeps the mailer's last refusal.
+        static const QRegularExpression position(QStringLiteral("^([0-9]+)=(.*)$"));
+        static const QRegularExpression refused(QStringLiteral("^([0-9]+):[0-9]+:([0-9]+)$"));
+        QHash<QString, QString> at;
+        QStringList pending;
         for (const QString& line : std::as_const(lines)) {
             const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
             if (eq <= 0)
@@ -199,6 +220,17 @@ int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
             const QString status = line.mid(eq + 1);
             if (isStatus(status))
                 m_status.insert(line.left(eq), status);
+            const auto m = position.match(line);
+            if (m.hasMatch())
+                at.insert(m.captured(1), m.captured(2));
+            if (line.startsWith(QLatin1String("pending=")))
+                pending = line.mid(8).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        for (const QString& item : std::as_const(pending)) {
+            const auto m = refused.match(item);
+            const QString address = m.hasMatch() ? at.value(m.captured(1)) : QString();
+            if (!address.isEmpty() && m_status.value(address) != QLatin1String("1"))
+                m_status.insert(address, QStringLiteral("0 - mailer exit status ") + m.captured(2));
         }
     }
     return taken;

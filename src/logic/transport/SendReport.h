@@ -3,8 +3,10 @@
 // how many of how many were mailed, and which were not, with the server's
 // reason. The addresses come from the job's batch files in the upload folder;
 // their statuses from the start script's replies (each handled address has a
-// line "address=status") and, where they were fetched during the clean-up,
-// from the server's own copies of the batch files, which hold every status.
+// line "address=status", each address left to the mailer's refusal a "Left"
+// line) and, where they were fetched during the clean-up, from the server's
+// own copies of the batch files, which hold every status and, for an address
+// still pending, the mailer's last refusal.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -50,6 +52,9 @@ public:
 
     // The status lines of a reply: address => status, in reply order.
     static QList<QPair<QString, QString>> replyStatuses(const QString& reply);
+    // The addresses a "NOK 402" reply names as left, each with the mailer's
+    // status ("Left (i) refused by the mailer: <address> - <status>").
+    static QList<AddressOutcome> leftAddresses(const QString& reply);
     // The line before the status word of a reply: the cause the server gives
     // for a mailer fault. Empty when there is none.
     static QString causeLine(const QString& reply);

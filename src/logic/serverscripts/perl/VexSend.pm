@@ -3,32 +3,81 @@ package VexSend;
 
 # The server side of a send job. The start script creates one VexSend
 # object with the name of the job settings file; the constructor does the
-# whole request: it takes the job lock, checks the job code, mails at most
-# one batch of the current batch file through ZinMail, records the progress
-# in the batch file and in the job settings file, and prints the reply,
-# whose last line is the status word.
+# whole request: it takes the job lock, checks the job code, mails the
+# addresses that are due through ZinMail, records the progress in the batch
+# files and in the job settings file, and prints the reply, whose last line
+# is the status word.
 #
 # Nobody is lost, and a request that is stopped mails at most one address
 # twice. An address counts as handled only once the mailer has accepted its
 # message (or the address was refused for good) and a line for it stands in
-# the progress file
-# "news.progress": one short line appended per address, so the record costs
-# the same for the first address of a batch as for the last. A request that
-# is stopped before that line is written leaves the address to the next
-# request, which mails it again. The progress file is folded into the batch
-# file and the job settings file when the batch run ends, or, after a
-# request was stopped, by the next request before it mails anyone; then it
-# is removed.
+# the progress file ("news.progress", or the job's own name): one short line
+# appended per address, so the record costs the same for the first address
+# of a batch as for the last. A request that is stopped before that line is
+# written leaves the address to the next request, which mails it again. The
+# progress file is folded into the batch files and the job settings file
+# when the request ends, or, after a request was stopped, by the next
+# request before it mails anyone; then it is removed.
 #
-# A mailer fault is no delivery. A mailer that cannot be started, is killed
-# or exits non-zero leaves its address pending, and a request that ends with
-# an address pending this way names the cause in its reply, which ends
-# "NOK 401 mailer fault"; the client asks again after its pause. A refusal
-# (a non-zero exit) counts against its address only while the mailer is
-# known to work for others (see send_patch); an address whose refusal counted
-# in three requests is recorded as failed, with the mailer's exit status, so
-# one bad address cannot hold the mailing for ever. While the mailer takes
-# nobody, nothing counts, however long it lasts.
+# THE MAILING RULE
+#
+# State. Each batch file has a cursor (next_start: every position up to it
+# has been tried) and a list of pending positions (pending: tried, neither
+# mailed nor failed, each with the number of refusals counted against it).
+# The job settings hold the current batch file (current_patch). Earlier
+# batch files that still have pending positions stay open.
+#
+# Order. A request tries every pending position of the open batch files
+# first, in batch and position order, then the positions after the cursor of
+# the current batch file (fresh ones). The cursor passes every fresh
+# position tried, whatever the mailer answered. While fresh positions wait,
+# the pending ones get half the time of a request; they take turns
+# (pending_next in the job settings names where the next request starts).
+#
+# Each call of the mailer ends in one of four ways:
+#   taken      exit 0: the address is mailed (status "1");
+#   refused    another exit status than 0 or 75: the address stays pending;
+#   deferred   exit 75 (EX_TEMPFAIL), a mailer killed or stopped after the
+#              time it may take, or a message not taken whole: the address
+#              stays pending;
+#   no mailer  the mailer cannot be started: the address stays pending.
+# A refusal counts against its address only when the mailer takes another
+# address later in the same request (fresh evidence that it works); the
+# third counted refusal records the address as failed with the mailer's
+# status ("0 - mailer exit status 67"). Nothing else ever makes an address
+# fail, except an address that breaks the address rule.
+#
+# A request stops taking new addresses when
+#   - the mailer cannot be started;
+#   - three fresh positions in a row were not taken (the mailer looks down;
+#     they are pending now, so the next request goes on past them);
+#   - send_max addresses were mailed or failed (unless send_max is the whole
+#     current batch file);
+#   - TIME_BUDGET seconds have passed (the client waits 60);
+#   - nothing is left to try.
+# The current batch file becomes the next one once its cursor is at its end,
+# pending positions or not; a batch file is complete when its cursor is at
+# its end and nothing in it is pending.
+#
+# Reply (the last line):
+#   "OK 200"       every batch file is complete;
+#   "NOK 402 ..."  the job is not done, nothing is left after the cursor of
+#                  the last batch file, the request did not stop for the
+#                  mailer or send_max, and the mailer's last answer for
+#                  every pending address was a refusal for good (kept in
+#                  pending as ":status"): only addresses the mailer refuses
+#                  are left. One line "Left (i) refused by the mailer:
+#                  <address> - mailer exit status N" names each;
+#   "NOK 401 ..."  an address of this request was not taken; the line before
+#                  names the cause;
+#   "NOK 400 ..."  otherwise.
+#
+# So a host-wide fault (exit 75 for everyone, no mailer, a killed or hanging
+# one), wherever it starts and however long it lasts, and any exit 75, never
+# make an address fail; an address refused on its own never holds back the
+# others, which come after it in the order; once the mailer works, every
+# request mails or fails someone or moves the cursor on, until the job is
+# done or only addresses the mailer refuses are left.
 
 use strict;
 use warnings;
@@ -268,7 +317,22 @@ sub send_process {
     $self->send_email_patches_process;
 }
 
-# One batch step: mails the next batch of the current batch file.
+# The refusals that record an address as failed.
+use constant REFUSALS_TO_FAIL => 3;
+# Fresh positions in a row not taken after which the mailer looks down.
+use constant FRESH_FAULTS_TO_STOP => 3;
+# Seconds after which a request takes no new address, well inside the 60
+# the client waits for its reply; and the second by which a mailer call
+# that still runs is stopped.
+use constant TIME_BUDGET     => 40;
+use constant MAILER_DEADLINE => 50;
+
+# The clock of a request, in seconds. A test can put another in its place.
+our $CLOCK = sub { return time; };
+
+sub now { return $CLOCK->(); }
+
+# One batch step: mails what is due (see THE MAILING RULE above).
 sub send_email_patches_process {
     my ($self) = @_;
     # A job whose settings name any other file stops here, before a file is
@@ -302,8 +366,8 @@ sub send_email_patches_process {
         $self->reply('Error: the job settings name a batch file that is not one of this job\'s: ' . $file);
         return;
     }
-    # Refusals were once counted in the settings file.
-    $self->{data}->remove_value('mailer_refusals');
+    # Older versions kept the mailer's state in the settings file.
+    $self->{data}->remove_value($_) foreach qw(mailer_refusals mailer_works mailer_suspect);
     $self->reply('1');
     my $probe;
     if (!defined $file || !length $file || !open($probe, '<', $file)) {
@@ -311,26 +375,20 @@ sub send_email_patches_process {
         return;
     }
     close $probe;
-    my $result = $self->send_patch($file);
-    if (!defined $result) {
-        # The progress could not be recorded; whatever the progress file
-        # holds is taken up by the next request. No status word, so the
-        # client asks again.
-        $self->reply('Error: the job files in the script folder cannot be rewritten' . $self->file_error);
+    my $run = $self->run_job($current, $count);
+    if (!defined $run) {
+        # A damaged batch file, or progress that could not be recorded;
+        # whatever the progress file holds is taken up by the next request.
+        # No status word, so the client asks again.
+        $self->reply(defined $self->{damaged} ? $self->{damaged}
+            : 'Error: the job files in the script folder cannot be rewritten' . $self->file_error);
         return;
     }
-    $self->reply('2', $result);
-    my $last = 0;
-    if ($result) {
-        $last = same_number($count, $current);
-        if ($last) {
-            $self->set_data('completed', '1');
-        } else {
-            no warnings 'numeric';
-            $self->set_data('current_patch', $current + 1);
-        }
+    $self->reply('2', $run->{complete});
+    if ($run->{done}) {
+        $self->set_data('completed', '1');
     } else {
-        $self->set_data('current_patch', $current);
+        $self->set_data('current_patch', $run->{current});
     }
     if (!$self->save_data) {
         $self->reply('Error: the job settings file cannot be rewritten' . $self->file_error);
@@ -340,10 +398,14 @@ sub send_email_patches_process {
         $self->reply('Error: the progress file cannot be removed' . $self->file_error);
         return;
     }
-    if ($last) {
+    if ($run->{done}) {
         $self->reply('Job completed.', 'OK 200');
-    } elsif (defined $self->{fault}) {
-        $self->reply($self->{fault}, 'NOK 401 mailer fault');
+    } elsif ($run->{left}) {
+        $self->reply((map { 'Left (' . $_->[0] . ') refused by the mailer: ' . $_->[1] . ' - ' . $_->[2] }
+            @{ $run->{left} }), defined $run->{fault} ? $run->{fault} : 'The mailer refuses the addresses that are left',
+            'NOK 402 only addresses the mailer refuses are left');
+    } elsif (defined $run->{fault}) {
+        $self->reply($run->{fault}, 'NOK 401 mailer fault');
     } else {
         $self->reply('NOK 400 rock n roll');
     }
@@ -360,10 +422,10 @@ sub same_number {
 # digits.
 sub count_of {
     my ($count) = @_;
-    return (defined $count && $count =~ /\A[0-9]+\z/ && $count > 0) ? $count + 0 : undef;
+    return (defined $count && $count =~ /\A[0-9]{1,9}\z/ && $count > 0) ? $count + 0 : undef;
 }
 
-# 1 when every position of the batch file has been handled once position
+# 1 when every position of the batch file has been tried once position
 # $last has: the count is reached, or, without a usable count, the next
 # position holds no entry.
 sub handled_all {
@@ -382,170 +444,217 @@ sub last_position {
     return $k;
 }
 
-# The cursor of a batch file (its next_start): every position up to it is
-# handled or pending.
+# The cursor of a batch file (its next_start): 0 when there is none, undef
+# when it is damaged (not a position).
 sub cursor_of {
     my ($next) = @_;
-    return 0 unless defined $next && $next =~ /\A[ \t]*([0-9]+)/;
+    return 0 unless defined $next && length $next;
+    return undef unless $next =~ /\A[ \t]*([0-9]{1,9})[ \t]*\z/;
     return $1 + 0;
 }
 
 # The pending addresses of a batch file, from its value "pending":
 # "position:refusals" items, one for each position up to the cursor that the
-# mailer has not taken yet, with the refusals counted against it. An item
-# beyond the cursor is left to the run, which reaches it anyway.
+# mailer has not taken yet, with the refusals counted against it, and
+# ":status" after them when the mailer's last answer for it was a refusal
+# for good with that exit status. Returns position => [refusals, status or
+# '']. An item beyond the cursor is left to the run, which reaches it
+# anyway.
 sub parse_pending {
     my ($text, $cursor) = @_;
     my %pending;
     return %pending unless defined $text;
     foreach my $item (split /\s+/, $text) {
-        next unless $item =~ /\A([0-9]{1,9}):([0-9]{1,9})\z/ && $1 >= 1 && $1 <= $cursor;
-        $pending{$1 + 0} = $2 + 0;
+        next unless $item =~ /\A([0-9]{1,9}):([0-9]{1,9})(?::([0-9]{1,3}))?\z/ && $1 >= 1 && $1 <= $cursor;
+        $pending{$1 + 0} = [$2 + 0, defined $3 ? $3 + 0 : ''];
     }
     return %pending;
 }
 
 sub pending_text {
     my (%pending) = @_;
-    return join(' ', map { $_ . ':' . $pending{$_} } sort { $a <=> $b } keys %pending);
+    return join(' ', map { $_ . ':' . $pending{$_}[0] . (length $pending{$_}[1] ? ':' . $pending{$_}[1] : '') }
+        sort { $a <=> $b } keys %pending);
 }
 
-# The refusals that record an address as failed.
-use constant REFUSALS_TO_FAIL => 3;
+# The batch files a request works on: every earlier one that is still open
+# and the current one. Each is { k, name, pack, next, found, cursor, end,
+# pending }. undef when a batch file is damaged ($self->{damaged} says how).
+sub open_batches {
+    my ($self, $current) = @_;
+    my @batches;
+    foreach my $k (1 .. $current) {
+        my $name = $self->{data}->get_value($k);
+        next unless defined $name && length $name;
+        next if $k != $current && !($self->own_batch_file($name) && -f $name);
+        my $pack = ZintelFile->new($name);
+        next if $k != $current && !$pack->status;
+        my $done = (defined $pack->get_value('completed') && $pack->get_value('completed') eq '1');
+        next if $done && $k != $current;
+        my $next = $pack->get_value('next_start');
+        my $cursor = cursor_of($next);
+        if (!defined $cursor) {
+            (my $shown = $next) =~ s/[\x00-\x1f]//g;
+            $self->{damaged} = 'Error: the batch file ' . $name . ' is damaged: next_start=' . $shown;
+            return undef;
+        }
+        my $found = $pack->get_value('pending');
+        my $count = count_of($pack->get_value('recipients_count'));
+        push @batches, {
+            k => $k, name => $name, pack => $pack, done => $done,
+            next => $next, found => $found, cursor => $cursor,
+            end => last_position($pack, $count, $cursor), count => $pack->get_value('recipients_count'),
+            pending => { parse_pending($found, $cursor) },
+        };
+    }
+    return \@batches;
+}
 
-# The batch run on one batch file: 1 when the file is complete, 0 when not,
-# undef when its progress could not be recorded.
-#
-# A refusal of the mailer (a non-zero exit) is not taken at its word: the
-# run goes on with the next address. When the mailer takes that one, the
-# refusals before it were their addresses' own: each counts against its
-# address, which stays pending (before the cursor, in "pending"), and the
-# third counted refusal records the address as failed with the mailer's exit
-# status. When the mailer refuses the next address too (one it has not
-# refused before), or cannot be started, or is killed, the fault is the
-# host's: nothing counts and the run stops there. Refused addresses with
-# nobody after them count only while the mailer is known to work: it took an
-# address of the job since it was last found taking nobody (mailer_works in
-# the job settings). So a host whose mailer takes nobody loses nobody,
-# however long it lasts.
-sub send_patch {
-    my ($self, $file) = @_;
-    my $pack = ZintelFile->new($file);
-    $self->{recipients} = $pack;
-    return 1 if $self->get_recipient('completed') eq '1';
+# The run of one request over the job (THE MAILING RULE): undef when a batch
+# file is damaged or the progress could not be recorded, else
+# { complete => the current batch file is complete (1 or 0), done => the
+# job is done, current => the next current batch, left => [[position,
+# address, reason], ...] when only addresses the mailer refuses are left,
+# fault => the cause line }.
+sub run_job {
+    my ($self, $current, $count) = @_;
+    my $started = now();
+    my $batches = $self->open_batches($current);
+    return undef unless defined $batches;
+    my ($this) = grep { $_->{k} == $current } @$batches;
+    # A complete current batch file is passed over and not rewritten.
+    @$batches = grep { !$_->{done} } @$batches;
 
-    my $next = $pack->get_value('next_start');
-    my $found = $pack->get_value('pending');
-    my $cursor = cursor_of($next);
-    my %pending = parse_pending($found, $cursor);
-    my $size = $self->setting('send_max');
-    my $count = $self->get_recipient('recipients_count');
-    my $end = last_position($pack, count_of($count), $cursor);
+    my (@order, @fresh);
+    foreach my $bf (@$batches) {
+        push @order, map { [$bf, $_, 0] } sort { $a <=> $b } keys %{ $bf->{pending} };
+    }
+    # The pending addresses take turns: the run starts with the one after
+    # the last that the run before had time for.
+    my $from = $self->setting('pending_next');
+    if ($from =~ /\A([0-9]{1,9}):([0-9]{1,9})\z/) {
+        my ($k, $p) = ($1, $2);
+        my $turn = grep { $_->[0]{k} < $k || ($_->[0]{k} == $k && $_->[1] < $p) } @order;
+        push @order, splice(@order, 0, $turn);
+    }
+    $self->{data}->remove_value('pending_next');
+    foreach my $bf (@$batches) {
+        push @fresh, map { [$bf, $_, 1] } $bf->{cursor} + 1 .. $bf->{end};
+    }
+    my $pending_count = @order;
+    push @order, @fresh;
     my $head = {
-        file       => $file,
         send_succe => counter($self->get_data('send_succe')),
         send_fail  => counter($self->get_data('send_fail')),
-        defined $next  ? (next_start => one_line($next))  : (),
-        defined $found ? (pending    => one_line($found)) : (),
+        map { my $bf = $_; (
+            'file.' . $bf->{k} => $bf->{name},
+            defined $bf->{next}  ? ('next_start.' . $bf->{k} => one_line($bf->{next}))  : (),
+            defined $bf->{found} ? ('pending.' . $bf->{k}    => one_line($bf->{found})) : (),
+        ) } @$batches,
     };
-
-    # A batch file with nobody pending and the cursor at its end has nothing
-    # left to mail.
-    if (%pending || $cursor < $end) {
-        # Nothing is mailed unless both job files can be replaced and the
+    if (@order) {
+        # Nothing is mailed unless every job file can be replaced and the
         # progress file is in place.
-        return undef unless $self->save_data && $self->save_recipients && $self->start_progress($head);
+        return undef unless $self->save_data;
+        foreach my $bf (@$batches) {
+            return undef unless $self->save_pack($bf->{pack});
+        }
+        return undef unless $self->start_progress($head);
     }
 
-    my @events;
-    # The order of the run: pending addresses first, then the positions
-    # after the cursor; the address a host fault stopped at last time goes
-    # last, so that two addresses that refuse on their own next to each
-    # other cannot hold the file for ever.
-    my @order = sort { $a <=> $b } keys %pending;
-    my $suspect = $self->suspect_in($file);
-    my $forward = $cursor + 1;
-    my $next_position = sub {
-        while (1) {
-            my $position = @order ? shift @order : $forward <= $end ? $forward++ : undef;
-            if (!defined $position) {
-                return undef unless defined $suspect;
-                ($position, $suspect) = ($suspect, undef);
-                return ($position <= $end && ($position > $cursor || exists $pending{$position}))
-                    ? $position : undef;
-            }
-            return $position unless defined $suspect && $position == $suspect;
-        }
-    };
     # At most send_max addresses are handled, unless it is the whole file.
-    my $limit = ($size =~ /\A[1-9][0-9]{0,8}\z/ && $size ne $count) ? $size : undef;
-    my $handled = 0;
-    my $limited = 0;
-    my (@undecided, $host_fault);
-    while (defined(my $position = $next_position->())) {
-        my $recipient = $self->get_recipient($position);
+    my $size = $self->setting('send_max');
+    my $count_text = defined $this && defined $this->{count} ? $this->{count} : '';
+    my $limit = ($size =~ /\A[1-9][0-9]{0,8}\z/ && $size ne $count_text) ? $size : undef;
+    my (%events, @undecided, $stop, $fault);
+    my ($handled, $streak, $tried) = (0, 0, 0);
+    for (my $n = 0; $n < @order; $n++) {
+        my ($bf, $position, $fresh) = @{ $order[$n] };
+        if (defined $limit && $handled >= $limit) {
+            $stop = 'limit';
+        } elsif (now() - $started >= TIME_BUDGET) {
+            $stop = 'time';
+        }
+        # The pending addresses leave half the time to the fresh ones.
+        my $skip = !$fresh && @fresh && now() - $started >= TIME_BUDGET / 2;
+        if (!$fresh && (defined $stop || $skip)) {
+            $self->set_data('pending_next', $bf->{k} . ':' . $position);
+        }
+        last if defined $stop;
+        if ($skip) {
+            $n = $pending_count - 1;
+            next;
+        }
+        my $recipient = $bf->{pack}->get_value($position);
+        $recipient = '' unless defined $recipient;
+        my $events = $events{ $bf->{k} } ||= [];
         if (!ZintelBasic->check_emailaddr($recipient)) {
-            return undef unless $self->handled($position, $recipient, '0 - incorrect email adress', \@events);
+            return undef unless $self->handled($bf, $position, $recipient, '0 - incorrect email adress', $events);
             $handled++;
-        } else {
-            my $fault = $self->call_mailer($recipient);
-            if (defined $fault && !defined $fault->{exit}) {
-                # The mailer cannot start or was killed: the host's fault.
-                $host_fault = $fault->{text};
-                last;
-            }
-            if (defined $fault) {
-                # A refusal after another one, of an address never refused
-                # before: the mailer takes nobody. (An address refused
-                # before tells nothing by refusing again.)
-                if (@undecided && !$pending{$position}) {
-                    $host_fault = $fault->{text};
-                    $self->set_data('mailer_suspect', $file . ' ' . $undecided[0][0]);
-                    last;
-                }
-                push @undecided, [$position, $recipient, $fault];
-                next;
-            }
+            next;
+        }
+        my $refusal = $self->call_mailer($recipient, MAILER_DEADLINE - (now() - $started));
+        if (!defined $refusal) {
             # The mailer works: the refusals before this address were their
             # addresses' own.
-            $self->set_data('mailer_works', '1');
             foreach my $refused (@undecided) {
-                my $failed = $self->count_refusal($refused, \%pending, \@events);
+                my $failed = $self->count_refusal($refused, \%events);
                 return undef unless defined $failed;
                 $handled += $failed;
             }
             @undecided = ();
-            return undef unless $self->handled($position, $recipient, '1', \@events);
+            return undef unless $self->handled($bf, $position, $recipient, '1', $events);
             $handled++;
+            $streak = 0;
+            next;
         }
-        if (defined $limit && $handled >= $limit) {
-            $limited = 1;
+        $fault = $refusal->{text};
+        my $for_good = defined $refusal->{exit} && $refusal->{exit} != 75;
+        my $what = $for_good ? 'declined ' . $refusal->{exit} : 'held';
+        return undef unless $self->record_progress($bf->{k}, $position, $what);
+        push @$events, [$position, $what];
+        push @undecided, [$bf, $position, $recipient, $refusal] if $for_good;
+        if ($refusal->{nostart} || ($fresh && ++$streak >= FRESH_FAULTS_TO_STOP)) {
+            $stop = 'mailer';
+            $self->set_data('pending_next', $order[$n + 1][0]{k} . ':' . $order[$n + 1][1])
+                if $n + 1 < $pending_count;
             last;
         }
     }
-    # Refused addresses with nobody after them in this run count when the
-    # mailer is known to work for others: it took an address since it was
-    # last found taking nobody.
-    if (@undecided && !defined $host_fault && !$limited) {
-        if ($self->setting('mailer_works') eq '1') {
-            foreach my $refused (@undecided) {
-                return undef unless defined $self->count_refusal($refused, \%pending, \@events);
-            }
-        } else {
-            $host_fault = $undecided[-1][2]{text};
-        }
-    }
-    $self->set_data('mailer_works', '0') if defined $host_fault;
 
-    my $complete = $self->fold_run($pack, $head, \@events);
-    return undef unless $self->save_recipients;
-    if (defined $host_fault) {
-        $self->{fault} = $host_fault;
-    } elsif (!$complete && !$limited && defined $self->{refusal}) {
-        # Only addresses that refused on their own are left in this file.
-        $self->{fault} = $self->{refusal};
+    my ($sent, $failed, $done) = (0, 0, same_number($count, $current));
+    my ($complete, $exhausted, @left) = (!defined $this || $this->{done}) ? (1, 1) : (0, 0);
+    my $all_refused = 1;
+    foreach my $bf (@$batches) {
+        my $fold = fold_run($bf->{pack}, $bf->{next}, $bf->{found}, $events{ $bf->{k} } || []);
+        $sent += $fold->{sent};
+        $failed += $fold->{failed};
+        $done = 0 unless $fold->{complete};
+        ($complete, $exhausted) = ($fold->{complete}, $fold->{exhausted}) if defined $this && $bf == $this;
+        foreach my $position (sort { $a <=> $b } keys %{ $fold->{pending} }) {
+            my $status = $fold->{pending}{$position}[1];
+            if (!length $status) {
+                $all_refused = 0;
+                next;
+            }
+            my $recipient = $bf->{pack}->get_value($position);
+            push @left, [$position, defined $recipient ? $recipient : '', 'mailer exit status ' . $status];
+        }
+        return undef unless $self->save_pack($bf->{pack});
     }
-    return $complete;
+    $self->set_data('send_succe', $head->{send_succe} + $sent);
+    $self->set_data('send_fail', $head->{send_fail} + $failed);
+    $done = 0 unless $exhausted;
+    my $run = {
+        complete => $complete ? 1 : 0,
+        done     => $done,
+        current  => ($exhausted && !same_number($count, $current)) ? $current + 1 : $current,
+        fault    => $fault,
+    };
+    $run->{left} = \@left
+        if !$done && (!defined $stop || $stop eq 'time') && $exhausted && same_number($count, $current) && @left
+            && $all_refused;
+    return $run;
 }
 
 sub one_line {
@@ -554,65 +663,77 @@ sub one_line {
     return $text;
 }
 
+sub save_pack {
+    my ($self, $pack) = @_;
+    return 1 if $pack->print_object_alphabetical;
+    return $self->file_failure(undef, $pack->error);
+}
+
 # Records a handled address: its line in the progress file, then the reply.
 sub handled {
-    my ($self, $position, $recipient, $status, $events) = @_;
-    return 0 unless $self->record_progress($position, $status);
+    my ($self, $bf, $position, $recipient, $status, $events) = @_;
+    return 0 unless $self->record_progress($bf->{k}, $position, $status);
     push @$events, [$position, $status];
     $self->reply('Divududezo (' . $position . ') sent to: ' . $recipient,
         'Status: ' . $status, $recipient . '=' . $status);
     return 1;
 }
 
-# Counts a refusal of the address of $refused ([position, address, fault])
-# once the mailer is known to work for others: 1 when it has now failed for
-# good, 0 when it stays pending, undef when the progress could not be
-# recorded.
+# Counts a refusal ([batch, position, address, refusal]) now that the mailer
+# took another address after it: 1 when the address has now failed for good,
+# 0 when it stays pending, undef when the progress could not be recorded.
 sub count_refusal {
-    my ($self, $refused, $pending, $events) = @_;
-    my ($position, $recipient, $fault) = @$refused;
-    my $times = ($pending->{$position} || 0) + 1;
+    my ($self, $refused, $events) = @_;
+    my ($bf, $position, $recipient, $refusal) = @$refused;
+    my $list = $events->{ $bf->{k} } ||= [];
+    my $times = ($bf->{pending}{$position} ? $bf->{pending}{$position}[0] : 0) + 1;
     if ($times >= REFUSALS_TO_FAIL) {
-        return undef unless $self->handled($position, $recipient, '0 - mailer exit status ' . $fault->{exit}, $events);
+        return undef unless $self->handled($bf, $position, $recipient, '0 - mailer exit status ' . $refusal->{exit}, $list);
         return 1;
     }
-    return undef unless $self->record_progress($position, 'refused');
-    push @$events, [$position, 'refused'];
-    $self->{refusal} = $fault->{text};
+    return undef unless $self->record_progress($bf->{k}, $position, 'refused');
+    push @$list, [$position, 'refused'];
     $self->reply('Refused (' . $position . ') by the mailer: ' . $recipient . ', ' . $times . ' of '
-        . REFUSALS_TO_FAIL . ' times: ' . $fault->{text});
+        . REFUSALS_TO_FAIL . ' times: ' . $refusal->{text});
     return 0;
 }
 
-# Puts the events of a batch run ([position, status or "refused"], in the
-# order they happened) into the batch file and the counters of the job
-# settings, starting from the state in $head as the run found it: the
-# statuses, the cursor, the pending addresses with their refusals and
-# "completed". 1 when the batch file is complete. Every value is computed
-# from $head and the events alone, so folding the same run twice gives the
-# same files.
+# Puts the events of a run on one batch file ([position, status, "refused",
+# "held" or "declined <exit status>"], in the order they happened) into the batch file, starting
+# from its next_start and pending as the run found them. Every value is
+# computed from those and the events alone, so folding the same run twice
+# gives the same file. Returns { sent, failed, complete, exhausted (the
+# cursor is at the end), pending (position => refusals) }.
 sub fold_run {
-    my ($self, $pack, $head, $events) = @_;
-    my $cursor = cursor_of($head->{next_start});
-    my %pending = parse_pending($head->{pending}, $cursor);
-    my (%status, %refused);
+    my ($pack, $next, $found, $events) = @_;
+    my $cursor = cursor_of($next);
+    $cursor = 0 unless defined $cursor;
+    my %pending = parse_pending($found, $cursor);
+    my (%status, %refused, %answer);
     my $top = $cursor;
     foreach my $event (@$events) {
         my ($position, $what) = @$event;
         if ($what eq 'refused') {
             $refused{$position}++;
+        } elsif ($what eq 'held') {
+            $answer{$position} = '';
+        } elsif ($what =~ /\Adeclined ([0-9]+)\z/) {
+            $answer{$position} = $1;
         } else {
             $status{$position} = $what;
         }
-        $top = $position if $position > $top;
+        $top = $position if $position > $top && !exists $pending{$position};
     }
-    # The cursor passes every position the run reached; one it left behind
+    # The cursor passes every position the run tried; one it left behind
     # unhandled stays pending.
     foreach my $position ($cursor + 1 .. $top) {
-        $pending{$position} = 0 unless exists $status{$position};
+        $pending{$position} = [0, ''] unless exists $status{$position};
     }
-    foreach my $position (keys %refused) {
-        $pending{$position} += $refused{$position} if exists $pending{$position};
+    foreach my $position (keys %pending) {
+        my ($times, $last) = @{ $pending{$position} };
+        $times += $refused{$position} || 0;
+        $last = $answer{$position} if exists $answer{$position};
+        $pending{$position} = [$times, $last];
     }
     delete @pending{ keys %status };
     my %address = map { $_ => $pack->get_value($_) } keys %status;
@@ -620,15 +741,13 @@ sub fold_run {
         $pack->set_value(defined $address{$position} ? $address{$position} : '', $status{$position});
     }
     my $sent = grep { $_ eq '1' } values %status;
-    $self->set_data('send_succe', $head->{send_succe} + $sent);
-    $self->set_data('send_fail', $head->{send_fail} + keys(%status) - $sent);
-
-    my $complete = !%pending && handled_all($pack, count_of($pack->get_value('recipients_count')), $top);
+    my $exhausted = handled_all($pack, count_of($pack->get_value('recipients_count')), $top);
+    my $complete = !%pending && $exhausted;
     if ($complete) {
         # next_start stays as the run found it.
         $pack->set_value('completed', '1');
-        if (defined $head->{next_start}) {
-            $pack->set_value('next_start', $head->{next_start});
+        if (defined $next) {
+            $pack->set_value('next_start', $next);
         } else {
             $pack->remove_value('next_start');
         }
@@ -641,22 +760,24 @@ sub fold_run {
             $pack->remove_value('pending');
         }
     }
-    return $complete ? 1 : 0;
+    return { sent => $sent, failed => keys(%status) - $sent, complete => $complete ? 1 : 0,
+        exhausted => $exhausted, pending => \%pending };
 }
 
-# The progress file: a head of key=value lines (the job code, the batch
-# file, the two counters, and next_start and pending as the batch run found
-# them), the line "[progress]", then one line per event of the run, in
-# order: "position=status" for a handled address, "position=refused" for a
-# refusal counted against a pending one. The head is written whole under
-# another name and renamed into place; an event line is one write of its
-# own, so a request that is stopped leaves at most its last line unfinished,
-# and a line without its line end does not count.
+# The progress file: a head of key=value lines (the job code, the two
+# counters, and for each batch file k of the run its name "file.k" and its
+# next_start and pending as the run found them), the line "[progress]",
+# then one line per event of the run, in order: "k:position=status" for a
+# handled address, "k:position=refused" for a refusal counted against a
+# pending one, "k:position=held" for an address the mailer did not take for
+# now, "k:position=declined <exit status>" for one it refused for good. The head is written whole under another name and renamed into
+# place; an event line is one write of its own, so a request that is
+# stopped leaves at most its last line unfinished, and a line without its
+# line end does not count.
 sub start_progress {
     my ($self, $head) = @_;
     my @head = ('send_id=' . $self->setting('send_id'),
-        map { $_ . '=' . $head->{$_} } grep { defined $head->{$_} }
-            qw(file send_succe send_fail next_start pending));
+        map { $_ . '=' . $head->{$_} } sort grep { defined $head->{$_} } keys %$head);
     my $text = join('', map { $_ . "\n" } @head, '[progress]');
     my $path = $self->{progress};
     my $tmp = $path . '.tmp' . $$;
@@ -678,15 +799,15 @@ sub start_progress {
 }
 
 sub record_progress {
-    my ($self, $position, $status) = @_;
-    my $line = $position . '=' . $status . "\n";
+    my ($self, $k, $position, $status) = @_;
+    my $line = $k . ':' . $position . '=' . $status . "\n";
     my $written = syswrite($self->{progress_log}, $line);
     return 1 if defined $written && $written == length $line;
     return $self->file_failure($self->{progress});
 }
 
-# After both job files hold the batch run's progress, the progress file has
-# served its purpose.
+# After the job files hold the run's progress, the progress file has served
+# its purpose.
 sub end_progress {
     my ($self) = @_;
     close($self->{progress_log}) if ref $self->{progress_log};
@@ -695,12 +816,12 @@ sub end_progress {
     return (unlink($path) || !-e $path) ? 1 : $self->file_failure($path);
 }
 
-# Folds the progress file of a request that was stopped into the batch file
-# and the job settings file, then removes it: 1, or 0 when a job file could
-# not be rewritten (the progress file then stays for the next request).
-# Folding twice gives the same files (see fold_run): so a request stopped
-# half-way through the fold, or through the rewrites at the end of its own
-# batch run, loses nothing and counts nothing twice. A progress file of
+# Folds the progress file of a request that was stopped into the batch
+# files and the job settings file, then removes it: 1, or 0 when a job file
+# could not be rewritten (the progress file then stays for the next
+# request). Folding twice gives the same files (see fold_run): so a request
+# stopped half-way through the fold, or through the rewrites at the end of
+# its own run, loses nothing and counts nothing twice. A progress file of
 # another job (another job code) is dropped.
 sub recover_progress {
     my ($self) = @_;
@@ -711,39 +832,45 @@ sub recover_progress {
     binmode $fh;
     my %head;
     my $valid = 0;
-    my (@events, %seen, %pending, $cursor);
+    my (%events, %seen);
+    my $any = 0;
     while (my $line = <$fh>) {
         if (!$valid) {
             if ($line eq "[progress]\n") {
                 $valid = $self->head_valid(\%head, $self->{data}->get_value('send_id'));
                 last unless $valid;
-                $cursor = cursor_of($head{next_start});
-                %pending = parse_pending($head{pending}, $cursor);
-            } elsif ($line =~ /\A([a-z_]+)=([^\n]*)\n\z/) {
+            } elsif ($line =~ /\A([a-z_]+(?:\.[0-9]{1,9})?)=([^\n]*)\n\z/) {
                 $head{$1} = $2;
             } else {
                 last;
             }
             next;
         }
-        # An event names a position the run could take, handled once: a
-        # pending one, or one after the cursor that the run could have
-        # reached with the calls it recorded.
-        last unless $line =~ /\A([0-9]{1,9})=(1|0|0 - [^\n]+|refused)\n\z/;
-        my ($position, $what) = ($1 + 0, $2);
-        last unless $position >= 1 && !$seen{$position}
-            && (exists $pending{$position} || ($position > $cursor && $position <= $cursor + @events + 2));
-        $seen{$position} = 1 unless $what eq 'refused';
-        push @events, [$position, $what];
+        # An event names a batch file of the head and a position in it; an
+        # address is handled once.
+        last unless $line =~ /\A([0-9]{1,9}):([0-9]{1,9})=(1|0|0 - [^\n]+|refused|held|declined [0-9]{1,3})\n\z/;
+        my ($k, $position, $what) = ($1 + 0, $2 + 0, $3);
+        last unless defined $head{ 'file.' . $k } && $position >= 1;
+        my $handled = $what !~ /\A(?:refused|held|declined)/;
+        last if $handled && $seen{"$k:$position"}++;
+        push @{ $events{$k} }, [$position, $what];
+        $any = 1;
     }
     close $fh;
-    if ($valid && @events) {
-        my $pack = ZintelFile->new($head{file});
-        # A batch file that is gone has no statuses to take; its counters do.
-        $self->fold_run($pack, \%head, \@events);
-        if ($pack->status) {
-            return $self->file_failure(undef, $pack->error) unless $pack->print_object_alphabetical;
+    if ($valid && $any) {
+        my ($sent, $failed) = (0, 0);
+        foreach my $k (sort { $a <=> $b } keys %events) {
+            my $pack = ZintelFile->new($head{ 'file.' . $k });
+            # A batch file that is gone has no statuses to take; its counters do.
+            my $fold = fold_run($pack, $head{ 'next_start.' . $k }, $head{ 'pending.' . $k }, $events{$k});
+            $sent += $fold->{sent};
+            $failed += $fold->{failed};
+            if ($pack->status) {
+                return $self->file_failure(undef, $pack->error) unless $pack->print_object_alphabetical;
+            }
         }
+        $self->set_data('send_succe', $head{send_succe} + $sent);
+        $self->set_data('send_fail', $head{send_fail} + $failed);
         return 0 unless $self->save_data;
     }
     return (unlink($path) || !-e $path) ? 1 : $self->file_failure($path);
@@ -773,30 +900,29 @@ sub head_valid {
     my $job = digits_of($send_id);
     my $own = digits_of($head->{send_id});
     return 0 unless defined $job && defined $own && $own eq $job;
-    return 0 unless defined $head->{file} && length $head->{file};
-    return 0 unless $self->own_batch_file($head->{file});
+    my @files = grep { /\Afile\.[0-9]+\z/ } keys %$head;
+    return 0 unless @files;
+    foreach my $key (@files) {
+        return 0 unless length $head->{$key} && $self->own_batch_file($head->{$key});
+        (my $k = $key) =~ s/\Afile\.//;
+        return 0 unless defined cursor_of($head->{ 'next_start.' . $k });
+    }
     foreach my $key ('send_succe', 'send_fail') {
-        return 0 unless defined $head->{$key} && $head->{$key} =~ /\A[0-9]+\z/;
+        return 0 unless defined $head->{$key} && $head->{$key} =~ /\A[0-9]{1,15}\z/;
     }
     return 1;
 }
 
-# Hands the page for the recipient to the mailer: undef when the mailer
-# took it, else the fault (ZinMail::get_fault).
+# Hands the page for the recipient to the mailer, which may take at most
+# $seconds: undef when the mailer took it, else the refusal
+# (ZinMail::get_fault).
 sub call_mailer {
-    my ($self, $recipient) = @_;
+    my ($self, $recipient, $seconds) = @_;
+    $seconds = 1 if $seconds < 1;
     my $mail = ZinMail->new($self->{subject}, $self->get_html, $self->setting('news_server'),
-        $recipient, $self->{sender});
+        $recipient, $self->{sender}, $seconds);
     return undef if $mail->get_status;
     return $mail->get_fault || { text => 'The mailer did not take the message' };
-}
-
-# The position in batch file $file where a host fault stopped the last run
-# ("<batch file> <position>" in mailer_suspect), or undef.
-sub suspect_in {
-    my ($self, $file) = @_;
-    my $suspect = $self->setting('mailer_suspect');
-    return ($suspect =~ /\A(\S+) ([0-9]{1,9})\z/ && $1 eq $file) ? $2 + 0 : undef;
 }
 
 # The job's own page, line by line and unchanged; a page that cannot be

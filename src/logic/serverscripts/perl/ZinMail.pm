@@ -11,8 +11,9 @@ use feature 'state';
 use ZintelBasic;
 use ZintelHtml;
 
+# $seconds, when given, is the time the mailer may take.
 sub new {
-    my ($class, $subject, $html, $server, $to, $from) = @_;
+    my ($class, $subject, $html, $server, $to, $from, $seconds) = @_;
     my $self = bless {
         html_mdl => defined $html ? $html : '',
         subject  => (defined $subject && length $subject) ? $subject : 'Empty subject line',
@@ -23,6 +24,7 @@ sub new {
         output   => '200 OK',
         status   => 0,
         fault    => undef,
+        seconds  => $seconds,
     }, $class;
     $self->process;
     return $self;
@@ -112,38 +114,69 @@ sub message_id {
 # result is 1 only when the mailer read the whole message and exited with
 # status 0. A mailer that dies early cannot kill this script with SIGPIPE.
 # Any other end leaves the fault: a line that names the cause, and the
-# mailer's exit status when it refused the message with one.
+# mailer's exit status when it refused the message with one, or nostart
+# when there is no mailer to start.
 sub send_mail {
     my ($self) = @_;
     my $message = $self->build_message;
     my $server = $self->{server};
     $self->{fault} = undef;
     if (!length $server) {
-        $self->{fault} = { text => 'No mailer is set for the job (news_server is empty)' };
+        $self->{fault} = { text => 'No mailer is set for the job (news_server is empty)', nostart => 1 };
         return 0;
     }
-    my $mailer = start_mailer($server);
-    if (!$mailer) {
-        $self->{fault} = { text => 'The mailer ' . $server . ' could not be started: ' . $! };
+    my $run = run_mailer($server, $message, $self->{seconds});
+    if (!$run->{started}) {
+        $self->{fault} = { text => 'The mailer ' . $server . ' could not be started: ' . $run->{error}, nostart => 1 };
         return 0;
     }
-    local $SIG{PIPE} = 'IGNORE';
-    binmode $mailer;
-    my $written = print {$mailer} $message;
-    my $write_error = $written ? '' : "$!";
-    my $closed = close($mailer);
-    my $wait = $?;
-    return 1 if $written && $closed && $wait == 0;
-    if ($wait & 127) {
+    my $wait = $run->{wait};
+    return 1 if $run->{written} && !$run->{late} && $wait == 0;
+    if ($run->{late}) {
+        $self->{fault} = { text => 'The mailer ' . $server . ' did not end within ' . $self->{seconds}
+            . ' seconds and was stopped' };
+    } elsif ($wait & 127) {
         $self->{fault} = { text => 'The mailer ' . $server . ' was stopped by signal ' . ($wait & 127) };
     } elsif ($wait >> 8) {
         $self->{fault} = { text => 'The mailer ' . $server . ' ended with exit status ' . ($wait >> 8),
             exit => $wait >> 8 };
     } else {
         $self->{fault} = { text => 'The mailer ' . $server . ' did not take the whole message: '
-            . (length $write_error ? $write_error : "$!") };
+            . $run->{error} };
     }
     return 0;
+}
+
+# Runs the mailer on the message: { started, error (why it did not start or
+# did not take the whole message), written, wait (its wait status), late
+# (it ran longer than $seconds and was stopped) }. A mailer that is still
+# running after $seconds (when given) is killed.
+sub run_mailer {
+    my ($server, $message, $seconds) = @_;
+    my ($mailer, $pid) = start_mailer($server);
+    return { started => 0, error => "$!" } if !$mailer;
+    local $SIG{PIPE} = 'IGNORE';
+    binmode $mailer;
+    my ($written, $write_error, $wait, $late) = (0, '', -1, 0);
+    my $ok = eval {
+        local $SIG{ALRM} = sub { die "late\n" };
+        alarm($seconds) if $seconds;
+        $written = print {$mailer} $message;
+        $write_error = $written ? '' : "$!";
+        my $closed = close($mailer);
+        $write_error = "$!" if !$closed && !length $write_error && !$?;
+        $wait = $?;
+        alarm(0);
+        1;
+    };
+    if (!$ok) {
+        alarm(0);
+        $late = 1;
+        kill('KILL', $pid) if $pid;
+        close($mailer);
+        waitpid($pid, 0) if $pid;
+    }
+    return { started => 1, error => $write_error, written => $written, wait => $wait, late => $late };
 }
 
 # undef when the mailer took the message; else { text => the cause, and
@@ -153,8 +186,8 @@ sub get_fault {
     return $self->{fault};
 }
 
-# Starts the mailer with a pipe to its standard input: the open pipe, or
-# undef when it does not start. The list form of open forks and starts the
+# Starts the mailer with a pipe to its standard input: the open pipe and
+# the mailer's process number, or undef when it does not start. The list form of open forks and starts the
 # program at once, with no shell and no Perl code in the child, which keeps
 # the start cheap. The mailer must not write into the reply, so while it
 # starts, standard output is the error log, which the mailer keeps; and it
@@ -180,7 +213,7 @@ sub start_mailer {
     }
     # The cause of a failed start, whatever restoring the output did to $!.
     $! = $error;
-    return $started ? $mailer : undef;
+    return $started ? ($mailer, $started) : (undef, undef);
 }
 
 # Quoted-printable body: no line longer than 76 characters, every line
