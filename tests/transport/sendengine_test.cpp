@@ -935,8 +935,9 @@ TEST(SendEngine, OnlyAddressesTheMailerRefusesLeftAskToEndOrKeepTheSend)
             EXPECT_FALSE(QDir(folder).exists());
             EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
             EXPECT_TRUE(log.contains(r.text(2683).toLatin1()));
-            EXPECT_TRUE(log.contains("Mailed: 5 of 6 E-mail addresses, not mailed: 1\r\n"
-                                     "Not mailed: reader5@example.com - mailer exit status 67\r\n"))
+            EXPECT_TRUE(log.contains("Mailed: 5 of 6 E-mail addresses, failed: 0, not mailed: 1\r\n"))
+                << log.constData();
+            EXPECT_TRUE(log.contains("Not mailed: reader5@example.com - mailer exit status 67\r\n"))
                 << log.constData();
             EXPECT_EQ(r.view.statuses.last(), r.text(2585));
         }

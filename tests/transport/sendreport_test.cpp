@@ -90,11 +90,15 @@ TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
 {
     const QDateTime since = QDateTime::currentDateTime().addSecs(-2);
     home.write(QStringLiteral("sav/000001.pack"), "[]\nrecipients_count=3\nnext_start=1\na@example.org=1\n");
-    // Position 2 mailed, position 3 refused for good; events that are no
-    // status, or name no position of the batch, count nothing.
+    // A run over both batch files: position 2 of the first mailed, position
+    // 3 failed; the second batch's address refused by the mailer for now.
+    // Events that are no status, or name no position or batch of the run,
+    // count nothing.
     home.write(QStringLiteral("sav/news.progress"),
-               "send_id=1\nfile=k3j9x0a1b2c3d4e5f6g7-000001.pack\nsend_succe=1\nsend_fail=0\nnext_start=1\n"
-               "[progress]\n2=1\n3=0 - incorrect email adress\n3=refused\n9=1\n");
+               "send_id=1\nfile.1=k3j9x0a1b2c3d4e5f6g7-000001.pack\nfile.2=k3j9x0a1b2c3d4e5f6g7-000002.pack\n"
+               "next_start.1=1\nnext_start.2=1\nsend_fail=0\nsend_succe=1\n"
+               "[progress]\n1:2=1\n1:3=0 - incorrect email adress\n1:3=refused\n1:9=1\n2:1=held\n"
+               "2:1=declined 67\n3:1=1\n");
     EXPECT_EQ(report.takeCopies(home.file(QStringLiteral("sav")), since), 1);
     EXPECT_TRUE(report.takeProgress(home.file(QStringLiteral("sav")), since));
     EXPECT_EQ(report.mailedAddresses(),
@@ -104,12 +108,13 @@ TEST_F(SendReportJob, TheProgressCopyTellsWhoAStoppedRequestMailed)
     EXPECT_EQ(report.failed()[0].reason, QStringLiteral("incorrect email adress"));
     ASSERT_EQ(report.pending().size(), 1);
     EXPECT_EQ(report.pending()[0].address, QStringLiteral("e@example.org"));
+    EXPECT_EQ(report.pending()[0].reason, QStringLiteral("mailer exit status 67"));
     const QString list = home.file(QStringLiteral("sav/addresses.txt"));
     ASSERT_TRUE(report.saveStatusList(list));
     EXPECT_EQ(
         home.read(QStringLiteral("sav/addresses.txt")),
         QByteArray("a@example.org=1\r\nb@example.org=1\r\nc=d@example.org=0 - incorrect email adress\r\n"
-                   "e@example.org=not mailed\r\n"));
+                   "e@example.org=not mailed - mailer exit status 67\r\n"));
     // Another job's progress copy (older than the clean-up) is not read.
     SendReport fresh;
     ASSERT_TRUE(fresh.readJob(home.file(QStringLiteral("upl"))));

@@ -88,26 +88,42 @@ bool SendReport::takeProgress(const QString& copyFolder, const QDateTime& since)
     QStringList lines;
     if (!info.isFile() || info.lastModified() < since || !readLines(path, lines))
         return false;
-    // A head of key=value lines, "[progress]", then "position=status" (or
-    // "position=refused") per event, in order.
-    static const QRegularExpression fileLine(QStringLiteral("^file=(?:[a-z0-9]+-)?([0-9]{6}\\.pack)$"));
-    static const QRegularExpression event(QStringLiteral("^([0-9]{1,9})=(.*)$"));
-    QString batch;
+    // A head of key=value lines, "[progress]", then one line per event in
+    // order. The head names each batch file k of the run ("file.k=<name>"),
+    // an event is "k:position=status" for a handled address and
+    // "k:position=declined <exit status>" for one the mailer refused for now
+    // ("refused" and "held" change nothing). A progress file of the older
+    // form names one batch ("file=<name>") and its events "position=status".
+    static const QRegularExpression fileLine(
+        QStringLiteral("^file(?:\\.([0-9]{1,9}))?=(?:[a-z0-9]+-)?([0-9]{6}\\.pack)$"));
+    static const QRegularExpression event(QStringLiteral("^(?:([0-9]{1,9}):)?([0-9]{1,9})=(.*)$"));
+    static const QRegularExpression declined(QStringLiteral("^declined ([0-9]{1,3})$"));
+    QHash<QString, QString> batches; // by k ("" in the older form)
     qsizetype k = 0;
     for (; k < lines.size() && lines[k] != QLatin1String("[progress]"); ++k) {
         const auto m = fileLine.match(lines[k]);
-        if (m.hasMatch())
-            batch = m.captured(1);
+        if (m.hasMatch() && m_batchAddresses.contains(m.captured(2)))
+            batches.insert(m.captured(1), m.captured(2));
     }
-    if (k >= lines.size() || !m_batchAddresses.contains(batch))
+    if (k >= lines.size() || batches.isEmpty())
         return false;
-    const QStringList& addresses = m_batchAddresses[batch];
     for (++k; k < lines.size(); ++k) {
         const auto m = event.match(lines[k]);
-        const int position = m.hasMatch() ? m.captured(1).toInt() : 0;
-        if (position < 1 || position > addresses.size() || !isStatus(m.captured(2)))
+        if (!m.hasMatch() || !batches.contains(m.captured(1)))
             continue;
-        m_status.insert(addresses[position - 1], m.captured(2));
+        const QStringList& addresses = m_batchAddresses[batches.value(m.captured(1))];
+        const int position = m.captured(2).toInt();
+        if (position < 1 || position > addresses.size())
+            continue;
+        const QString& address = addresses[position - 1];
+        const QString what = m.captured(3);
+        if (isStatus(what)) {
+            m_status.insert(address, what);
+            continue;
+        }
+        const auto d = declined.match(what);
+        if (d.hasMatch() && !m_status.contains(address))
+            m_refusedReason.insert(address, QStringLiteral("mailer exit status ") + d.captured(1));
     }
     return true;
 }
@@ -137,7 +153,7 @@ QList<AddressOutcome> SendReport::pending() const
     QList<AddressOutcome> list;
     for (const QString& a : m_addresses)
         if (!m_status.contains(a))
-            list.append({a, reasonOf(QString())});
+            list.append({a, m_refusedReason.value(a, reasonOf(QString()))});
     return list;
 }
 
@@ -149,7 +165,9 @@ bool SendReport::saveStatusList(const QString& path) const
     QByteArray text;
     for (const QString& a : m_addresses) {
         const auto it = m_status.constFind(a);
-        const QString status = it == m_status.constEnd() ? QStringLiteral("not mailed") : *it;
+        QString status = it != m_status.constEnd() ? *it : QStringLiteral("not mailed");
+        if (it == m_status.constEnd() && m_refusedReason.contains(a))
+            status += QStringLiteral(" - ") + m_refusedReason.value(a);
         text += (a + QLatin1Char('=') + status).toLatin1() + "\r\n";
     }
     return f.write(text) == text.size() && f.flush();
@@ -193,7 +211,8 @@ void SendReport::takeReply(const QString& reply)
         m_status.insert(address, status);
     // Not mailed so far, for the reason the mailer gave; a later status wins.
     for (const AddressOutcome& o : leftAddresses(reply))
-        m_status.insert(o.address, QStringLiteral("0 - ") + o.reason);
+        if (m_status.value(o.address) != QLatin1String("1"))
+            m_refusedReason.insert(o.address, o.reason);
 }
 
 int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
@@ -230,7 +249,7 @@ int SendReport::takeCopies(const QString& copyFolder, const QDateTime& since)
             const auto m = refused.match(item);
             const QString address = m.hasMatch() ? at.value(m.captured(1)) : QString();
             if (!address.isEmpty() && m_status.value(address) != QLatin1String("1"))
-                m_status.insert(address, QStringLiteral("0 - mailer exit status ") + m.captured(2));
+                m_refusedReason.insert(address, QStringLiteral("mailer exit status ") + m.captured(2));
         }
     }
     return taken;
@@ -249,9 +268,11 @@ QList<AddressOutcome> SendReport::notMailed() const
 {
     QList<AddressOutcome> list;
     for (const QString& a : m_addresses) {
-        const QString status = m_status.value(a);
-        if (status != QLatin1String("1"))
-            list.append({a, reasonOf(status)});
+        const auto it = m_status.constFind(a);
+        if (it == m_status.constEnd())
+            list.append({a, m_refusedReason.value(a, reasonOf(QString()))});
+        else if (*it != QLatin1String("1"))
+            list.append({a, reasonOf(*it)});
     }
     return list;
 }
@@ -259,7 +280,7 @@ QList<AddressOutcome> SendReport::notMailed() const
 bool SendReport::anyKnown() const
 {
     for (const QString& a : m_addresses)
-        if (m_status.contains(a))
+        if (m_status.contains(a) || m_refusedReason.contains(a))
             return true;
     return false;
 }

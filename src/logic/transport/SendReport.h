@@ -67,4 +67,7 @@ private:
     QStringList m_batchNames;
     QHash<QString, QStringList> m_batchAddresses; // by the batch copy's name
     QHash<QString, QString> m_status;
+    // Addresses not mailed yet that the mailer refused when last tried, with
+    // its answer: still pending, not failed.
+    QHash<QString, QString> m_refusedReason;
 };
