@@ -588,10 +588,14 @@ bool ServerFolders::RemoveSharedFilesIfUnused(Listing* seen)
         *seen = listing;
     if (!listing.certain || anyLeft)
         return true;
+    // Many FTP servers (vsftpd by default) list no name that starts with a
+    // dot: where the listing shows none, the deny rule goes unseen.
+    const bool dotFilesHidden = std::none_of(listing.names.begin(), listing.names.end(),
+                                             [](const QString& n) { return n.startsWith(QLatin1Char('.')); });
     for (const QString& name : SharedFiles()) {
         if (m_send.aborted() || !m_link.linkUp())
             return false;
-        if (listing.names.contains(name))
+        if (listing.names.contains(name) || (dotFilesHidden && name.startsWith(QLatin1Char('.'))))
             m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
     if (m_link.TryCwd(slashForm(m_link.cgiPath())))
