@@ -253,6 +253,16 @@ TEST(Timers, ScaledTimeRunsAThirtySecondWaitQuickly)
     EXPECT_GE(clock.elapsed(), 19);
 }
 
+// A failing check shows Qt strings as text, control characters written out.
+TEST(TestOutput, QtStringsPrintAsText)
+{
+    EXPECT_EQ(testing::PrintToString(QStringLiteral("a\r\n\"b\"\t\\ \u00e9\x01")),
+              "\"a\\r\\n\\\"b\\\"\\t\\\\ "
+              "\xc3\xa9"
+              "\\x01\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("x"), QString()}), "{\"x\", \"\"}");
+}
+
 TEST(Modal, HookGetsTheWindowInsteadOfItsEventLoop)
 {
     QDialog dialog;
