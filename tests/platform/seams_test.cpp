@@ -239,16 +239,23 @@ TEST(Timers, ScaledTimeRunsAThirtySecondWaitQuickly)
     EXPECT_EQ(scaledMs(100), 1); // never 0 for a positive interval
     EXPECT_EQ(scaledMs(0), 0);
 
+    // Five program seconds end before five real ones, however busy the
+    // machine: timers that are both due run in the order of their times.
     bool fired = false;
+    bool realSecondsOver = false;
+    bool firedFirst = false;
     QObject context;
-    singleShot(5000, &context, [&] { fired = true; });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer::singleShot(5000, &context, [&] { realSecondsOver = true; });
+    singleShot(5000, &context, [&] {
+        fired = true;
+        firedFirst = !realSecondsOver;
+    });
     EXPECT_TRUE(qptest::waitFor([&] { return fired; }));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(firedFirst);
 
     // A flag that is never set: the wait ends at its time-out.
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(waitUntil([] { return false; }, 20000));
     EXPECT_GE(clock.elapsed(), 19);
 }
