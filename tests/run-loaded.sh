@@ -28,9 +28,20 @@ stop_loops() {
     done
     pids=""
 }
+ctest_pid=""
+# An interrupted run stops ctest and every test it started, then the busy
+# loops.
+interrupted() {
+    if [ -n "$ctest_pid" ]; then
+        kill -TERM -"$ctest_pid" 2>/dev/null
+        wait "$ctest_pid" 2>/dev/null
+    fi
+    stop_loops
+    exit "$1"
+}
 trap 'stop_loops' EXIT
-trap 'stop_loops; exit 130' INT
-trap 'stop_loops; exit 143' TERM HUP
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM HUP
 
 i=0
 while [ "$i" -lt "$loops" ]; do
@@ -42,7 +53,12 @@ done
 echo "run-loaded.sh: $loops busy loops running; ctest at nice 10" >&2
 
 cd "$build_dir" || exit 2
-nice -n 10 ctest "$@"
+# A process group of its own (setsid), so that an interruption reaches
+# every test ctest has started.
+setsid nice -n 10 ctest "$@" &
+ctest_pid=$!
+wait "$ctest_pid"
 status=$?
+ctest_pid=""
 stop_loops
 exit "$status"
