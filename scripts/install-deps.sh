@@ -8,8 +8,11 @@
 #                            Xvfb, poppler, ImageMagick for test pictures,
 #                            clang with libFuzzer for the fuzz targets)
 #
-# It needs root for apt-get: run as root, or as a user who may use sudo. A
-# user with neither is told, before anything else, what to run as root.
+# It needs root for apt-get: run as root, or as a user who may use sudo. It
+# says first what it is going to install and why sudo asks for a password. A
+# user who may not use sudo (no sudo at all, not in the sudoers file, or the
+# password refused) is told in one sentence what to run as root, and nothing
+# has been changed on the machine by then.
 #
 # Server packages that this script installs itself never start or stay
 # enabled as system services: the tests start their own server processes.
@@ -75,11 +78,15 @@ if [ ${#missing[@]} -eq 0 ] && [ -z "$need_pure_ftpd" ]; then
   exit 0
 fi
 
+run_as_root_instead() {
+  echo "quillpost needs Debian packages that only root can install: run \"bash $(cd "$(dirname "$0")" && pwd)/$(basename "$0")${1:+ $1}\" as root (for example after \"su -\"), then this command again." >&2
+  exit 1
+}
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "quillpost needs Debian packages that only root can install: run \"bash $(cd "$(dirname "$0")" && pwd)/$(basename "$0")${1:+ $1}\" as root (for example after \"su -\"), then this command again." >&2
-    exit 1
+    run_as_root_instead "$@"
   fi
   SUDO="sudo"
 fi
@@ -95,10 +102,27 @@ fetch_pure_ftpd() {
   return $status
 }
 
+# Asked once, before anything is changed: a user whom sudo refuses (not in
+# the sudoers file, or the password wrong three times) gets the sentence
+# above and leaves the machine as it was.
+ask_sudo_first() {
+  [ -n "$SUDO" ] || return 0
+  echo "apt-get needs root for this: sudo runs it and may ask for the password of $(id -un 2>/dev/null || echo "this user")."
+  if ! sudo -v; then
+    run_as_root_instead "$@"
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  # Only the tests' pure-ftpd server program is missing.
+  echo "Installing: pure-ftpd (its server program only, for the tests)"
+  ask_sudo_first "$@"
   fetch_pure_ftpd
-  exit 0
+  exit $?
 fi
+
+echo "Installing: ${missing[*]}"
+ask_sudo_first "$@"
 
 new_services=()
 for p in "${missing[@]}"; do
@@ -120,13 +144,13 @@ if [ ${#new_services[@]} -gt 0 ]; then
     saved_policy="$(mktemp)"
     $SUDO cp -p "$POLICY_RC_D" "$saved_policy"
   fi
+  # Put back (or removed) however the rest ends, even half written.
+  trap restore_policy EXIT
   printf '#!/bin/sh\n# quillpost: no service starts while its packages install.\nexit 101\n' \
     | $SUDO tee "$POLICY_RC_D" >/dev/null
   $SUDO chmod 755 "$POLICY_RC_D"
-  trap restore_policy EXIT
 fi
 
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -20,8 +20,16 @@ set -uo pipefail
 . "$(dirname "$0")/gui_send.sh"
 gui_send_setup send-resume
 
-keys() { xdotool key --delay 120 "$@"; sleep 0.5; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null; sleep 0.5; }
+keys() { xdotool key --delay 120 "$@"; }
+# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
+focus() {
+  for _ in $(seq 1 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # The transfer window and a message box over it carry the same title.
 two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
@@ -58,7 +66,7 @@ start_program() {
   "$program" >>"$work/out.log" 2>&1 &
   pid=$!
   win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
-  focus "$win"; sleep 0.5
+  focus "$win" || fail_out "the main window did not take the keyboard"
 }
 stop_program() {
   kill -TERM "$pid"
@@ -72,9 +80,8 @@ set_field() {
   focus "$win"
   keys alt+p i
   dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-  focus "$dialog"
-  for _ in $(seq 1 "$1"); do xdotool key Tab; sleep 0.15; done
-  keys ctrl+a
+  focus "$dialog" || fail_out "the internet settings did not take the keyboard"
+  keys $(printf 'Tab %.0s' $(seq 1 "$1")) ctrl+a
   xdotool type --delay 40 "$2"; keys Return
   question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
   focus "$question"
@@ -84,8 +91,8 @@ set_field() {
 send_letter() {
   focus "$win"
   keys ctrl+e
-  wait_window 30 'Send by e-mail' >/dev/null || fail_out "the send window did not open"
-  sleep 1
+  sendwin="$(wait_window 30 'Send by e-mail')" || fail_out "the send window did not open"
+  focus "$sendwin" || fail_out "the send window did not take the keyboard"
   keys Down
   keys shift+Tab shift+Tab shift+Tab space
   if [ "${1:-}" = again ]; then
@@ -105,13 +112,14 @@ answer_resume() {
   focus "$question"
   keys "$1"
 }
-# The window keeps its outcome until it is closed: Return presses Close.
+# The window keeps its outcome until it is closed: Return presses Close,
+# again until the window is gone.
 close_transfer() {
-  sleep 2
   shot "$1"
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 60); do
     no_window '^Divududezo$' && return 0
-    focus "$transfer"; xdotool key Return; sleep 1
+    focus "$transfer" && xdotool key Return
+    wait_for 1 no_window '^Divududezo$' && return 0
   done
   fail_out "$1: the transfer window did not close"
 }
@@ -121,10 +129,10 @@ message_then_close() {
   wait_for 300 two_windows || fail_out "$1: no message at the end of the send"
   local box=""
   for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
-  sleep 1
+  focus "$box" || fail_out "$1: the message box did not take the keyboard"
   shot "$1-message"
-  focus "$box"
   xdotool key Return
+  wait_for 30 eval '! two_windows' || fail_out "$1: the message box did not close"
   close_transfer "$1"
 }
 # The end of a job that shows no message: $2 (text) appears $3 times in send.log.

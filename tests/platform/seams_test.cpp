@@ -239,18 +239,35 @@ TEST(Timers, ScaledTimeRunsAThirtySecondWaitQuickly)
     EXPECT_EQ(scaledMs(100), 1); // never 0 for a positive interval
     EXPECT_EQ(scaledMs(0), 0);
 
+    // Five program seconds end before five real ones, however busy the
+    // machine: timers that are both due run in the order of their times.
     bool fired = false;
+    bool realSecondsOver = false;
+    bool firedFirst = false;
     QObject context;
-    singleShot(5000, &context, [&] { fired = true; });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer::singleShot(5000, &context, [&] { realSecondsOver = true; });
+    singleShot(5000, &context, [&] {
+        fired = true;
+        firedFirst = !realSecondsOver;
+    });
     EXPECT_TRUE(qptest::waitFor([&] { return fired; }));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(firedFirst);
 
     // A flag that is never set: the wait ends at its time-out.
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(waitUntil([] { return false; }, 20000));
     EXPECT_GE(clock.elapsed(), 19);
+}
+
+// A failing check shows Qt strings as text, control characters written out.
+TEST(TestOutput, QtStringsPrintAsText)
+{
+    EXPECT_EQ(testing::PrintToString(QStringLiteral("a\r\n\"b\"\t\\ \u00e9\x01")),
+              "\"a\\r\\n\\\"b\\\"\\t\\\\ "
+              "\xc3\xa9"
+              "\\x01\"");
+    EXPECT_EQ(testing::PrintToString(QStringList{QStringLiteral("x"), QString()}), "{\"x\", \"\"}");
 }
 
 TEST(Modal, HookGetsTheWindowInsteadOfItsEventLoop)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -87,8 +88,9 @@ void serveEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Serves events until `done` or the limit; returns the time it took.
-template <typename F> qint64 serveUntil(F done, int limitMs = 5000)
+// Serves events until `done` or the limit; returns the time it took. The
+// limit only ends a wait for something that never comes.
+template <typename F> qint64 serveUntil(F done, int limitMs = 30000)
 {
     QElapsedTimer t;
     t.start();
@@ -176,11 +178,11 @@ TEST(SilentSoundHost, ReportsTheEndAfterTheSoundsLengthOnce)
     ASSERT_TRUE(host.open());
     host.play();
     EXPECT_TRUE(host.isPlaying());
-    serveEvents(150);
-    EXPECT_TRUE(rec.outcomes.empty()) << "ended before the sound's length";
+    // A busy machine may only make the end late, never early (a timer may
+    // fire up to 5% before its time).
     const qint64 waited = serveUntil([&] { return !rec.outcomes.empty(); });
     ASSERT_EQ(rec.outcomes, std::vector<int>{SoundHost::Successful});
-    EXPECT_LT(waited, 2000);
+    EXPECT_GE(waited, 280) << "ended before the sound's length";
     EXPECT_FALSE(host.isPlaying());
     serveEvents(400);
     EXPECT_EQ(rec.outcomes.size(), 1u) << "a second end notice";
@@ -219,16 +221,20 @@ TEST(SilentSoundHost, CloseAbortsAndARestartSupersedes)
     serveEvents(400);
     EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Aborted});
 
-    // The usual restart: close, open the file named last, play again.
+    // The usual restart: close, open the file named last, play again. The
+    // first end is overdue at the restart (no events are served meanwhile),
+    // so an end time kept from the first play would end the sound at once.
     rec.outcomes.clear();
     ASSERT_TRUE(host.open());
     host.play();
-    serveEvents(100);
+    QThread::msleep(300);
+    QElapsedTimer sinceRestart;
+    sinceRestart.start();
     host.play(); // restarts from the beginning
-    serveEvents(180);
-    EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Superseded}) << "the restart kept the old end time";
+    EXPECT_EQ(rec.outcomes, std::vector<int>{SoundHost::Superseded});
     serveUntil([&] { return rec.outcomes.size() == 2; });
     EXPECT_EQ(rec.outcomes, (std::vector<int>{SoundHost::Superseded, SoundHost::Successful}));
+    EXPECT_GE(sinceRestart.elapsed(), 237) << "the restart kept the old end time";
 }
 
 TEST(SoundHostSeam, TestsCanPutTheirOwnHostInPlace)

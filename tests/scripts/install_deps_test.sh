@@ -28,6 +28,7 @@ fi
 if [ "$1" = install ]; then
   # A service package's maintainer script asks invoke-rc.d, which asks policy-rc.d.
   if [ -x "$QP_POLICY_RC_D" ]; then "$QP_POLICY_RC_D" vsftpd start; echo "policy $?" >> "$FAKE_STATE/log"; else echo "policy none" >> "$FAKE_STATE/log"; fi
+  if [ -n "${FAKE_APT_FAIL:-}" ]; then echo "E: Unable to fetch some archives" >&2; exit 100; fi
 fi
 exit 0
 SH
@@ -126,6 +127,85 @@ check "nosudo: fails" grep -qx 1 "$FAKE_STATE/status"
 check "nosudo: one line" test "$(wc -l < "$FAKE_STATE/out")" -eq 1
 check "nosudo: says what to run as root" grep -q "run \"bash $script --test\" as root" "$FAKE_STATE/out"
 check "nosudo: apt not asked" bash -c '! grep -q "^apt-get" "$FAKE_STATE/log"'
+
+# A user with sudo. The fake sudo answers as the real one does: "ok" runs
+# the command (after the password prompt for -v), "wrong" refuses the
+# password three times, "notsudoers" refuses the user; every call is logged.
+sudobin="$work/sudo-bin"
+mkdir -p "$sudobin"
+cat > "$sudobin/sudo" <<'SH'
+#!/bin/sh
+echo "sudo $*" >> "$FAKE_STATE/log"
+case "$FAKE_SUDO" in
+  ok)
+    if [ "$1" = -v ]; then echo "[sudo] password for bo: " >&2; exit 0; fi
+    exec "$@" ;;
+  wrong)
+    printf '[sudo] password for bo: \nSorry, try again.\n%.0s' 1 2 >&2
+    printf '[sudo] password for bo: \nsudo: 3 incorrect password attempts\n' >&2
+    exit 1 ;;
+  notsudoers)
+    printf '[sudo] password for bo: \nbo is not in the sudoers file.  This incident will be reported.\n' >&2
+    exit 1 ;;
+esac
+exit 1
+SH
+cat > "$sudobin/id" <<'SH'
+#!/bin/sh
+case "$1" in -un) echo bo ;; *) echo 1000 ;; esac
+SH
+chmod +x "$sudobin"/*
+
+sudo_case() {
+  export FAKE_SUDO="$2"
+  export FAKE_STATE="$work/$1"; shift 2
+  mkdir -p "$FAKE_STATE"
+  : > "$FAKE_STATE/log"
+  export QP_POLICY_RC_D="$FAKE_STATE/policy-rc.d"
+  PATH="$sudobin:$bin:$PATH" "$@" > "$FAKE_STATE/out" 2>&1
+  echo $? > "$FAKE_STATE/status"
+}
+line_of() { grep -n -m1 -- "$1" "$FAKE_STATE/out" | cut -d: -f1; }
+
+# Sudo allowed: what and why come before the password prompt, and the first
+# thing done through sudo is that prompt.
+sudo_case sudo-ok ok bash "$script" --test
+check "sudo: exit 0" grep -qx 0 "$FAKE_STATE/status"
+check "sudo: says what it installs" grep -q "^Installing: .*vsftpd" "$FAKE_STATE/out"
+check "sudo: says why a password" grep -q "sudo runs it and may ask for the password of bo" "$FAKE_STATE/out"
+check "sudo: both before the prompt" test "$(line_of "sudo runs it")" -lt "$(line_of "password for bo")"
+check "sudo: the prompt is sudo's first use" bash -c 'head -n1 "$FAKE_STATE/log" | grep -qx "sudo -v"'
+check "sudo: apt through sudo" grep -q "^sudo apt-get install" "$FAKE_STATE/log"
+check "sudo: starts refused during install" grep -qx "policy 101" "$FAKE_STATE/log"
+check "sudo: policy removed" test ! -e "$QP_POLICY_RC_D"
+
+# Sudo refused, from the script and from both README commands (quillpost.sh
+# and make): the one sentence last, nothing installed, no policy left.
+for how in wrong notsudoers; do
+  for cmd in "script" "script --test" "quillpost.sh run" "quillpost.sh test" "make deps" "make test-deps"; do
+    name="$how-${cmd// /-}"
+    case "$cmd" in
+      script*) sudo_case "$name" "$how" bash "$script" ${cmd#script} ;;
+      quillpost.sh*) sudo_case "$name" "$how" sh "$root/quillpost.sh" "${cmd#quillpost.sh }" ;;
+      make*) sudo_case "$name" "$how" make -s -C "$root" "${cmd#make }" ;;
+    esac
+    case "$cmd" in *test*) arg=" --test" ;; *) arg="" ;; esac
+    check "$name: fails" bash -c '! grep -qx 0 "$FAKE_STATE/status"'
+    check "$name: says what to run as root" grep -q "run \"bash $script$arg\" as root" "$FAKE_STATE/out"
+    check "$name: only -v asked of sudo" bash -c '[ "$(cat "$FAKE_STATE/log")" = "sudo -v" ]'
+    check "$name: no policy left" test ! -e "$QP_POLICY_RC_D"
+    case "$cmd" in
+      make*) ;; # make adds its own line about the failed target
+      *) check "$name: the sentence is the last word" bash -c 'tail -n1 "$FAKE_STATE/out" | grep -q "as root (for example"' ;;
+    esac
+  done
+done
+
+# apt-get failing half way: the temporary policy is removed all the same.
+sudo_case apt-fails ok env FAKE_APT_FAIL=1 bash "$script" --test
+check "apt-fails: fails" bash -c '! grep -qx 0 "$FAKE_STATE/status"'
+check "apt-fails: install was tried" grep -q "^apt-get install" "$FAKE_STATE/log"
+check "apt-fails: policy removed" test ! -e "$QP_POLICY_RC_D"
 
 echo "install-deps: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

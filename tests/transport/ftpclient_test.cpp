@@ -210,10 +210,12 @@ TEST(FtpClient, GreetingsDecideTheConnection)
     }
 }
 
+// The silent steps run on fast time; the connection that must succeed is
+// given the full time, however busy the machine.
 TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
 {
-    qptest::TimeScale fast(0.002); // 32 s become 64 ms
     {
+        qptest::TimeScale fast(0.002); // 32 s become 64 ms
         FakeFtpServer s;
         s.greeting.clear();
         KaSenderFTP ftp;
@@ -224,7 +226,10 @@ TEST(FtpClient, SilenceTimesOutAndEndsTheConnection)
     KaSenderFTP ftp;
     ASSERT_TRUE(ftp.FTPEstablishConnection(QStringLiteral("127.0.0.1"), portOf(s)));
     s.reply(QStringLiteral("CWD"), QByteArray());
-    EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
+    {
+        qptest::TimeScale fast(0.002);
+        EXPECT_FALSE(ftp.FTPCwd(QStringLiteral("a")));
+    }
     EXPECT_EQ(ftp.GetLastError(), int(FtpError::TimedOut));
     // A late reply can never be taken for the next command: the connection is gone.
     EXPECT_FALSE(ftp.CheckControlSckState());

@@ -209,12 +209,14 @@ TEST(FtpTransfer, PreliminaryAndFinalRepliesInAnyShape)
 
 TEST(FtpTransfer, SilentTransferTimesOutAndClosesEverything)
 {
-    qptest::TimeScale fast(0.002);
+    // The login is given the full time, however busy the machine; the
+    // silent transfer runs on fast time.
     FakeFtpServer server;
     Session s(1, server);
     ASSERT_TRUE(s.ok);
     writeFile(s.dir.filePath(QStringLiteral("p.txt")), "hello");
     server.reply(QStringLiteral("STOR"), QByteArray()); // no preliminary reply, ever
+    qptest::TimeScale fast(0.002);
     EXPECT_EQ(s.ftp.FTPStor(QStringLiteral("p.txt"), QStringLiteral("p.txt"), s.dir.path(), 0),
               FtpStoreResult::Failed);
     EXPECT_EQ(s.ftp.GetLastError(), 58);

@@ -381,9 +381,10 @@ TEST(HttpPost, ReaderKnowsWhereTheResponseEnds)
     }
 }
 
+// Only the waits that must end in the time-out run on fast time: a server
+// that answers is given the full time, however busy the machine.
 TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
 {
-    qptest::TimeScale fast(0.002); // 60 s become 120 ms
     {
         // Framed by its length, the response ends without the close.
         FakeHttpServer server;
@@ -398,6 +399,7 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
     {
         // Ended only by the close, which never comes: the time-out leaves a
         // part, never an answer.
+        qptest::TimeScale fast(0.002); // 60 s become 120 ms
         FakeHttpServer server;
         server.closeAfter = false;
         server.responses = {{"HTTP/1.1 200 OK\r\n\r\nOK 200"}};
@@ -407,6 +409,7 @@ TEST(HttpPost, ServerThatNeverClosesAndServerThatIsGone)
                   QStringLiteral("0 Incomplete HTTP Response, no end within 60 seconds"));
     }
     {
+        qptest::TimeScale fast(0.002);
         FakeHttpServer server;
         server.closeAfter = false;
         server.responses = {{}};

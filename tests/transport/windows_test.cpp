@@ -42,28 +42,9 @@ void tickOnce(QTimer* timer)
     });
     timer->setInterval(0);
     timer->start();
-    platform::waitUntil([&]() { return ticks > 0; }, 1000);
+    waitFor([&]() { return ticks > 0; });
     QObject::disconnect(c);
 }
-
-// Calls `note` with a count box as it hides.
-class HideNote : public QObject {
-public:
-    explicit HideNote(std::function<void(KaSenderMessageBox*)> note)
-        : m_note(std::move(note))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            if (auto* box = qobject_cast<KaSenderMessageBox*>(watched))
-                m_note(box);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void(KaSenderMessageBox*)> m_note;
-};
 
 KaSenderMessageBox* openBox()
 {
@@ -73,43 +54,89 @@ KaSenderMessageBox* openBox()
     return nullptr;
 }
 
+// Runs `drive` on each count box once it shows.
+class BoxWatch {
+public:
+    explicit BoxWatch(std::function<void(KaSenderMessageBox*)> drive)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, drive]() {
+            KaSenderMessageBox* box = openBox();
+            if (box && box != m_seen) {
+                m_seen = box;
+                drive(box);
+            }
+        });
+        m_poll.start(0);
+    }
+
+private:
+    QTimer m_poll;
+    QPointer<KaSenderMessageBox> m_seen;
+};
+
+// The test gives the box's timer its ticks itself, so every number of the
+// count is seen whatever the machine's load.
 TEST(CountdownBox, AnswersAndTheCountThatGoesOnByItself)
 {
     TempProgramFolder home(true);
     home.setPathGlobals();
-    {
-        TimeScale fast(0.002);
+    for (const int seconds : {30, 5}) {
         QStringList seen;
-        const auto note = [&](KaSenderMessageBox* box) {
-            if (seen.isEmpty() || seen.last() != box->lblSeconds->text())
+        bool wasTicking = false;
+        int interval = 0;
+        bool shownAtTheEnd = true;
+        BoxWatch watch([&](KaSenderMessageBox* box) {
+            wasTicking = box->tmrContinue->isActive();
+            interval = box->tmrContinue->interval();
+            box->tmrContinue->stop();
+            seen << box->lblSeconds->text();
+            for (int tick = 0; tick < seconds && box->isVisible(); ++tick) {
+                QMetaObject::invokeMethod(box->tmrContinue, "timeout");
                 seen << box->lblSeconds->text();
-        };
-        // The count is sampled while the box shows, and read once more as the
-        // box hides: a busy machine may let the last numbers pass between samples.
-        QPointer<KaSenderMessageBox> watched;
-        HideNote hidden(note);
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&]() {
-            if (KaSenderMessageBox* box = openBox()) {
-                if (box != watched) {
-                    watched = box;
-                    box->installEventFilter(&hidden);
-                }
-                note(box);
             }
+            // "0" is shown for a whole second; the next tick ends the wait.
+            shownAtTheEnd = box->isVisible();
+            QMetaObject::invokeMethod(box->tmrContinue, "timeout");
         });
-        watch.start(0);
-        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), 30),
+        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), qint16(seconds)),
                   SenderView::Countdown::GoOnByItself);
-        ASSERT_FALSE(seen.isEmpty());
-        EXPECT_EQ(seen.first(), QStringLiteral("30"));
-        EXPECT_EQ(seen.last(), QStringLiteral("0"));
-        // A second box counts from the full number again.
-        seen.clear();
-        EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Again?"), 5),
-                  SenderView::Countdown::GoOnByItself);
-        EXPECT_EQ(seen.first(), QStringLiteral("5"));
+        EXPECT_TRUE(wasTicking);
+        EXPECT_EQ(interval, 1000);
+        QStringList expected;
+        for (int n = seconds; n >= 0; --n)
+            expected << QString::number(n);
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(shownAtTheEnd);
+        EXPECT_EQ(openBox(), nullptr);
     }
+}
+
+// A count whose timer has stalled does not hold the send for ever: the
+// wait ends by itself, as if the count had run out.
+TEST(CountdownBox, AStalledCountEndsAtItsBound)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
+    TimeScale fast(0.002);
+    QString stalledAt;
+    QPointer<KaSenderMessageBox> stalled;
+    BoxWatch watch([&](KaSenderMessageBox* box) {
+        box->tmrContinue->stop();
+        stalledAt = box->lblSeconds->text();
+        stalled = box;
+    });
+    EXPECT_EQ(KaSenderMessageBox::MessageBox(QStringLiteral("Keep on trying?"), 5),
+              SenderView::Countdown::GoOnByItself);
+    ASSERT_FALSE(stalled.isNull()); // freed later, by the event loop
+    EXPECT_FALSE(stalled->isVisible());
+    EXPECT_EQ(stalled->lblSeconds->text(), stalledAt) << "the count went on";
+    EXPECT_NE(stalledAt, QStringLiteral("0"));
+}
+
+TEST(CountdownBox, ButtonsAndTheCloseBoxAnswer)
+{
+    TempProgramFolder home(true);
+    home.setPathGlobals();
     const struct {
         const char* button;
         SenderView::Countdown answer;
