@@ -440,6 +440,20 @@ TEST(ServerFolders, CleanUpWithAListingOfAnotherFormKeepsTheSharedFiles)
     EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
 }
 
+// A host that lists no file whose name starts with a dot (vsftpd by
+// default): the last job's clean-up still removes the rule file, and with
+// it the folder.
+TEST(ServerFolders, CleanUpRemovesTheRuleFileAHostDoesNotList)
+{
+    FolderRun r{QStringLiteral("755"), {QStringLiteral("--list-form"), QStringLiteral("nodot")}};
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nOK 200\r\n")};
+    r.run();
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(QDir(r.ftpd.home() + QStringLiteral("/cgi-bin/news")).exists())
+        << r.scriptFolder().join(QLatin1Char(' ')).toStdString();
+}
+
 // The start script and what it runs on go up and are asked before any file
 // of the job's own: a host that cannot run the job never holds its code or
 // its addresses. After a 500 the deny rule is removed and the script asked

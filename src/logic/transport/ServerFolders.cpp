@@ -591,7 +591,9 @@ bool ServerFolders::RemoveSharedFilesIfUnused(Listing* seen)
     for (const QString& name : SharedFiles()) {
         if (m_send.aborted() || !m_link.linkUp())
             return false;
-        if (listing.names.contains(name))
+        // Many servers list no file whose name starts with a dot (vsftpd,
+        // by default): the rule file goes whether or not it was listed.
+        if (listing.names.contains(name) || name.startsWith(QLatin1Char('.')))
             m_link.guarded(&KaSenderFTPShell::ShellDele, name);
     }
     if (m_link.TryCwd(slashForm(m_link.cgiPath())))
