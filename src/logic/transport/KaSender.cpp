@@ -722,9 +722,9 @@ void KaSender::reportEveryAddress()
 
 // The counts into the status line and send.log; the addresses not mailed
 // into send.log and a message (for an ended job every address).
-void KaSender::reportOutcome(bool everyAddress)
+void KaSender::reportOutcome(bool everyAddress, bool copiesRead)
 {
-    if (everyAddress && m_report.anyKnown()) {
+    if (everyAddress && (m_report.anyKnown() || copiesRead)) {
         const int total = m_report.total();
         const int mailed = m_report.mailed();
         AppendSendLog(m_job.letterId,
@@ -1278,7 +1278,7 @@ void KaSender::endJobWork()
         const int copies = takeServerCopies(since);
         if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
             RestoreSendStatusBefore(m_job.letterId);
-        reportOutcome(true);
+        reportOutcome(true, copies > 0);
         RemoveSendJobRecord(WebUploadDir);
         NoteInSendLog(LangLong(QStringLiteral("2585")));
         m_finalStatus = LangLong(QStringLiteral("2585"));

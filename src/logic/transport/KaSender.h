@@ -205,7 +205,9 @@ private:
     void mailAndCleanUp();
     void finishRun();
     void cleanUpAndFinish();
-    void reportOutcome(bool everyAddress = false);
+    // `copiesRead`: the server's copies of the job's files were read, so an
+    // address without a status in them was not mailed (not "unknown").
+    void reportOutcome(bool everyAddress = false, bool copiesRead = false);
     void reportEveryAddress();
     // The server's copies in sav taken into the report (and the status of
     // every address saved beside them); returns how many batch copies.
