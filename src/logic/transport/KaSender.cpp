@@ -844,6 +844,7 @@ bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work
 bool KaSender::UploadPhase()
 {
     m_uploadProbed = false;
+    m_jobFilesLeft = false;
     return ftpPhase(true, [this]() {
         ShowSenderStatus(statusCaption(37));
         if (m_window)
@@ -860,9 +861,10 @@ bool KaSender::UploadPhase()
             if (m_uploadProbed) {
                 m_folders.UploadJobFiles(m_jobSourceFolder);
             } else if (!aborted() && m_folders.FindScriptFolder()) {
-                // Nothing of the job's own is there: what it would have run
-                // on goes too, unless another job needs it.
-                m_folders.RemoveSharedFilesIfUnused();
+                // Nothing of the job's own stays there (an upload stopped
+                // earlier may have left some): what it would have run on
+                // goes too, unless another job needs it.
+                m_jobFilesLeft = !m_folders.DeleteUnmailedJobFiles(m_jobSourceFolder);
                 noteOtherJobsLeft();
             }
         }
@@ -1039,7 +1041,7 @@ void KaSender::uploadMailAndCleanUp()
         SetSendStep(7);
         mailAndCleanUp();
         m_uploadProbed = false;
-    } else if (uploaded && m_scriptRefused && !aborted()) {
+    } else if (uploaded && m_scriptRefused && !m_jobFilesLeft && !aborted()) {
         // The host cannot run the job as it stands: nothing of the job's own
         // went up, so there is nothing to resume; said, and sent again once
         // the host or the settings are mended.

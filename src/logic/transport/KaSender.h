@@ -325,6 +325,7 @@ private:
     bool m_ftpLinkOpen = false;   // the upload's link is open (the probe runs inside it)
     bool m_scriptRefused = false; // the web server refused to run the start script as it stands
     bool m_uploadProbed = false;  // the upload asked the start script (and it answered)
+    bool m_jobFilesLeft = false;  // a refused upload could not remove what an earlier one left
 
     // the FTP phases' pieces
     GuardedFtp m_link;
