@@ -118,7 +118,7 @@ keys Tab Tab Tab
 xdotool type --delay 40 'secret pw'; keys Return
 question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
 focus "$question"
-keys Escape
+keys n
 wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
 
 # ---- run 1: exit 75 for everybody from the last address of batch file 1
