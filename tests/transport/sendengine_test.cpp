@@ -988,6 +988,28 @@ TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
     EXPECT_TRUE(log.contains("Not mailed: reader6@example.com - ")) << log.constData();
 }
 
+// A job whose upload was stopped before it completed (no request was sent)
+// and whose files are not on the host: ended, it reports nobody mailed.
+TEST(SendEngine, DeclinedJobThatNeverUploadedReportsNobodyMailed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    for (const QString& name :
+         QDir(folder).entryList({r.sender.jobFileNames().jobName() + QStringLiteral("*")}))
+        ASSERT_TRUE(QFile::remove(folder + name));
+    WriteSendStatus(r.setup.letter, 3, 6);
+    r.prompter.setFailOnUnexpected(false);
+    ResumeRun declined(4);
+    EXPECT_EQ(declined.view.statuses.last(), r.text(2585));
+    const QByteArray log = r.setup.sendLog();
+    EXPECT_TRUE(log.contains("Mailed: 0 of 6 E-mail addresses, failed: 0, not mailed: 6\r\n"))
+        << log.constData();
+}
+
 // A resume whose start script the host refuses (a Perl line made wrong since
 // the send began): the deny rule is removed for the second question and put
 // back at once, since it was not the cause; the job stays protected and

@@ -1250,6 +1250,12 @@ void KaSender::endJobWork()
 {
     m_report = SendReport();
     m_report.readJob(WebUploadDir);
+    // A job whose upload never completed sent no request: nobody was mailed.
+    bool stepKnown = false;
+    const int stored = LoadLetterIndexValue(m_job.letterId, QStringLiteral("Send"), QStringLiteral("End"))
+                           .trimmed()
+                           .toInt(&stepKnown);
+    const bool neverMailed = stepKnown && stored >= 1 && stored < 5;
     if (m_window)
         m_window->setCancelEnabled(true);
     ShowSenderStatus(LangLong(QStringLiteral("2584")));
@@ -1278,9 +1284,9 @@ void KaSender::endJobWork()
         // address it handled: none at all means nobody was mailed, and the
         // letter goes back to where it stood before the job.
         const int copies = takeServerCopies(since);
-        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
+        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0 || neverMailed))
             RestoreSendStatusBefore(m_job.letterId);
-        reportOutcome(true, copies > 0);
+        reportOutcome(true, copies > 0 || neverMailed);
         RemoveSendJobRecord(WebUploadDir);
         NoteInSendLog(LangLong(QStringLiteral("2585")));
         m_finalStatus = LangLong(QStringLiteral("2585"));
