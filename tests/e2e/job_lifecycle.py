@@ -434,6 +434,13 @@ class Lifecycle:
         kill_after, no = opts.get("kill"), opts.get("no", ())
         env = dict(os.environ, QUILLPOST_HOME=folder.home, QT_QPA_PLATFORM="offscreen",
                    QP_E2E_TIME_SCALE=TIME_SCALE, QP_E2E_NO=",".join(no))
+        # Work on a job recorded on the other host asks that host's password:
+        # the user types it there (and only there).
+        rec = folder.record() or {}
+        recorded = next((h for h in self.hosts if str(h.proxy.port) == rec.get("port")), None)
+        env.pop("QP_E2E_OTHER_PASSWORD", None)
+        if recorded is not None and recorded is not folder.host:
+            env["QP_E2E_OTHER_PASSWORD"] = recorded.password
         proc = subprocess.Popen([ts.DRIVER, "send", str(mode), folder.host.password, folder.letter, str(ADDRESSES)],
                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         hung = threading.Timer(RUN_LIMIT, proc.kill)
@@ -665,18 +672,27 @@ class Lifecycle:
         """No record: the job finished or was ended, with its report, and
         nothing of it stays on a host."""
         log = folder.send_log()[job.log_from:].decode("latin-1")
-        job.report = [line for line in log.splitlines() if line.startswith("Mailed:")]
+        # The count line ("Mailed: 3 of 12 E-mail addresses, [failed: 0, ]not
+        # mailed: 9" or "Mailed: unknown ..."), not the lines of an ended
+        # job's addresses ("Mailed: <address>").
+        job.report = [line for line in log.splitlines()
+                      if line.startswith("Mailed:") and "@" not in line.split(",")[0]]
         mailed = [a for a in job.addresses if counts[a] > 0]
         if not job.report and folder.stored_step() == 9 and len(mailed) == ADDRESSES:
             # Killed between storing step 9 and writing the counts: the
             # letter says sent, and everyone has it.
             job.state = "finished"
+        elif not job.report and english("2660") in log and not mailed:
+            # The host did not run the start script: the job stopped before
+            # any file of its own went up, and said that nobody was mailed.
+            job.state = "ended"
         elif not job.report:
             job.state = "lost"
             self.fail("state", f"job {job.label} ({job.name}): no record and no report in send.log "
                       f"({len(mailed)} of {ADDRESSES} were mailed)")
         else:
-            m = re.match(r"Mailed: (\d+) of (\d+) E-mail addresses, not mailed: (\d+)", job.report[-1])
+            m = re.match(r"Mailed: (\d+) of (\d+) E-mail addresses, (?:failed: \d+, )?not mailed: (\d+)",
+                         job.report[-1])
             if not m:
                 self.fail("report", f"job {job.label} ({job.name}) ended without saying who was mailed: "
                           f"'{job.report[-1]}' ({len(mailed)} of {ADDRESSES} were mailed)")

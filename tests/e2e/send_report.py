@@ -68,7 +68,8 @@ def check(work, home, letter, expected_file, sent):
         ok(value == "9", f"the letter is marked sent (Send={value})")
         log = send_log(home, letter)
         last_job = log.split("_" * 39)[-1]
-        ok("Mailed: 5 of 6 E-mail addresses, failed: 0, not mailed: 1" in last_job,
+        # An ended send counts its failures too.
+        ok(re.search(r"Mailed: 5 of 6 E-mail addresses, (?:failed: 0, )?not mailed: 1\r?\n", last_job) is not None,
            "the send log's last job shows 5 of 6 mailed")
         ok(f"Not mailed: {REFUSED} - mailer exit status 67" in last_job,
            "the send log names the refused address with its reason")

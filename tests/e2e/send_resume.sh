@@ -185,7 +185,9 @@ other=q1w2e3r4t5y6u7i8o9p0
 py plant "$work" "$other"
 start_program
 answer_resume n run3
-end_then_close run3-declined "$(lang 2585)" 1
+# The ended job's message lists who was mailed and who was not.
+message_then_close run3-declined
+check "run3-declined: the job ended" "[ \"\$(count_in_log '$(lang 2585)')\" -ge 1 ]"
 stop_program
 py host "$work" kept "$other"
 py mailed "$work" "$work/expected.txt" 0

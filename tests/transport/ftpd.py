@@ -17,7 +17,8 @@ control connection and protected (TLS) data connections.
 --data-tls PEM shows another certificate on the data connections.
 --hide-auth leaves AUTH out of the FEAT reply (as vsftpd does without TLS
 1.0) while AUTH TLS still works.
---list-form nogroup lists files without the group column (as some servers do).
+--list-form nogroup lists files without the group column (as some servers do);
+--list-form nodot lists no file whose name starts with a dot (as vsftpd does).
 """
 import argparse
 import logging
@@ -42,7 +43,7 @@ ap.add_argument("--host", default="127.0.0.1")
 ap.add_argument("--tls")
 ap.add_argument("--data-tls")
 ap.add_argument("--hide-auth", action="store_true")
-ap.add_argument("--list-form", choices=["unix", "nogroup"], default="unix")
+ap.add_argument("--list-form", choices=["unix", "nogroup", "nodot"], default="unix")
 args = ap.parse_args()
 logging.basicConfig(level=logging.WARNING)
 logging.getLogger('pyftpdlib').setLevel(logging.WARNING)
@@ -109,6 +110,14 @@ if args.list_form == "nogroup":
                 yield text.encode("utf-8") if isinstance(line, bytes) else text
 
     Handler.abstracted_fs = NoGroupFS
+elif args.list_form == "nodot":
+    from pyftpdlib.filesystems import AbstractedFS
+
+    class NoDotFS(AbstractedFS):
+        def format_list(self, basedir, listing, ignore_err=True):
+            return super().format_list(basedir, [n for n in listing if not n.startswith(".")], ignore_err)
+
+    Handler.abstracted_fs = NoDotFS
 
 Handler.authorizer = authorizer
 Handler.auth_failed_timeout = 0.1

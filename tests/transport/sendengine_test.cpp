@@ -982,6 +982,32 @@ TEST(SendEngine, DeclinedResumeRemovesTheJobFromTheServerThenForgetsIt)
     EXPECT_TRUE(log.contains(r.text(2593).toLatin1()));
     EXPECT_TRUE(log.contains(r.text(2594).toLatin1()));
     EXPECT_TRUE(log.contains(r.text(2585).toLatin1()));
+    // The server's copies show nobody handled: nobody was mailed, and said so.
+    EXPECT_TRUE(log.contains("Mailed: 0 of 6 E-mail addresses, failed: 0, not mailed: 6\r\n"))
+        << log.constData();
+    EXPECT_TRUE(log.contains("Not mailed: reader6@example.com - ")) << log.constData();
+}
+
+// A job whose upload was stopped before it completed (no request was sent)
+// and whose files are not on the host: ended, it reports nobody mailed.
+TEST(SendEngine, DeclinedJobThatNeverUploadedReportsNobodyMailed)
+{
+    EngineRun r;
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("NOK 600\r\n")};
+    r.prompter.answer(QStringLiteral("2230"), platform::Answer::Ok);
+    r.run();
+    const QString folder = r.server(QStringLiteral("cgi-bin/news/"));
+    for (const QString& name :
+         QDir(folder).entryList({r.sender.jobFileNames().jobName() + QStringLiteral("*")}))
+        ASSERT_TRUE(QFile::remove(folder + name));
+    WriteSendStatus(r.setup.letter, 3, 6);
+    r.prompter.setFailOnUnexpected(false);
+    ResumeRun declined(4);
+    EXPECT_EQ(declined.view.statuses.last(), r.text(2585));
+    const QByteArray log = r.setup.sendLog();
+    EXPECT_TRUE(log.contains("Mailed: 0 of 6 E-mail addresses, failed: 0, not mailed: 6\r\n"))
+        << log.constData();
 }
 
 // A resume whose start script the host refuses (a Perl line made wrong since
@@ -1144,11 +1170,13 @@ TEST(SendEngine, ResumeOnAnotherServerOffersToEndTheJobWhereItStarted)
     EXPECT_EQ(r.prompter.messages().last().defaultButton, 1) << "Enter leaves the job on the host";
 
     r.prompter.answer(QStringLiteral("2582"), platform::Answer::Yes);
+    r.prompter.answer(QStringLiteral("2243"), platform::Answer::Ok); // who was not mailed
     ResumeRun ended(2);
     EXPECT_EQ(ended.sender.requestCount(), 0);
     EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_TRUE(r.setup.sendLog().contains(r.text(2597).toLatin1()));
+    EXPECT_TRUE(r.setup.sendLog().contains("Mailed: 0 of 6 E-mail addresses, failed: 0, not mailed: 6\r\n"));
 }
 
 namespace {

@@ -440,6 +440,20 @@ TEST(ServerFolders, CleanUpWithAListingOfAnotherFormKeepsTheSharedFiles)
     EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
 }
 
+// A host that lists no file whose name starts with a dot (vsftpd by
+// default): the last job's clean-up still removes the rule file, and with
+// it the folder.
+TEST(ServerFolders, CleanUpRemovesTheRuleFileAHostDoesNotList)
+{
+    FolderRun r{QStringLiteral("755"), {QStringLiteral("--list-form"), QStringLiteral("nodot")}};
+    ASSERT_TRUE(r.ftpd.started());
+    r.http.responses = {FakeHttpServer::ok("Mode: 2\r\nOK 200\r\n")};
+    r.run();
+    EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("9"));
+    EXPECT_FALSE(QDir(r.ftpd.home() + QStringLiteral("/cgi-bin/news")).exists())
+        << r.scriptFolder().join(QLatin1Char(' ')).toStdString();
+}
+
 // The start script and what it runs on go up and are asked before any file
 // of the job's own: a host that cannot run the job never holds its code or
 // its addresses. After a 500 the deny rule is removed and the script asked
@@ -483,6 +497,31 @@ TEST(ServerFolders, HostThatCannotRunTheScriptNeverHoldsTheJobsFiles)
     EXPECT_TRUE(message.contains(LangLong(QStringLiteral("2665"))));
     EXPECT_FALSE(QDir(r.ftpd.home() + QStringLiteral("/cgi-bin/news")).exists());
     EXPECT_EQ(r.setup.letterValue("Send"), QStringLiteral("1"));
+
+    // An upload stopped earlier left a batch file of the job: a refused
+    // upload removes it too, and with it everything else.
+    {
+        r.http.probeAnswers = {{"HTTP/1.1 404 Not Found\r\n\r\n"}, {error}};
+        r.http.probes = 0;
+        r.prompter.answer(QStringLiteral("2660"), platform::Answer::Ok);
+        KaSender again;
+        SenderSetup::useTestCodec(again);
+        again.LoadStatusCaptions();
+        again.SetSendJob({r.setup.letter, QStringLiteral("L"), QStringLiteral("S"), 6, QString()});
+        RecordingView view;
+        again.SetSenderMode(1);
+        again.InitSender(&view);
+        const QString folder = r.ftpd.home() + QStringLiteral("/cgi-bin/news/");
+        QDir().mkpath(folder);
+        QFile left(folder + again.jobFileNames().batch(1));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("1=reader1@example.com\r\n");
+        left.close();
+        again.RunSender();
+        EXPECT_FALSE(QDir(folder).exists()) << r.scriptFolder().join(QLatin1Char(' ')).toStdString();
+        SendJobRecord record;
+        EXPECT_FALSE(ReadSendJobRecord(r.setup.upl(), record));
+    }
 
     // Mended: the next send goes through and mails.
     r.http.probeAnswers = {FakeHttpServer::ok("NOK 600\r\n")};

@@ -722,9 +722,9 @@ void KaSender::reportEveryAddress()
 
 // The counts into the status line and send.log; the addresses not mailed
 // into send.log and a message (for an ended job every address).
-void KaSender::reportOutcome(bool everyAddress)
+void KaSender::reportOutcome(bool everyAddress, bool copiesRead)
 {
-    if (everyAddress && m_report.anyKnown()) {
+    if (everyAddress && (m_report.anyKnown() || copiesRead)) {
         const int total = m_report.total();
         const int mailed = m_report.mailed();
         AppendSendLog(m_job.letterId,
@@ -844,6 +844,7 @@ bool KaSender::ftpPhase(bool checkCertificate, const std::function<void()>& work
 bool KaSender::UploadPhase()
 {
     m_uploadProbed = false;
+    m_jobFilesLeft = false;
     return ftpPhase(true, [this]() {
         ShowSenderStatus(statusCaption(37));
         if (m_window)
@@ -860,9 +861,10 @@ bool KaSender::UploadPhase()
             if (m_uploadProbed) {
                 m_folders.UploadJobFiles(m_jobSourceFolder);
             } else if (!aborted() && m_folders.FindScriptFolder()) {
-                // Nothing of the job's own is there: what it would have run
-                // on goes too, unless another job needs it.
-                m_folders.RemoveSharedFilesIfUnused();
+                // Nothing of the job's own stays there (an upload stopped
+                // earlier may have left some): what it would have run on
+                // goes too, unless another job needs it.
+                m_jobFilesLeft = !m_folders.DeleteUnmailedJobFiles(m_jobSourceFolder);
                 noteOtherJobsLeft();
             }
         }
@@ -1039,7 +1041,7 @@ void KaSender::uploadMailAndCleanUp()
         SetSendStep(7);
         mailAndCleanUp();
         m_uploadProbed = false;
-    } else if (uploaded && m_scriptRefused && !aborted()) {
+    } else if (uploaded && m_scriptRefused && !m_jobFilesLeft && !aborted()) {
         // The host cannot run the job as it stands: nothing of the job's own
         // went up, so there is nothing to resume; said, and sent again once
         // the host or the settings are mended.
@@ -1248,6 +1250,12 @@ void KaSender::endJobWork()
 {
     m_report = SendReport();
     m_report.readJob(WebUploadDir);
+    // A job whose upload never completed sent no request: nobody was mailed.
+    bool stepKnown = false;
+    const int stored = LoadLetterIndexValue(m_job.letterId, QStringLiteral("Send"), QStringLiteral("End"))
+                           .trimmed()
+                           .toInt(&stepKnown);
+    const bool neverMailed = stepKnown && stored >= 1 && stored < 5;
     if (m_window)
         m_window->setCancelEnabled(true);
     ShowSenderStatus(LangLong(QStringLiteral("2584")));
@@ -1276,9 +1284,9 @@ void KaSender::endJobWork()
         // address it handled: none at all means nobody was mailed, and the
         // letter goes back to where it stood before the job.
         const int copies = takeServerCopies(since);
-        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0))
+        if (m_report.mailed() == 0 && (m_report.anyKnown() || copies > 0 || neverMailed))
             RestoreSendStatusBefore(m_job.letterId);
-        reportOutcome(true);
+        reportOutcome(true, copies > 0 || neverMailed);
         RemoveSendJobRecord(WebUploadDir);
         NoteInSendLog(LangLong(QStringLiteral("2585")));
         m_finalStatus = LangLong(QStringLiteral("2585"));

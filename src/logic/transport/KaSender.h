@@ -205,7 +205,9 @@ private:
     void mailAndCleanUp();
     void finishRun();
     void cleanUpAndFinish();
-    void reportOutcome(bool everyAddress = false);
+    // `copiesRead`: the server's copies of the job's files were read, so an
+    // address without a status in them was not mailed (not "unknown").
+    void reportOutcome(bool everyAddress = false, bool copiesRead = false);
     void reportEveryAddress();
     // The server's copies in sav taken into the report (and the status of
     // every address saved beside them); returns how many batch copies.
@@ -323,6 +325,7 @@ private:
     bool m_ftpLinkOpen = false;   // the upload's link is open (the probe runs inside it)
     bool m_scriptRefused = false; // the web server refused to run the start script as it stands
     bool m_uploadProbed = false;  // the upload asked the start script (and it answered)
+    bool m_jobFilesLeft = false;  // a refused upload could not remove what an earlier one left
 
     // the FTP phases' pieces
     GuardedFtp m_link;

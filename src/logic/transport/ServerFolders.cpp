@@ -573,6 +573,30 @@ bool ServerFolders::fetchAndDeleteJobFiles(const QString& localFolder)
     return m_jobRemoved;
 }
 
+bool ServerFolders::DeleteUnmailedJobFiles(const QString& localFolder)
+{
+    Listing listing;
+    if (!listFolder(listing))
+        return false;
+    QStringList names;
+    for (const QString& name : listing.names)
+        if (isThisJobsFile(name))
+            names << name;
+    // A listing of another form: each name the job's files would have.
+    if (!listing.certain)
+        for (const QString& name : filesOf(localFolder))
+            if (m_names.setOf(name) == UploadSet::JobFile && !names.contains(name))
+                names << name;
+    for (const QString& name : std::as_const(names)) {
+        if (m_send.aborted() || !m_link.linkUp())
+            return false;
+        m_link.guarded(&KaSenderFTPShell::ShellDele, name);
+    }
+    if (!RemoveSharedFilesIfUnused(&listing))
+        return false;
+    return !ownFileMayBeLeft(listing);
+}
+
 bool ServerFolders::RemoveSharedFilesIfUnused(Listing* seen)
 {
     // What is left decides: the shared files and the folder stay while any

@@ -73,6 +73,11 @@ public:
     // unable to run, and a listing this program cannot read keeps them (said
     // in send.log). True when no file of this job is left.
     bool fetchAndDeleteJobFiles(const QString& localFolder);
+    // A job that never mailed (its upload stopped before any request): the
+    // files of it that an earlier, stopped upload left are removed without
+    // copies, then the shared files as in RemoveSharedFilesIfUnused. True
+    // when no file of this job is left.
+    bool DeleteUnmailedJobFiles(const QString& localFolder);
     // In the script folder: the shared files and the folder removed when a
     // listing read with certainty shows no file of any job; kept (and
     // sharedKeptUnread) when it cannot be read so. `seen` takes the listing.
