@@ -58,3 +58,59 @@ gui_send_start() {
   export QUILLPOST_HOME="$home" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
   "$driver" fixture 2>/dev/null || { echo "no fixture"; exit 1; }
 }
+
+# What the scripts that answer the transfer window's messages share. They
+# define keys, focus, fail_out and, for the pictures, $work.
+#
+# two_windows: the transfer window and a message box over it (both carry
+# the program's title) are on screen.
+two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
+# shot <name>: a picture of the screen as <name>.png (also in QP_SHOT_DIR).
+shot() {
+  import -window root "$work/$1.png" 2>/dev/null
+  [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
+}
+# gui_message <name> <code> <keys...>: waits for the message with that
+# language code in the program's message log ($messages) and its box over
+# the transfer window, keeps a picture as <name>.png, sets $message to its
+# text (line breaks as " | ") and answers it with the keys.
+gui_message() {
+  local name=$1 code=$2 w box=""
+  shift 2
+  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$name: the transfer window did not open"
+  wait_for 300 grep -q "^$code"$'\t' "$messages" || fail_out "$name: no message $code"
+  message="$(grep "^$code"$'\t' "$messages" | tail -1 | cut -f2-)"
+  wait_for 30 two_windows || fail_out "$name: the message box did not show"
+  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
+  focus "$box"
+  shot "$name"
+  keys "$@"
+  wait_for 10 eval '! two_windows'
+}
+# gui_close_transfer <name>: keeps a picture of the transfer window's last
+# status as <name>-end.png, then presses its Close (Return) until it is gone:
+# it stays open after the job until the user closes it.
+gui_close_transfer() {
+  local i
+  shot "$1-end"
+  for i in $(seq 1 60); do
+    no_window '^Divududezo$' && return 0
+    focus "$transfer"; xdotool key Return
+    wait_for 1 no_window '^Divududezo$' && return 0
+  done
+  fail_out "$1: the transfer window did not close"
+}
+# gui_save_password: in the internet settings, the FTP password typed into
+# its box (the fourth) and Return for Save; the alternative subject line is
+# empty, and the question whether to fill it in is answered No (n).
+gui_save_password() {
+  keys alt+p i
+  dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
+  focus "$dialog"
+  keys Tab Tab Tab
+  xdotool type --delay 40 'secret pw'; keys Return
+  question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
+  focus "$question"
+  keys n
+  wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+}

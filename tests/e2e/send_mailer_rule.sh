@@ -24,8 +24,6 @@ gui_send_setup send-mailer-rule
 
 keys() { xdotool key --delay 120 "$@"; }
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
-# The transfer window and a message box over it carry the same title.
-two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
 
 gui_send_start send_mailer_rule.py
@@ -60,10 +58,6 @@ stop_program() {
   check "the program ended by itself" "! kill -0 $pid 2>/dev/null"
   pid=""
 }
-shot() {
-  import -window root "$work/$1.png" 2>/dev/null
-  [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
-}
 # Send window, the letter, Send, and the confirmation (as send_report.sh).
 send_letter() {
   focus "$win"
@@ -81,45 +75,10 @@ send_letter() {
   focus "$confirm"
   keys shift+Tab space
 }
-# answer <name> <code> <keys...>: waits for the message with that language
-# code over the transfer window, keeps a picture as <name>.png, sets
-# $message to its text (line breaks as " | ") and answers it with the keys.
-answer() {
-  local name=$1 code=$2 w box=""
-  shift 2
-  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$name: the transfer window did not open"
-  wait_for 300 grep -q "^$code"$'\t' "$messages" || fail_out "$name: no message $code"
-  message="$(grep "^$code"$'\t' "$messages" | tail -1 | cut -f2-)"
-  wait_for 30 two_windows || fail_out "$name: the message box did not show"
-  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
-  focus "$box"
-  shot "$name"
-  keys "$@"
-  wait_for 10 eval '! two_windows'
-}
-# close_transfer <name>: Close (Return) until the transfer window is gone.
-close_transfer() {
-  local i
-  shot "$1-end"
-  for i in $(seq 1 60); do
-    no_window '^Divududezo$' && return 0
-    focus "$transfer"; xdotool key Return
-    wait_for 1 no_window '^Divududezo$' && return 0
-  done
-  fail_out "$1: the transfer window did not close"
-}
 has() { case "$message" in *"$1"*) return 0 ;; *) return 1 ;; esac; }
 
 start_program setup
-keys alt+p i
-dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-focus "$dialog"
-keys Tab Tab Tab
-xdotool type --delay 40 'secret pw'; keys Return
-question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
-focus "$question"
-keys n
-wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+gui_save_password
 
 # ---- run 1: exit 75 for everybody from the last address of batch file 1
 printf '%s\n' "${quick[3]}" > "$work/outage.at"
@@ -128,7 +87,7 @@ before="$(wc -l < "$messages")"
 send_letter
 transfer="$(wait_window 60 '^Divududezo$')" || fail_out "run 1: the transfer window did not open"
 wait_for 300 log_has "Mailed: 8 of 8 E-mail addresses, not mailed: 0" || fail_out "run 1: the send did not end with 8 of 8"
-close_transfer run1
+gui_close_transfer run1
 check "run 1: the outage was met (five calls refused with 75)" "[ \"\$(grep -c ' 75\$' '$work/calls.log')\" -eq 5 ]"
 check "run 1: the outage began at the last address of batch file 1" \
   "[ \"\$(grep ' 75\$' '$work/calls.log' | head -n 1)\" = '${quick[3]} 75' ]"
@@ -142,12 +101,12 @@ rm -f "$work"/outbox/msg.* "$work/outage.at" "$work/outage.left" "$work/calls.lo
 printf '%s\n' "${quick[2]}" "${quick[3]}" > "$work/refuse"
 start_program run2
 send_letter again
-answer run2-question 2680 Return
+gui_message run2-question 2680 Return
 check "run 2: the question names both with the mailer's status" \
   "has '${quick[2]} - mailer exit status 67' && has '${quick[3]} - mailer exit status 67'"
 check "run 2: the question offers to end the send or keep it" \
   'has "Do you want to end the send now?" && has "you can resume it later"'
-close_transfer run2
+gui_close_transfer run2
 check "run 2: send.log says only refused addresses are left" \
   "log_has 'Only addresses that the mailer refuses are left' && log_has 'Refused by the mailer: ${quick[3]} - mailer exit status 67'"
 check "run 2: the send is kept for a resume" "test -f '$home/web/upl/sendjob.rec'"
@@ -160,12 +119,12 @@ keys ctrl+e
 question="$(wait_window 30 '^Kestrum$')" || fail_out "run 2: the send was not offered for a resume"
 focus "$question"
 keys Return
-answer run2-end 2680 shift+Tab space
-answer run2-outcome 2243 Return
+gui_message run2-end 2680 shift+Tab space
+gui_message run2-outcome 2243 Return
 check "run 2 ended: the message says 6 of 8 were mailed" 'has "Mailed to 6 of 8 addresses; not mailed: 2."'
 check "run 2 ended: the message names both with the mailer's status" \
   "has '${quick[2]} - mailer exit status 67' && has '${quick[3]} - mailer exit status 67'"
-close_transfer run2-ended
+gui_close_transfer run2-ended
 check "run 2 ended: send.log lists both as not mailed" \
   "log_has 'Not mailed: ${quick[2]} - mailer exit status 67' && log_has 'Not mailed: ${quick[3]} - mailer exit status 67'"
 check "run 2 ended: the send is no longer recorded" "test ! -f '$home/web/upl/sendjob.rec'"

@@ -26,8 +26,6 @@ gui_send_setup send-report
 keys() { xdotool key --delay 120 "$@"; }
 # Gives a window the keyboard and waits until it has it.
 focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
-# The transfer window and a message box over it carry the same title.
-two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 
 # The X server, the servers, the program folder and the fixture.
 gui_send_start send_report.py
@@ -82,67 +80,22 @@ send_letter() {
   focus "$confirm"
   keys shift+Tab space
 }
-# read_message <name> <code>: waits until the message with that language code
-# is in the message log and its box shows over the transfer window, keeps a
-# picture of it as <name>.png, closes it with OK and keeps a picture of the
-# transfer window's last status as <name>-end.png. Sets $message to the
-# message's text (its line breaks as " | ").
+# read_message <name> <code>: the message with that language code closed
+# with OK ($message holds its text), then the transfer window closed.
 read_message() {
-  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$1: the transfer window did not open"
-  wait_for 300 grep -q "^$2"$'\t' "$messages" || fail_out "$1: no message $2 at the end of the send"
-  message="$(grep "^$2"$'\t' "$messages" | tail -1 | cut -f2-)"
-  wait_for 30 two_windows || fail_out "$1: the message box did not show"
-  local box=""
-  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
-  focus "$box"
-  import -window root "$work/$1.png" 2>/dev/null
-  [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
-  xdotool key Return
-  # The transfer window keeps its last status until the user closes it.
-  wait_for 10 eval '! two_windows'
-  import -window root "$work/$1-end.png" 2>/dev/null
-  [ -n "${QP_SHOT_DIR:-}" ] && cp "$work/$1-end.png" "$QP_SHOT_DIR/"
-  close_transfer "$1"
+  gui_message "$1" "$2" Return
+  gui_close_transfer "$1"
 }
-# end_send <name>: waits for the question whether to end a send that only
-# refused addresses keep open, keeps a picture of it and answers Yes.
-end_send() {
-  transfer="$(wait_window 60 '^Divududezo$')" || fail_out "$1: the transfer window did not open"
-  wait_for 300 grep -q "^2680"$'\t' "$messages" || fail_out "$1: no question whether to end the send"
-  wait_for 30 two_windows || fail_out "$1: the question did not show"
-  local box="" w
-  for w in $(xdotool search --onlyvisible --name '^Divududezo$'); do [ "$w" != "$transfer" ] && box="$w"; done
-  focus "$box"
-  import -window root "$work/$1-question.png" 2>/dev/null
-  xdotool key --delay 120 shift+Tab space
-  wait_for 10 eval '! two_windows'
-}
-# close_transfer <name>: presses the transfer window's Close (Return) until
-# the window is gone; it stays open after the job until the user closes it.
-close_transfer() {
-  local i
-  for i in $(seq 1 60); do
-    no_window '^Divududezo$' && return 0
-    focus "$transfer"; xdotool key Return
-    wait_for 1 no_window '^Divududezo$' && return 0
-  done
-  fail_out "$1: the transfer window did not close"
-}
+# end_send <name>: the question whether to end a send that only refused
+# addresses keep open, answered Yes.
+end_send() { gui_message "$1-question" 2680 shift+Tab space; }
 # has <text>: the message read last holds the text (as it is, no pattern).
 has() { case "$message" in *"$1"*) return 0 ;; *) return 1 ;; esac; }
 
 # The internet settings: the password typed into its box and saved (as
 # transport_program.sh does).
 start_program run1
-keys alt+p i
-dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-focus "$dialog"
-keys Tab Tab Tab
-xdotool type --delay 40 'secret pw'; keys Return
-question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
-focus "$question"
-keys n
-wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+gui_save_password
 
 # ---- run 1: one address refused every time
 send_letter

@@ -30,8 +30,6 @@ focus() {
   done
   return 1
 }
-# The transfer window and a message box over it carry the same title.
-two_windows() { [ "$(xdotool search --onlyvisible --name '^Divududezo$' 2>/dev/null | wc -l)" -ge 2 ]; }
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
 count_in_log() { grep -cF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null || true; }
 
@@ -51,10 +49,6 @@ printf '[FTP]\r\n00=127.0.0.1\r\n01=%s\r\n02=tester\r\n03=\r\n04=/\r\n05=news\r\
 failures=0
 check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
 py() { /usr/bin/python3 "$here/send_resume.py" "$@" || failures=$((failures + 1)); }
-shot() {
-  import -window root "$work/$1.png" 2>/dev/null
-  [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && cp "$work/$1.png" "$QP_SHOT_DIR/"
-}
 fail_out() {
   echo "FAILED $1"
   [ -n "${QP_SHOT_DIR:-}" ] && mkdir -p "$QP_SHOT_DIR" && import -window root "$QP_SHOT_DIR/failed.png" 2>/dev/null

@@ -58,18 +58,8 @@ win="$(wait_window 60 'Tarnvik')" || fail_out "the main window did not show"
 # The X server has no window manager: focus, not activate.
 focus "$win"
 
-# The internet settings: the password typed into its box (the fourth), and
-# Return for Save. The alternative subject line is empty: the question
-# whether to fill it in is answered No (n), and the settings are saved.
-keys alt+p i
-dialog="$(wait_window 30 '^Internet settings$')" || fail_out "the internet settings did not open"
-focus "$dialog"
-keys Tab Tab Tab
-xdotool type --delay 40 'secret pw'; keys Return
-question="$(wait_window 20 '^Kestrum$')" || fail_out "no question about the empty subject line"
-focus "$question"
-keys n
-wait_for 20 no_window '^Internet settings$' || fail_out "the internet settings did not close"
+# The internet settings: the password saved (gui_send.sh).
+gui_save_password
 check "the password went into kanet protected" \
   "grep -q \$'^03={QP1}' '$home/data/kanet' && ! grep -q 'secret pw' '$home/data/kanet'"
 
