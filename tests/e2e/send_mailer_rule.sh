@@ -22,8 +22,6 @@ set -uo pipefail
 . "$(dirname "$0")/gui_send.sh"
 gui_send_setup send-mailer-rule
 
-keys() { xdotool key --delay 120 "$@"; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
 
 gui_send_start send_mailer_rule.py

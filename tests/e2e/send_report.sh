@@ -23,10 +23,6 @@ set -uo pipefail
 . "$(dirname "$0")/gui_send.sh"
 gui_send_setup send-report
 
-keys() { xdotool key --delay 120 "$@"; }
-# Gives a window the keyboard and waits until it has it.
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
-
 # The X server, the servers, the program folder and the fixture.
 gui_send_start send_report.py
 # The letter goes to a quick list of six addresses alone, in batches of four.

@@ -20,16 +20,6 @@ set -uo pipefail
 . "$(dirname "$0")/gui_send.sh"
 gui_send_setup send-resume
 
-keys() { xdotool key --delay 120 "$@"; }
-# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
-focus() {
-  for _ in $(seq 1 100); do
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 log_has() { grep -qF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null; }
 count_in_log() { grep -cF -- "$1" "$home/ltrs/L1/send.log" 2>/dev/null || true; }
 

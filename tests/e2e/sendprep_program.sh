@@ -39,16 +39,6 @@ printf '[ISM]\r\n003=1\r\n004=1\r\n005=1\r\n100=1\r\n101=M1.mlst\r\n100000=1\r\n
 
 failures=0
 check() { if eval "$2"; then echo "ok     $1"; else echo "FAILED $1"; failures=$((failures + 1)); fi; }
-keys() { xdotool key --delay 120 "$@"; }
-# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
-focus() {
-  for _ in $(seq 1 100); do
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 "$program" >"$work/out.log" 2>&1 &
 pid=$!

@@ -17,17 +17,6 @@ set -uo pipefail
 . "$(dirname "$0")/gui_send.sh"
 gui_send_setup transport-program
 
-keys() { xdotool key --delay 120 "$@"; }
-# Gives window $1 the keyboard (the X server has no window manager) and waits until it has it.
-focus() {
-  for _ in $(seq 1 100); do
-    xdotool windowfocus --sync "$1" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The X server, the servers, the program folder and the fixture.
 gui_send_start transport_program.py
 # The register and M1 chosen, and a quick list of six more, one of them an

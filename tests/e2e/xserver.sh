@@ -1,5 +1,5 @@
 # Sourced by the end-to-end scripts: an X server of the script's own, and
-# the waits that drive a program in it.
+# the waits and keys that drive a program in it.
 #
 # start_xserver <folder> [geometry]: Xvfb picks a free display number itself
 # (-displayfd) and writes it to <folder>/xvfb.display, so scripts running at
@@ -49,3 +49,15 @@ wait_window() {
 }
 # no_window <pattern>: no visible window's name matches.
 no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# keys <key...>: types keys into the focused window, paced for the program.
+keys() { xdotool key --delay 120 "$@"; }
+# focus <window>: gives the window the keyboard (the X server has no window
+# manager) and waits until it has it.
+focus() {
+  for _ in $(seq 1 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
